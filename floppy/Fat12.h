@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/ui/Afx.h"
+
+// The fixed layout of a 3.5-inch 1.44 MB FAT12 floppy. No field of the boot sector is read.
+namespace fat12 {
+
+constexpr int kBytesPerSector = 512;
+constexpr int kSectorsPerTrack = 18;
+constexpr int kHeads = 2;
+constexpr int kCylinders = 80;
+constexpr int kSectorCount = 2880;
+constexpr int kDiskBytes = kSectorCount * kBytesPerSector;      // 1,474,560
+constexpr int kTrackBytes = kSectorsPerTrack * kBytesPerSector;  // 9,216
+
+constexpr int kFatSectors = 9;
+constexpr int kFatBytes = kFatSectors * kBytesPerSector;  // 4,608
+constexpr int kRootDirSectors = 14;
+constexpr int kRootDirBytes = kRootDirSectors * kBytesPerSector;  // 7,168
+constexpr int kFirstDataCluster = 2;
+constexpr int kLastDataCluster = 2848;
+// The largest cluster whose entry lies inside one FAT copy.
+constexpr int kLastClusterInFat = (2 * kFatBytes - 2) / 3 - 1;  // 3,070
+constexpr unsigned kEndOfChain = 0xFF8;
+
+// A sector address: head 0 or 1, sector 1 to 18, cylinder 0 to 79.
+struct Chs {
+    int head;
+    int sector;
+    int cylinder;
+    bool operator==(const Chs&) const = default;
+};
+
+// The fixed runs the engines read.
+constexpr Chs kFirstFat{0, 2, 0};
+constexpr Chs kSecondFat{0, 11, 0};
+constexpr Chs kRootDir{1, 2, 0};
+
+int LinearSector(int head, int sector, int cylinder);
+inline int LinearSector(Chs a) { return LinearSector(a.head, a.sector, a.cylinder); }
+
+// The address of a cluster: linear sector cluster + 31. The cluster is not checked.
+Chs ClusterToChs(int cluster);
+// The address of the linear sector after a.
+Chs NextChs(Chs a);
+
+// True when the 12-bit entry of the cluster lies inside a FAT copy of kFatBytes.
+bool EntryInFat(int cluster);
+// The 12-bit entry of a cluster from the kFatBytes bytes of a FAT copy. The cluster must satisfy
+// EntryInFat.
+unsigned NextCluster(const BYTE* fat, int cluster);
+
+// A 32-byte directory entry.
+struct DirEntry {
+    static constexpr int kSize = 32;
+    static constexpr BYTE kDeleted = 0xE5;
+    static constexpr BYTE kNeverUsed = 0x00;
+    static constexpr BYTE kDot = 0x2E;
+    static constexpr BYTE kSpace = 0x20;
+    static constexpr BYTE kAttrDirectory = 0x10;
+    static constexpr BYTE kAttrLongName = 0x0F;
+    static constexpr BYTE kAttrLabelArchive = 0x28;
+
+    std::array<BYTE, 8> name;
+    std::array<BYTE, 3> ext;
+    BYTE attribute;
+    std::uint16_t firstCluster;
+    std::uint32_t size;
+
+    // Reads the entry from 32 bytes.
+    static DirEntry Read(const BYTE* bytes);
+
+    BYTE First() const { return name[0]; }
+    bool IsDirectory() const { return (attribute & kAttrDirectory) != 0; }
+    // The 8 name bytes and the 3 extension bytes as they stand, with their filling spaces.
+    CString Name() const;
+    CString Extension() const;
+};
+
+}  // namespace fat12

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Afx.h"
+
+class CWnd;
+
+// A run of sectors as ReadSectors hands it back: count × 512 bytes, and for each sector whether
+// its slot holds what a failed transfer left there rather than the sector's data.
+class CSectorBuffer {
+public:
+    explicit CSectorBuffer(int count);
+
+    BYTE* Data() { return m_bytes.data(); }
+    const BYTE* Data() const { return m_bytes.data(); }
+    std::size_t Size() const { return m_bytes.size(); }
+    int SectorCount() const { return static_cast<int>(m_unread.size()); }
+
+    // True when sector i of the run could not be read (from either FAT copy, where the read
+    // fell back to the second one).
+    bool IsUnread(int i) const { return m_unread[static_cast<std::size_t>(i)]; }
+    void SetUnread(int i, bool unread) { m_unread[static_cast<std::size_t>(i)] = unread; }
+
+private:
+    std::vector<BYTE> m_bytes;
+    std::vector<bool> m_unread;
+};
+
+// The one component that reads and writes floppy sectors of drive A:. Every call opens the drive
+// anew and chooses its path: the per-sector channel where it opens, the raw volume otherwise.
+class CSectorAccess {
+public:
+    // Message boxes are owned by pOwner; none for a client without a window.
+    explicit CSectorAccess(CWnd* pOwner = nullptr);
+
+    // A new buffer of count × 512 bytes, filled with spaces before any transfer; null when the
+    // drive cannot be opened. A failed transfer raises m_bSectorError and still returns it.
+    std::unique_ptr<CSectorBuffer> ReadSectors(int head, int sector, int cylinder, int count,
+                                               bool useFatCopy);
+    // Writes count × 512 bytes of buffer; a failure shows only in m_bSectorError.
+    void WriteSectors(int head, int sector, int cylinder, int count, const BYTE* buffer);
+
+    // Raised when a transfer fails, never lowered here; the client lowers it.
+    bool m_bSectorError = false;
+
+private:
+    CWnd* m_pOwner;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// Drive A: as the program sees it: two ways to reach its sectors, each opened anew by every
+// sector-access call and closed when the returned object is destroyed.
+namespace drive {
+
+// The request block of the per-sector channel, field for field the absolute-disk device's
+// register block. The transfer address is pointer-sized, so that it can hold an address here.
+struct DIOC_REGISTERS {
+    std::uintptr_t reg_EBX;   // transfer address of one 512-byte slot
+    std::uint32_t reg_EDX;    // linear sector number
+    std::uint32_t reg_ECX;    // number of sectors (always 1)
+    std::uint32_t reg_EAX;    // drive number, 0 = A:
+    std::uint32_t reg_EDI;    // not used
+    std::uint32_t reg_ESI;    // not used
+    std::uint32_t reg_Flags;  // bit 0 (carry) set on return: the request failed
+};
+
+constexpr std::uint32_t VWIN32_DIOC_DOS_INT25 = 2;  // absolute disk read
+constexpr std::uint32_t VWIN32_DIOC_DOS_INT26 = 3;  // absolute disk write
+constexpr std::uint32_t CARRY_FLAG = 1;
+
+// The stand-in for the absolute-disk device: one request per sector.
+class IPerSectorChannel {
+public:
+    virtual ~IPerSectorChannel() = default;
+    // Sends one request. False when the call itself fails; a failed transfer may instead come
+    // back as true with the carry flag set in regs.reg_Flags.
+    virtual bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) = 0;
+};
+
+// The stand-in for the raw volume: seek, one transfer, the last error code.
+class IRawVolume {
+public:
+    virtual ~IRawVolume() = default;
+    virtual bool SetFilePointer(std::uint32_t offset) = 0;
+    virtual bool ReadFile(void* buffer, std::uint32_t bytes, std::uint32_t& transferred) = 0;
+    virtual bool WriteFile(const void* buffer, std::uint32_t bytes,
+                           std::uint32_t& transferred) = 0;
+    // The system error code of the last failed call, as a number.
+    virtual std::uint32_t GetLastError() const = 0;
+};
+
+enum class Access { Read, Write };
+
+class IDrive {
+public:
+    virtual ~IDrive() = default;
+    // Null when the channel is not offered or cannot be opened.
+    virtual std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() = 0;
+    // Null when the volume cannot be opened for that access.
+    virtual std::unique_ptr<IRawVolume> OpenRawVolume(Access access) = 0;
+};
+
+// Drive A: of this process, chosen once at start-up. Before any drive is installed (and after
+// SetDriveA(nullptr)) both paths fail to open.
+IDrive& DriveA();
+void SetDriveA(IDrive* drive);
+
+// Installs a drive for the life of a scope, putting the previous one back afterwards.
+class ScopedDriveA {
+public:
+    explicit ScopedDriveA(IDrive& drive);
+    ~ScopedDriveA();
+    ScopedDriveA(const ScopedDriveA&) = delete;
+    ScopedDriveA& operator=(const ScopedDriveA&) = delete;
+
+private:
+    IDrive* m_previous;
+};
+
+}  // namespace drive

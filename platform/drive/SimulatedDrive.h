@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/drive/Drive.h"
+
+namespace drive {
+
+// A floppy in memory for tests: 2,880 sectors, faults scripted per sector and per request, and a
+// log of every open, request and transfer.
+class SimulatedDrive : public IDrive {
+public:
+    static constexpr std::uint32_t kSectors = 2880;
+    static constexpr std::uint32_t kSectorBytes = 512;
+
+    SimulatedDrive();                                    // a disk of zero bytes
+    explicit SimulatedDrive(std::vector<std::uint8_t> image);  // padded or cut to 1,474,560 bytes
+
+    std::vector<std::uint8_t>& Bytes() { return m_bytes; }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+
+    // Faults of one linear sector, for requests and whole-run transfers that touch it.
+    void FailSector(std::uint32_t linear);                            // every request fails
+    void FailSectorFirst(std::uint32_t linear, int requests);         // the first k fail, then pass
+    void StoreGarbageAndFail(std::uint32_t linear, std::uint8_t fill);  // stores fill, then fails
+    void HealSector(std::uint32_t linear);
+
+    // Faults of the drive as a whole.
+    void SetPerSectorChannelOffered(bool offered);  // false: the channel cannot be opened
+    void SetRawVolumeOpens(bool opens);             // false: the volume cannot be opened
+    void FailWholeRunTransfers(std::uint32_t errorCode);  // every ReadFile/WriteFile fails
+    void SetWriteProtected(bool writeProtected);    // writes fail on both paths
+
+    enum class Event {
+        OpenPerSector,   // sector unused
+        ClosePerSector,  // sector unused
+        Request,         // code, sector = reg_EDX, ok = the request succeeded
+        OpenRaw,         // write = opened for writing, ok = opened
+        CloseRaw,
+        Seek,            // sector = offset / 512
+        RawRead,         // sector, count, ok
+        RawWrite,        // sector, count, ok
+    };
+    struct LogEntry {
+        Event event;
+        std::uint32_t code = 0;
+        std::uint32_t sector = 0;
+        std::uint32_t count = 0;
+        bool write = false;
+        bool ok = true;
+    };
+    const std::vector<LogEntry>& Log() const { return m_log; }
+    void ClearLog() { m_log.clear(); }
+    std::size_t Count(Event event) const;
+    // Requests made for one linear sector (any code).
+    std::size_t RequestsFor(std::uint32_t linear) const;
+
+    std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() override;
+    std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
+
+private:
+    friend class SimulatedChannel;
+    friend class SimulatedVolume;
+
+    struct Fault {
+        enum class Kind { Fail, FailFirst, GarbageAndFail } kind;
+        int remaining = 0;
+        std::uint8_t fill = 0;
+    };
+    // Applies the sector's fault to one attempt: true when the sector transfers.
+    bool Attempt(std::uint32_t linear, std::uint8_t* slot, bool write);
+
+    std::vector<std::uint8_t> m_bytes;
+    std::map<std::uint32_t, Fault> m_faults;
+    bool m_perSectorOffered = true;
+    bool m_rawOpens = true;
+    bool m_writeProtected = false;
+    std::uint32_t m_wholeRunError = 0;
+    std::vector<LogEntry> m_log;
+};
+
+}  // namespace drive

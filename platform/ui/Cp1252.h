@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/Afx.h"
+
+// Windows-1252, the code page of the floppy's names, to and from UTF-8. Every byte has a
+// character (the five bytes Windows leaves undefined map to the C1 controls of the same value),
+// so bytes survive the round trip.
+namespace cp1252 {
+
+char32_t ToCodePoint(BYTE b);
+std::optional<BYTE> FromCodePoint(char32_t c);
+
+std::string ToUtf8(const CString& bytes);
+// Empty when the text is not valid UTF-8 or holds a character that Windows-1252 lacks.
+std::optional<CString> FromUtf8(const std::string& utf8);
+
+}  // namespace cp1252

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "floppy/Outcome.h"
+#include "floppy/SectorAccess.h"
+#include "platform/ui/Wnd.h"
+
+class CProgressCtrl;
+
+// The recovery engine: a window-less object made for one recovery, which finds a file by its
+// path through raw sector reads and copies it along its FAT chain into the current directory.
+class CFileRecoverer : public CWnd {
+public:
+    CFileRecoverer();
+
+    Outcome RecoverByPath(CString path, CProgressCtrl& progress);
+
+    // The reader, which the recoverable-file listing uses too.
+    CSectorAccess& SectorAccess() { return m_sectorAccess; }
+
+private:
+    CSectorAccess m_sectorAccess;
+};

@@ -1,0 +1,40 @@
+#include "tests/support/TempDir.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+TempDir::TempDir() : m_previous(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    m_path = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+    std::filesystem::current_path(m_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::current_path(m_previous, ec);
+    std::filesystem::remove_all(m_path, ec);
+}
+
+std::vector<unsigned char> TempDir::Read(const std::string& name) const {
+    std::ifstream in(m_path / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool TempDir::Exists(const std::string& name) const {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(m_path / name, ec));
+}
+
+std::vector<std::string> TempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
