@@ -13,7 +13,7 @@ constexpr int kSectorsPerTrack = 18;
 constexpr int kHeads = 2;
 constexpr int kCylinders = 80;
 constexpr int kSectorCount = 2880;
-constexpr int kDiskBytes = kSectorCount * kBytesPerSector;      // 1,474,560
+constexpr int kDiskBytes = kSectorCount * kBytesPerSector;       // 1,474,560
 constexpr int kTrackBytes = kSectorsPerTrack * kBytesPerSector;  // 9,216
 
 constexpr int kFatSectors = 9;
@@ -22,8 +22,9 @@ constexpr int kRootDirSectors = 14;
 constexpr int kRootDirBytes = kRootDirSectors * kBytesPerSector;  // 7,168
 constexpr int kFirstDataCluster = 2;
 constexpr int kLastDataCluster = 2848;
-// The largest cluster whose entry lies inside one FAT copy.
-constexpr int kLastClusterInFat = (2 * kFatBytes - 2) / 3 - 1;  // 3,070
+// The largest cluster whose entry lies inside one FAT copy: the entry of cluster c occupies bytes
+// 3c/2 and 3c/2 + 1, and the last of them must be below kFatBytes.
+constexpr int kLastClusterInFat = (2 * kFatBytes - 3) / 3;  // 3,071
 constexpr unsigned kEndOfChain = 0xFF8;
 
 // A sector address: head 0 or 1, sector 1 to 18, cylinder 0 to 79.
@@ -40,7 +41,9 @@ constexpr Chs kSecondFat{0, 11, 0};
 constexpr Chs kRootDir{1, 2, 0};
 
 int LinearSector(int head, int sector, int cylinder);
-inline int LinearSector(Chs a) { return LinearSector(a.head, a.sector, a.cylinder); }
+inline int LinearSector(Chs a) {
+    return LinearSector(a.head, a.sector, a.cylinder);
+}
 
 // The address of a cluster: linear sector cluster + 31. The cluster is not checked.
 Chs ClusterToChs(int cluster);
@@ -49,8 +52,8 @@ Chs NextChs(Chs a);
 
 // True when the 12-bit entry of the cluster lies inside a FAT copy of kFatBytes.
 bool EntryInFat(int cluster);
-// The 12-bit entry of a cluster from the kFatBytes bytes of a FAT copy. The cluster must satisfy
-// EntryInFat.
+// The 12-bit entry of a cluster from the kFatBytes bytes of a FAT copy. A cluster that does not
+// satisfy EntryInFat reads nothing and gives 0xFFF, the end of a chain.
 unsigned NextCluster(const BYTE* fat, int cluster);
 
 // A 32-byte directory entry.

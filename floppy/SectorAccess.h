@@ -46,5 +46,10 @@ public:
     bool m_bSectorError = false;
 
 private:
+    // The owner of the boxes: the client's window, if it has one now.
+    CWnd* Owner() const;
+    // The box for a raw volume that cannot be opened.
+    void ShowOpenFailure() const;
+
     CWnd* m_pOwner;
 };

@@ -16,23 +16,31 @@ public:
     static constexpr std::uint32_t kSectors = 2880;
     static constexpr std::uint32_t kSectorBytes = 512;
 
-    SimulatedDrive();                                    // a disk of zero bytes
+    // The codes GetLastError gives for a raw volume's failures, as the Windows system codes.
+    static constexpr std::uint32_t kErrorAccessDenied = 5;     // wrong access for the opened volume
+    static constexpr std::uint32_t kErrorWriteProtect = 19;    // the disk is write-protected
+    static constexpr std::uint32_t kErrorCrc = 23;             // a faulty sector would not read
+    static constexpr std::uint32_t kErrorSectorNotFound = 27;  // the run reaches beyond the disk
+    static constexpr std::uint32_t kErrorWriteFault = 29;      // a faulty sector would not write
+    static constexpr std::uint32_t kErrorInvalidParameter = 87;  // not whole sectors
+
+    SimulatedDrive();                                          // a disk of zero bytes
     explicit SimulatedDrive(std::vector<std::uint8_t> image);  // padded or cut to 1,474,560 bytes
 
     std::vector<std::uint8_t>& Bytes() { return m_bytes; }
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
     // Faults of one linear sector, for requests and whole-run transfers that touch it.
-    void FailSector(std::uint32_t linear);                            // every request fails
-    void FailSectorFirst(std::uint32_t linear, int requests);         // the first k fail, then pass
+    void FailSector(std::uint32_t linear);                     // every request fails
+    void FailSectorFirst(std::uint32_t linear, int requests);  // the first k fail, then pass
     void StoreGarbageAndFail(std::uint32_t linear, std::uint8_t fill);  // stores fill, then fails
     void HealSector(std::uint32_t linear);
 
     // Faults of the drive as a whole.
-    void SetPerSectorChannelOffered(bool offered);  // false: the channel cannot be opened
-    void SetRawVolumeOpens(bool opens);             // false: the volume cannot be opened
-    void FailWholeRunTransfers(std::uint32_t errorCode);  // every ReadFile/WriteFile fails
-    void SetWriteProtected(bool writeProtected);    // writes fail on both paths
+    void SetPerSectorChannelOffered(bool offered);        // false: the channel cannot be opened
+    void SetRawVolumeOpens(bool opens);                   // false: the volume cannot be opened
+    void FailWholeRunTransfers(std::uint32_t errorCode);  // every ReadFile/WriteFile fails; 0: none
+    void SetWriteProtected(bool writeProtected);          // writes fail on both paths
 
     enum class Event {
         OpenPerSector,   // sector unused
@@ -40,9 +48,9 @@ public:
         Request,         // code, sector = reg_EDX, ok = the request succeeded
         OpenRaw,         // write = opened for writing, ok = opened
         CloseRaw,
-        Seek,            // sector = offset / 512
-        RawRead,         // sector, count, ok
-        RawWrite,        // sector, count, ok
+        Seek,      // sector = offset / 512
+        RawRead,   // sector, count, ok
+        RawWrite,  // sector, count, ok
     };
     struct LogEntry {
         Event event;
@@ -70,7 +78,8 @@ private:
         int remaining = 0;
         std::uint8_t fill = 0;
     };
-    // Applies the sector's fault to one attempt: true when the sector transfers.
+    // Applies the sector's fault to one attempt and counts it: true when the sector transfers.
+    // The caller moves the data; a read of a garbage sector gets the fill in slot.
     bool Attempt(std::uint32_t linear, std::uint8_t* slot, bool write);
 
     std::vector<std::uint8_t> m_bytes;

@@ -1,0 +1,129 @@
+#include "floppy/SectorAccess.h"
+
+#include <algorithm>
+#include <string>
+
+#include "floppy/Fat12.h"
+#include "platform/drive/Drive.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+// The second FAT copy lies this many sectors after the first.
+constexpr int kFatCopyDistance = fat12::kFatSectors;
+constexpr int kSendsPerSector = 3;
+
+// Sends the request for one sector three times, each with its block filled anew; only the third
+// outcome counts.
+bool SendThree(drive::IPerSectorChannel& channel, std::uint32_t code, const BYTE* slot,
+               int linear) {
+    bool ok = false;
+    for (int send = 0; send < kSendsPerSector; ++send) {
+        drive::DIOC_REGISTERS regs{};
+        regs.reg_EBX = reinterpret_cast<std::uintptr_t>(slot);
+        regs.reg_EDX = static_cast<std::uint32_t>(linear);
+        regs.reg_ECX = 1;
+        regs.reg_EAX = 0;
+        ok = channel.DeviceIoControl(code, regs) && (regs.reg_Flags & drive::CARRY_FLAG) == 0;
+    }
+    return ok;
+}
+
+std::uint32_t ByteOffset(int linear) {
+    return static_cast<std::uint32_t>(linear) * static_cast<std::uint32_t>(fat12::kBytesPerSector);
+}
+
+std::uint32_t RunBytes(int count) {
+    return static_cast<std::uint32_t>(count) * static_cast<std::uint32_t>(fat12::kBytesPerSector);
+}
+
+}  // namespace
+
+CSectorBuffer::CSectorBuffer(int count)
+    : m_bytes(static_cast<std::size_t>(std::max(count, 0)) * fat12::kBytesPerSector,
+              fat12::DirEntry::kSpace),
+      m_unread(static_cast<std::size_t>(std::max(count, 0)), false) {}
+
+CSectorAccess::CSectorAccess(CWnd* pOwner) : m_pOwner(pOwner) {}
+
+std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, int cylinder,
+                                                          int count, bool useFatCopy) {
+    count = std::max(count, 0);
+    const int linear = fat12::LinearSector(head, sector, cylinder);
+    auto buffer = std::make_unique<CSectorBuffer>(count);
+
+    if (auto channel = drive::DriveA().OpenPerSectorChannel()) {
+        for (int i = 0; i < count; ++i) {
+            BYTE* slot = buffer->Data() + static_cast<std::size_t>(i) * fat12::kBytesPerSector;
+            if (SendThree(*channel, drive::VWIN32_DIOC_DOS_INT25, slot, linear + i)) {
+                continue;
+            }
+            m_bSectorError = true;
+            const bool fallbackRead =
+                useFatCopy && SendThree(*channel, drive::VWIN32_DIOC_DOS_INT25, slot,
+                                        linear + i + kFatCopyDistance);
+            buffer->SetUnread(i, !fallbackRead);
+        }
+        return buffer;
+    }
+
+    if (count == 0) {
+        return buffer;
+    }
+    auto volume = drive::DriveA().OpenRawVolume(drive::Access::Read);
+    if (!volume) {
+        ShowOpenFailure();
+        m_bSectorError = true;
+        return nullptr;
+    }
+    std::uint32_t transferred = 0;
+    if (!volume->SetFilePointer(ByteOffset(linear)) ||
+        !volume->ReadFile(buffer->Data(), RunBytes(count), transferred)) {
+        m_bSectorError = true;
+        for (int i = 0; i < count; ++i) {
+            buffer->SetUnread(i, true);
+        }
+    }
+    return buffer;
+}
+
+void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
+                                 const BYTE* buffer) {
+    count = std::max(count, 0);
+    const int linear = fat12::LinearSector(head, sector, cylinder);
+
+    if (auto channel = drive::DriveA().OpenPerSectorChannel()) {
+        for (int i = 0; i < count; ++i) {
+            const BYTE* slot = buffer + static_cast<std::size_t>(i) * fat12::kBytesPerSector;
+            if (!SendThree(*channel, drive::VWIN32_DIOC_DOS_INT26, slot, linear + i)) {
+                m_bSectorError = true;
+            }
+        }
+        return;
+    }
+
+    if (count == 0) {
+        return;
+    }
+    auto volume = drive::DriveA().OpenRawVolume(drive::Access::Write);
+    if (!volume) {
+        ShowOpenFailure();
+        m_bSectorError = true;
+        return;
+    }
+    std::uint32_t transferred = 0;
+    if (!volume->SetFilePointer(ByteOffset(linear)) ||
+        !volume->WriteFile(buffer, RunBytes(count), transferred)) {
+        AfxMessageBox(Owner(), std::to_string(volume->GetLastError()),
+                      "Reading sectors ...Failed  ", MB_OK);
+        m_bSectorError = true;
+    }
+}
+
+CWnd* CSectorAccess::Owner() const {
+    return (m_pOwner != nullptr && m_pOwner->HasWindow()) ? m_pOwner : nullptr;
+}
+
+void CSectorAccess::ShowOpenFailure() const {
+    AfxMessageBox(Owner(), "Failed !", nullptr, MB_OK);
+}

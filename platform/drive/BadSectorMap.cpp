@@ -1,0 +1,192 @@
+#include "platform/drive/BadSectorMap.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace drive {
+namespace {
+
+constexpr std::int64_t kSectorBytes = 512;
+constexpr std::int64_t kSectors = 2880;
+
+// A line split at blanks.
+std::vector<std::string> Fields(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    std::string field;
+    while (in >> field) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// A non-negative number as ddrescue writes and reads them: hexadecimal with 0x, octal with a
+// leading 0, decimal otherwise.
+std::optional<std::int64_t> Number(const std::string& text) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') {
+        return std::nullopt;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || end != text.c_str() + text.size()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+bool IsBlockStatus(const std::string& s) {
+    return s.size() == 1 && std::strchr("?*/-+", s[0]);
+}
+
+// The statuses of the pass in progress, including filling and generating.
+bool IsCurrentStatus(const std::string& s) {
+    return s.size() == 1 && std::strchr("?*/-FG+", s[0]);
+}
+
+class Parser {
+public:
+    explicit Parser(const std::string& name) : m_name(name) {}
+
+    BadSectorMap Parse(const std::string& text) {
+        std::istringstream in(text);
+        std::string line;
+        bool statusSeen = false;
+        int lineNumber = 0;
+        while (std::getline(in, line)) {
+            ++lineNumber;
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            const std::vector<std::string> fields = Fields(line);
+            if (fields.empty() || fields[0][0] == '#') {
+                continue;
+            }
+            const std::string why = statusSeen ? DataLine(fields) : StatusLine(fields);
+            if (!why.empty()) {
+                return Failure("bad-sector map " + m_name + ", line " + std::to_string(lineNumber) +
+                               ": " + why);
+            }
+            statusSeen = true;
+        }
+        if (!statusSeen) {
+            return Failure("bad-sector map " + m_name + ": no status line");
+        }
+        BadSectorMap map;
+        map.ok = true;
+        for (std::int64_t s = 0; s < kSectors; ++s) {
+            if (!m_good[static_cast<std::size_t>(s)] || m_bad[static_cast<std::size_t>(s)]) {
+                map.unreadable.insert(static_cast<std::uint32_t>(s));
+            }
+        }
+        return map;
+    }
+
+private:
+    static std::string StatusLine(const std::vector<std::string>& fields) {
+        if (fields.size() < 2 || fields.size() > 3) {
+            return "expected \"current_pos current_status [current_pass]\"";
+        }
+        if (!Number(fields[0])) {
+            return "bad position \"" + fields[0] + "\"";
+        }
+        if (!IsCurrentStatus(fields[1])) {
+            return "bad status \"" + fields[1] + "\"";
+        }
+        if (fields.size() == 3) {
+            const auto pass = Number(fields[2]);
+            if (!pass || *pass < 1) {
+                return "bad pass \"" + fields[2] + "\"";
+            }
+        }
+        return {};
+    }
+
+    std::string DataLine(const std::vector<std::string>& fields) {
+        if (fields.size() != 3) {
+            return "expected \"pos size status\"";
+        }
+        const auto pos = Number(fields[0]);
+        if (!pos) {
+            return "bad position \"" + fields[0] + "\"";
+        }
+        const auto size = Number(fields[1]);
+        if (!size) {
+            return "bad size \"" + fields[1] + "\"";
+        }
+        if (*size > std::numeric_limits<std::int64_t>::max() - *pos) {
+            return "the area ends beyond the largest position";
+        }
+        if (!IsBlockStatus(fields[2])) {
+            return "bad status \"" + fields[2] + "\"";
+        }
+        Mark(*pos, *size, fields[2][0] == '+');
+        return {};
+    }
+
+    // Marks every sector of the disk that the area [pos, pos + size) overlaps.
+    void Mark(std::int64_t pos, std::int64_t size, bool good) {
+        if (size == 0 || pos >= kSectors * kSectorBytes) {
+            return;
+        }
+        const std::int64_t first = pos / kSectorBytes;
+        const std::int64_t last = std::min((pos + size - 1) / kSectorBytes, kSectors - 1);
+        for (std::int64_t s = first; s <= last; ++s) {
+            (good ? m_good : m_bad)[static_cast<std::size_t>(s)] = true;
+        }
+    }
+
+    static BadSectorMap Failure(std::string error) {
+        BadSectorMap map;
+        map.error = std::move(error);
+        return map;
+    }
+
+    std::string m_name;
+    std::vector<bool> m_good = std::vector<bool>(kSectors, false);
+    std::vector<bool> m_bad = std::vector<bool>(kSectors, false);
+};
+
+}  // namespace
+
+BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name) {
+    return Parser(name).Parse(text);
+}
+
+BadSectorMap ReadBadSectorMap(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0;
+    char chunk[4096];
+    while (ok) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (!ok) {
+        BadSectorMap map;
+        map.error = "bad-sector map " + path + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return map;
+    }
+    ::close(fd);
+    return ParseBadSectorMap(text, path);
+}
+
+}  // namespace drive

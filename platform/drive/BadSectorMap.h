@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+// GNU ddrescue's mapfile as a map of the floppy's bad sectors.
+namespace drive {
+
+struct BadSectorMap {
+    // True when the map was read; otherwise error says why, naming the file (and the line).
+    bool ok = false;
+    std::string error;
+    // The linear sectors of the 1.44 MB disk (0 to 2,879) that are unreadable: those overlapping
+    // an area whose status is not "+", and those the map does not cover (ddrescue counts them as
+    // not tried).
+    std::set<std::uint32_t> unreadable;
+};
+
+// Parses a mapfile's text; name is the file's name for the error text.
+BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name);
+// Reads and parses the mapfile at path.
+BadSectorMap ReadBadSectorMap(const std::string& path);
+
+}  // namespace drive

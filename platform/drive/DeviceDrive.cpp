@@ -1,0 +1,214 @@
+#include "platform/drive/DeviceDrive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace drive {
+namespace {
+
+// Direct I/O wants its buffer aligned to the device's logical block; a page covers them all.
+struct alignas(4096) Bounce {
+    std::uint8_t bytes[DeviceDrive::kSectorBytes];
+};
+
+// An open file descriptor, closed with its owner.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool IsBlockDevice(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+class DeviceChannel : public IPerSectorChannel {
+public:
+    DeviceChannel(const DeviceDrive& drive, int fd)
+        : m_drive(drive), m_fd(fd), m_bounce(std::make_unique<Bounce>()) {}
+
+    bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) override {
+        const bool write = code == VWIN32_DIOC_DOS_INT26;
+        if ((code != VWIN32_DIOC_DOS_INT25 && !write) || regs.reg_ECX != 1 || regs.reg_EAX != 0 ||
+            regs.reg_EBX == 0) {
+            return false;
+        }
+        auto* slot = reinterpret_cast<std::uint8_t*>(regs.reg_EBX);
+        if (TransferSector(regs.reg_EDX, slot, write)) {
+            regs.reg_Flags &= ~CARRY_FLAG;
+        } else {
+            regs.reg_Flags |= CARRY_FLAG;
+        }
+        return true;
+    }
+
+private:
+    // One whole sector through the bounce buffer; a read that fails stores nothing in the slot.
+    bool TransferSector(std::uint32_t linear, std::uint8_t* slot, bool write) {
+        if (!m_drive.Transferable(linear, 1)) {
+            return false;
+        }
+        const off_t offset = static_cast<off_t>(linear) * DeviceDrive::kSectorBytes;
+        if (write) {
+            std::memcpy(m_bounce->bytes, slot, DeviceDrive::kSectorBytes);
+        }
+        ssize_t done = -1;
+        do {
+            done = write ? ::pwrite(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset)
+                         : ::pread(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset);
+        } while (done < 0 && errno == EINTR);
+        if (done != static_cast<ssize_t>(DeviceDrive::kSectorBytes)) {
+            return false;
+        }
+        if (!write) {
+            std::memcpy(slot, m_bounce->bytes, DeviceDrive::kSectorBytes);
+        }
+        return true;
+    }
+
+    const DeviceDrive& m_drive;
+    Fd m_fd;
+    std::unique_ptr<Bounce> m_bounce;
+};
+
+class DeviceVolume : public IRawVolume {
+public:
+    DeviceVolume(const DeviceDrive& drive, int fd, Access access)
+        : m_drive(drive), m_fd(fd), m_access(access), m_blockDevice(IsBlockDevice(fd)) {}
+
+    bool SetFilePointer(std::uint32_t offset) override {
+        m_offset = offset;
+        return true;
+    }
+
+    bool ReadFile(void* buffer, std::uint32_t bytes, std::uint32_t& transferred) override {
+        return TransferRun(static_cast<std::uint8_t*>(buffer), nullptr, bytes, transferred);
+    }
+
+    bool WriteFile(const void* buffer, std::uint32_t bytes, std::uint32_t& transferred) override {
+        return TransferRun(nullptr, static_cast<const std::uint8_t*>(buffer), bytes, transferred);
+    }
+
+    std::uint32_t GetLastError() const override { return m_lastError; }
+
+private:
+    // One transfer of the whole run at the remembered offset, into readTo or from writeFrom. A
+    // read that stops at the end of the file succeeds with fewer bytes, as a short read does.
+    bool TransferRun(std::uint8_t* readTo, const std::uint8_t* writeFrom, std::uint32_t bytes,
+                     std::uint32_t& transferred) {
+        const bool write = writeFrom != nullptr;
+        transferred = 0;
+        if (write != (m_access == Access::Write)) {
+            return Fail(EBADF);
+        }
+        const std::uint64_t end = std::uint64_t{m_offset} + bytes;
+        const std::uint64_t first = m_offset / DeviceDrive::kSectorBytes;
+        const std::uint64_t last =
+            (end + DeviceDrive::kSectorBytes - 1) / DeviceDrive::kSectorBytes;
+        if (bytes > 0 && !m_drive.Transferable(first, last - first)) {
+            return Fail(EIO);
+        }
+        while (transferred < bytes) {
+            const off_t at = static_cast<off_t>(m_offset) + transferred;
+            const std::size_t left = bytes - transferred;
+            const ssize_t done = write ? ::pwrite(m_fd.Get(), writeFrom + transferred, left, at)
+                                       : ::pread(m_fd.Get(), readTo + transferred, left, at);
+            if (done < 0 && errno == EINTR) {
+                continue;
+            }
+            if (done < 0) {
+                return Fail(errno);
+            }
+            if (done == 0) {
+                break;
+            }
+            transferred += static_cast<std::uint32_t>(done);
+        }
+        if (write && m_blockDevice && ::fdatasync(m_fd.Get()) != 0) {
+            return Fail(errno);
+        }
+        m_offset += transferred;
+        return true;
+    }
+
+    bool Fail(int error) {
+        m_lastError = static_cast<std::uint32_t>(error);
+        return false;
+    }
+
+    const DeviceDrive& m_drive;
+    Fd m_fd;
+    Access m_access;
+    bool m_blockDevice;
+    std::uint32_t m_offset = 0;
+    std::uint32_t m_lastError = 0;
+};
+
+int OpenRetrying(const std::string& path, int flags) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+DeviceDrive::DeviceDrive(std::string path, Transfer transfer, std::set<std::uint32_t> unreadable)
+    : m_path(std::move(path)), m_transfer(transfer), m_unreadable(std::move(unreadable)) {}
+
+std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
+    if (m_transfer != Transfer::PerSector) {
+        return nullptr;
+    }
+    // A read-only image or a write-protected disk still reads; its writes then fail.
+    int fd = OpenRetrying(m_path, O_RDWR);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = OpenRetrying(m_path, O_RDONLY);
+    }
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (IsBlockDevice(fd)) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    return std::make_unique<DeviceChannel>(*this, fd);
+}
+
+std::unique_ptr<IRawVolume> DeviceDrive::OpenRawVolume(Access access) {
+    const int fd = OpenRetrying(m_path, access == Access::Read ? O_RDONLY : O_WRONLY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::make_unique<DeviceVolume>(*this, fd, access);
+}
+
+bool DeviceDrive::Transferable(std::uint64_t first, std::uint64_t count) const {
+    if (first >= kSectors || count > kSectors - first) {
+        return false;
+    }
+    auto bad = m_unreadable.lower_bound(static_cast<std::uint32_t>(first));
+    return bad == m_unreadable.end() || *bad >= first + count;
+}
+
+}  // namespace drive

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/drive/Drive.h"
+
+namespace drive {
+
+// Which paths the system offers: the per-sector channel (the whole-run path then serves only
+// when the channel cannot be opened), or the raw volume alone.
+enum class Transfer { PerSector, WholeRun };
+
+// Drive A: over a 1.44 MB image file or a floppy block device. Every open opens the path anew and
+// the returned object closes it. Sectors beyond linear 2,879 and the given unreadable sectors
+// fail with EIO and transfer nothing.
+class DeviceDrive : public IDrive {
+public:
+    static constexpr std::uint32_t kSectors = 2880;
+    static constexpr std::uint32_t kSectorBytes = 512;
+
+    DeviceDrive(std::string path, Transfer transfer, std::set<std::uint32_t> unreadable = {});
+
+    const std::string& Path() const { return m_path; }
+    Transfer Offered() const { return m_transfer; }
+    const std::set<std::uint32_t>& Unreadable() const { return m_unreadable; }
+
+    // On a block device the channel uses direct I/O, a sector at a time, so that the page cache
+    // cannot hide one bad sector behind its readable neighbours. Null when whole-run only, or
+    // when the path cannot be opened.
+    std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() override;
+    // Opened read-only or write-only, never created or truncated; on a block device a write is
+    // reported only once it has reached the device.
+    std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
+
+    // True when linear sectors [first, first + count) are all on the disk and readable.
+    bool Transferable(std::uint64_t first, std::uint64_t count) const;
+
+private:
+    std::string m_path;
+    Transfer m_transfer;
+    std::set<std::uint32_t> m_unreadable;
+};
+
+}  // namespace drive

@@ -1,0 +1,146 @@
+#include "platform/drive/DriveOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <vector>
+
+#include "platform/drive/DeviceDrive.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using drive::DriveOptions;
+
+// Parses the arguments after the program's name.
+drive::ParsedCommandLine Parse(DriveOptions& options, std::vector<const char*> args) {
+    CLI::App app("test");
+    drive::AddDriveOptions(app, options);
+    args.insert(args.begin(), "quorvane-cli");
+    return drive::ParseCommandLine(app, static_cast<int>(args.size()), args.data());
+}
+
+void MakeFile(const std::string& name, std::size_t bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out << std::string(bytes, '\0');
+}
+
+TEST(DriveOptions, Defaults) {
+    DriveOptions options;
+    const auto parsed = Parse(options, {});
+    EXPECT_TRUE(parsed.proceed);
+    EXPECT_EQ(options.drive, "/dev/fd0");
+    EXPECT_EQ(options.badMap, "");
+    EXPECT_EQ(options.transfer, "per-sector");
+}
+
+TEST(DriveOptions, EachOption) {
+    DriveOptions options;
+    const auto parsed =
+        Parse(options, {"--drive", "disk.img", "--bad-map", "disk.map", "--transfer", "whole-run"});
+    EXPECT_TRUE(parsed.proceed) << parsed.error;
+    EXPECT_EQ(options.drive, "disk.img");
+    EXPECT_EQ(options.badMap, "disk.map");
+    EXPECT_EQ(options.transfer, "whole-run");
+
+    DriveOptions other;
+    EXPECT_TRUE(Parse(other, {"--transfer=per-sector", "--drive=/dev/fd1"}).proceed);
+    EXPECT_EQ(other.transfer, "per-sector");
+    EXPECT_EQ(other.drive, "/dev/fd1");
+}
+
+TEST(DriveOptions, BadCommandLinesStopWithAnError) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--transfer", "whole"},
+        {"--transfer", "Per-Sector"},
+        {"--drive"},
+        {"--unknown"},
+    };
+    for (const auto& args : cases) {
+        DriveOptions options;
+        const auto parsed = Parse(options, args);
+        EXPECT_FALSE(parsed.proceed) << args[0];
+        EXPECT_NE(parsed.exitCode, 0) << args[0];
+        EXPECT_NE(parsed.error.find(args[0]), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(DriveOptions, HelpStopsWithoutAnError) {
+    DriveOptions options;
+    const auto parsed = Parse(options, {"--help"});
+    EXPECT_FALSE(parsed.proceed);
+    EXPECT_EQ(parsed.exitCode, 0);
+    for (const char* option : {"--drive", "--bad-map", "--transfer"}) {
+        EXPECT_NE(parsed.output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(DriveOptions, OpensAnImageWithItsMapAndPaths) {
+    TempDir dir;
+    MakeFile("floppy.img", 1474560);
+    {
+        std::ofstream map("floppy.map");
+        map << "0 +\n0 0x168000 +\n0x400 0x200 -\n";
+    }
+    struct Case {
+        const char* transfer;
+        const char* map;
+        drive::Transfer offered;
+        std::set<std::uint32_t> unreadable;
+    } cases[] = {
+        {"per-sector", "", drive::Transfer::PerSector, {}},
+        {"whole-run", "", drive::Transfer::WholeRun, {}},
+        {"per-sector", "floppy.map", drive::Transfer::PerSector, {2}},
+    };
+    for (const Case& c : cases) {
+        const auto opened = drive::OpenDrive(DriveOptions{"floppy.img", c.map, c.transfer});
+        ASSERT_NE(opened.drive, nullptr) << opened.error;
+        EXPECT_TRUE(opened.error.empty());
+        const auto* device = dynamic_cast<const drive::DeviceDrive*>(opened.drive.get());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->Path(), "floppy.img");
+        EXPECT_EQ(device->Offered(), c.offered);
+        EXPECT_EQ(device->Unreadable(), c.unreadable);
+        EXPECT_EQ(opened.drive->OpenPerSectorChannel() != nullptr,
+                  c.offered == drive::Transfer::PerSector);
+    }
+}
+
+TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
+    TempDir dir;
+    MakeFile("floppy.img", 1474560);
+    MakeFile("small.img", 1000);
+    MakeFile("large.img", 1474561);
+    MakeFile("empty.img", 0);
+    {
+        std::ofstream map("broken.map");
+        map << "0 +\n0 0x168000\n";
+    }
+    struct Case {
+        DriveOptions options;
+        std::string error;
+    } cases[] = {
+        {{"missing.img", "", "per-sector"}, "missing.img: No such file or directory"},
+        {{"small.img", "", "per-sector"}, "small.img is not a 1.44 MB floppy image (1000 bytes)"},
+        {{"large.img", "", "per-sector"},
+         "large.img is not a 1.44 MB floppy image (1474561 bytes)"},
+        {{"empty.img", "", "per-sector"}, "empty.img is not a 1.44 MB floppy image (0 bytes)"},
+        {{".", "", "per-sector"}, ". is neither a floppy image file nor a block device"},
+        {{"/dev/null", "", "per-sector"},
+         "/dev/null is neither a floppy image file nor a block device"},
+        {{"floppy.img", "missing.map", "per-sector"},
+         "bad-sector map missing.map: No such file or directory"},
+        {{"floppy.img", ".", "per-sector"}, "bad-sector map .: Is a directory"},
+        {{"floppy.img", "broken.map", "per-sector"},
+         "bad-sector map broken.map, line 2: expected \"pos size status\""},
+        {{"floppy.img", "", "whole"}, "--transfer must be per-sector or whole-run, not \"whole\""},
+    };
+    for (const Case& c : cases) {
+        const auto opened = drive::OpenDrive(c.options);
+        EXPECT_EQ(opened.drive, nullptr) << c.error;
+        EXPECT_EQ(opened.error, c.error);
+    }
+}
+
+}  // namespace
