@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace drive {
@@ -43,13 +44,17 @@ std::optional<std::int64_t> Number(const std::string& text) {
     return static_cast<std::int64_t>(value);
 }
 
+bool IsOneOf(const std::string& s, std::string_view statuses) {
+    return s.size() == 1 && statuses.find(s[0]) != std::string_view::npos;
+}
+
 bool IsBlockStatus(const std::string& s) {
-    return s.size() == 1 && std::strchr("?*/-+", s[0]);
+    return IsOneOf(s, "?*/-+");
 }
 
 // The statuses of the pass in progress, including filling and generating.
 bool IsCurrentStatus(const std::string& s) {
-    return s.size() == 1 && std::strchr("?*/-FG+", s[0]);
+    return IsOneOf(s, "?*/-FG+");
 }
 
 class Parser {
