@@ -1,0 +1,32 @@
+#pragma once
+
+// Resource identifiers of the program's dialogs, controls, strings, icon and bitmaps.
+
+#define IDM_ABOUTBOX 0x0010
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_MAIN_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDD_RECOVER_PAGE1 129
+#define IDD_RECOVER_PAGE2 130
+#define IDB_MAIN_PICTURE 155
+#define IDB_WIZARD_PICTURE 156
+
+#define IDC_RECOVER 1000
+#define IDC_FILE_NAME 1003
+#define IDC_FILE_LIST 1007
+#define IDC_SHOW_FILES 1009
+#define IDC_OP_RECOVER 1029
+#define IDC_OP_UNDELETE 1030
+#define IDC_NEXT 1031
+#define IDC_ABOUT 1033
+#define IDC_DESCRIPTION 1037
+#define IDC_HINT 1042
+#define IDC_STATUS 1043
+#define IDC_TARGET_DIR 1044
+#define IDC_BROWSE_DIR 1045
+#define IDC_PAGE1_PROGRESS 1049
+#define IDC_PAGE2_PROGRESS 1050
+#define IDC_OP_MAKE_IMAGE 1055
+#define IDC_OP_COPY_IMAGE 1056
+#define IDC_VISIT_HOME_PAGE 1062
