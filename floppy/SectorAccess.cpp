@@ -67,6 +67,7 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
         return buffer;
     }
 
+    // A run of no sectors transfers nothing, so it needs no volume and cannot fail.
     if (count == 0) {
         return buffer;
     }
@@ -76,6 +77,7 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
         m_bSectorError = true;
         return nullptr;
     }
+    // A volume that cannot be positioned would transfer the wrong sectors: that is a failure too.
     std::uint32_t transferred = 0;
     if (!volume->SetFilePointer(ByteOffset(linear)) ||
         !volume->ReadFile(buffer->Data(), RunBytes(count), transferred)) {
@@ -102,6 +104,7 @@ void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
         return;
     }
 
+    // A run of no sectors transfers nothing, so it needs no volume and cannot fail.
     if (count == 0) {
         return;
     }

@@ -39,7 +39,8 @@ public:
     // drive cannot be opened. A failed transfer raises m_bSectorError and still returns it.
     std::unique_ptr<CSectorBuffer> ReadSectors(int head, int sector, int cylinder, int count,
                                                bool useFatCopy);
-    // Writes count × 512 bytes of buffer; a failure shows only in m_bSectorError.
+    // Writes count × 512 bytes of buffer; a failure raises m_bSectorError (and, on the whole-run
+    // path, shows a box).
     void WriteSectors(int head, int sector, int cylinder, int count, const BYTE* buffer);
 
     // Raised when a transfer fails, never lowered here; the client lowers it.
