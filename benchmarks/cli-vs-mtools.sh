@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Times quorvane-cli against mtools on the same images, and counts the sector requests that each
+# quorvane-cli operation sends to the image. Not run by the tests.
+#
+#   benchmarks/cli-vs-mtools.sh [PATH-TO-quorvane-cli]
+#
+# Without an argument it builds the release preset and uses build/release/cli/quorvane-cli.
+# Needs hyperfine, mtools, dosfstools (mkfs.fat), strace and python3.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+RUNS=${RUNS:-20}
+if [[ $# -ge 1 ]]; then
+  cli=$(realpath "$1")
+else
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target quorvane-cli >/dev/null
+  cli=$PWD/build/release/cli/quorvane-cli
+fi
+for tool in hyperfine mdir mcopy mmd mkfs.fat strace python3; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
+
+# list.img: a full root directory (224 entries: 4 directories and 220 files) and, below each
+# directory, a chain of nested directories four levels deep with a few files on every level.
+mkfs.fat -C list.img 1440 >/dev/null
+mkdir files
+for i in $(seq -w 1 220); do printf 'file %s\n' "$i" >"files/F$i.TXT"; done
+mcopy -i list.img files/* ::/
+subdirs=0
+for top in A B C D; do
+  path=::/DIR$top
+  for level in 1 2 3 4; do
+    mmd -i list.img "$path"
+    subdirs=$((subdirs + 1))
+    for n in 1 2 3; do
+      printf 'nested %s %s %s\n' "$top" "$level" "$n" >"files/N$n.TXT"
+      mcopy -i list.img "files/N$n.TXT" "$path/N$level$n.TXT"
+    done
+    path=$path/SUB$level
+  done
+done
+root_entries=$(mdir -i list.img -b :: | wc -l)
+
+# recover.img: one file of about 1.4 MB in the root directory.
+mkfs.fat -C recover.img 1440 >/dev/null
+big_bytes=1400000
+head -c "$big_bytes" /dev/urandom >BIG.BIN
+mcopy -i recover.img BIG.BIN ::/BIG.BIN
+mkdir -p out-cli out-mtools
+
+# Sector requests: every request of the per-sector channel and every whole-run transfer is one
+# pread of the image.
+requests() { # command...
+  strace -qq -f -e trace=pread64 -e signal=none -o trace.txt "$@" >/dev/null 2>&1 || true
+  wc -l <trace.txt
+}
+big_sectors=$(((big_bytes + 511) / 512))
+echo "== sector requests (pread calls on the image) =="
+printf '%-40s %8s %8s\n' operation made floor
+printf '%-40s %8s %8s\n' "list, per-sector" \
+  "$(requests "$cli" --drive list.img list)" $((3 * (14 + subdirs)))
+printf '%-40s %8s %8s\n' "list, whole-run" \
+  "$(requests "$cli" --drive list.img --transfer whole-run list)" $((1 + subdirs))
+printf '%-40s %8s %8s\n' "recover BIG.BIN, per-sector" \
+  "$(requests "$cli" --drive recover.img --dest out-cli recover BIG.BIN)" \
+  $((3 * (14 + 9 + big_sectors)))
+printf '%-40s %8s %8s\n' "recover BIG.BIN, whole-run" \
+  "$(requests "$cli" --drive recover.img --dest out-cli --transfer whole-run recover BIG.BIN)" \
+  $((2 + big_sectors))
+echo "(floor: per-sector, three sends for each sector that the rules read: the root directory's"
+echo " 14 sectors, one sector per subdirectory entered, the 9 FAT sectors, one per data sector;"
+echo " whole-run: one transfer per run read. The listing has $root_entries root entries and $subdirs"
+echo " subdirectories.)"
+cmp <(head -c "$big_bytes" out-cli/BIG.BIN) BIG.BIN && echo "recovered BIG.BIN matches"
+echo
+
+hyperfine --style basic --warmup 3 --runs "$RUNS" --export-json times.json \
+  -n "quorvane-cli list" "$cli --drive list.img list" \
+  -n "quorvane-cli list (whole-run)" "$cli --drive list.img --transfer whole-run list" \
+  -n "mdir -/" "mdir -/ -i list.img ::" \
+  -n "quorvane-cli recover" "$cli --drive recover.img --dest out-cli recover BIG.BIN" \
+  -n "quorvane-cli recover (whole-run)" \
+  "$cli --drive recover.img --dest out-cli --transfer whole-run recover BIG.BIN" \
+  -n "mcopy" "mcopy -o -i recover.img ::/BIG.BIN out-mtools/BIG.BIN" >/dev/null
+
+python3 - times.json <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+def line(name, base):
+    r, b = results[name], results[base]
+    print(f"{name:34} {r['mean'] * 1000:8.2f} ms ± {r['stddev'] * 1000:6.2f}"
+          f"   {r['mean'] / b['mean']:6.2f} x {base}")
+print("== times (mean over runs) ==")
+for name in ("quorvane-cli list", "quorvane-cli list (whole-run)"):
+    line(name, "mdir -/")
+print(f"{'mdir -/':34} {results['mdir -/']['mean'] * 1000:8.2f} ms")
+for name in ("quorvane-cli recover", "quorvane-cli recover (whole-run)"):
+    line(name, "mcopy")
+print(f"{'mcopy':34} {results['mcopy']['mean'] * 1000:8.2f} ms")
+PY
