@@ -1,0 +1,115 @@
+#include "tests/recover/RecoverFixture.h"
+
+#include <filesystem>
+
+std::string ProgressState(int lower, int upper, int pos, int step) {
+    return std::to_string(lower) + ".." + std::to_string(upper) + " @" + std::to_string(pos) +
+           " /" + std::to_string(step);
+}
+
+std::string BoxEvent(const CString& text) {
+    return "box " + text;
+}
+
+int RecordingUser::MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) {
+    m_events.push_back(BoxEvent(text));
+    EXPECT_EQ(owner, nullptr) << "the engine's boxes have no owner: " << text;
+    const int answer = TestUser::MessageBox(owner, text, caption, type);
+    ++m_shownBoxes;
+    for (auto& [n, action] : m_onBox) {
+        if (n == m_shownBoxes) {
+            action();
+        }
+    }
+    return answer;
+}
+
+void RecordingUser::ProgressChanged(CWnd& progress) {
+    auto& bar = static_cast<CProgressCtrl&>(progress);
+    int lower = 0;
+    int upper = 0;
+    bar.GetRange(lower, upper);
+    std::string state = ProgressState(lower, upper, bar.GetPos(), bar.GetStep());
+    for (auto it = m_onProgress.begin(); it != m_onProgress.end(); ++it) {
+        if (it->first == state) {
+            auto action = std::move(it->second);
+            m_onProgress.erase(it);
+            action();
+            break;
+        }
+    }
+    if (m_watch) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(*m_watch, ec);
+        state += ec ? " no file" : " file " + std::to_string(size);
+    }
+    m_events.push_back(state);
+}
+
+drive::SimulatedDrive& RecoverTest::Insert(const Fat12Builder& disk) {
+    m_driveA.reset();
+    m_image = disk.Image();
+    m_drive.emplace(m_image);
+    m_driveA.emplace(*m_drive);
+    return *m_drive;
+}
+
+Outcome RecoverTest::Recover(const CString& path) {
+    CFileRecoverer recoverer;
+    return recoverer.RecoverByPath(path, m_progress);
+}
+
+void RecoverTest::ExpectRecovered() {
+    m_user.AnswerBox("\nFile Recovered !\n", IDOK, "Recovery Wizard !!",
+                     MB_OK | MB_ICONINFORMATION);
+}
+
+void RecoverTest::ExpectNotFound() {
+    m_user.AnswerBox(
+        "Sorry Quorvane can't recover the given file !!\nClick 'Next' and see the list of "
+        "recoverable files ...",
+        IDOK, "Recovery failed !!", MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::vector<std::uint8_t> RecoverTest::SectorsOf(const std::vector<int>& clusters) const {
+    std::vector<std::uint8_t> bytes;
+    for (int cluster : clusters) {
+        const std::size_t linear = static_cast<std::size_t>(Fat12Builder::ClusterSector(cluster));
+        if (linear < Fat12Builder::kSectors) {
+            auto from = m_image.begin() + static_cast<std::ptrdiff_t>(linear * 512);
+            bytes.insert(bytes.end(), from, from + 512);
+        } else {
+            bytes.insert(bytes.end(), 512, ' ');
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> RecoverTest::FileSectors(const Fat12Builder::Entry& entry,
+                                                   std::size_t sectors) const {
+    const std::vector<int>& chain = entry.ClusterList();
+    return SectorsOf({chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(sectors)});
+}
+
+std::vector<std::uint32_t> RecoverTest::SectorsRead() const {
+    std::vector<std::uint32_t> sectors;
+    for (const auto& e : m_drive->Log()) {
+        if (e.event == drive::SimulatedDrive::Event::Request ||
+            e.event == drive::SimulatedDrive::Event::RawRead) {
+            sectors.push_back(e.sector);
+        }
+    }
+    return sectors;
+}
+
+void RecoverTest::TearDown() {
+    if (!m_drive) {
+        return;
+    }
+    EXPECT_TRUE(m_drive->Bytes() == m_image) << "the floppy was changed";
+    for (const auto& e : m_drive->Log()) {
+        EXPECT_FALSE(e.write) << "the floppy was opened for writing or written";
+        EXPECT_NE(e.event, drive::SimulatedDrive::Event::RawWrite);
+        EXPECT_NE(e.code, drive::VWIN32_DIOC_DOS_INT26);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "floppy/Outcome.h"
+#include "platform/drive/SimulatedDrive.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "recover/FileRecoverer.h"
+#include "tests/support/Fat12Builder.h"
+#include "tests/support/Scripted.h"
+#include "tests/support/TempDir.h"
+
+// The scripted user of the recovery tests. Besides answering the boxes it writes down, in order,
+// every box and every state the progress bar went through ("0..2 @1 /1": range, position, step),
+// with the length of the output file being watched at that moment ("file 512"), and it can act
+// on the drive at a given progress state or box, as a disk swapped or healed meanwhile would.
+class RecordingUser : public TestUser {
+public:
+    int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
+    void ProgressChanged(CWnd& progress) override;
+
+    std::vector<std::string> m_events;
+    // The output file whose length is noted with every progress state.
+    std::optional<std::string> m_watch;
+    // Run once, at the first progress state written down as the key.
+    std::vector<std::pair<std::string, std::function<void()>>> m_onProgress;
+    // Run after the n-th box (counting from 1) has been answered.
+    std::vector<std::pair<int, std::function<void()>>> m_onBox;
+
+private:
+    int m_shownBoxes = 0;
+};
+
+// A disk in drive A: of the simulated drive, a scratch directory made current, and a recovery.
+// Every test ends by checking that the floppy was only read.
+class RecoverTest : public testing::Test {
+protected:
+    // Puts the disk into drive A: (a fresh simulated drive) and gives the drive for faults.
+    drive::SimulatedDrive& Insert(const Fat12Builder& disk);
+    Outcome Recover(const CString& path);
+
+    // The answers for the usual boxes.
+    void ExpectRecovered();
+    void ExpectNotFound();
+
+    // What the output should hold: the disk's sectors of these clusters, in order; a cluster
+    // beyond the disk reads as spaces.
+    std::vector<std::uint8_t> SectorsOf(const std::vector<int>& clusters) const;
+    // The first sectors of an entry's chain as they stand in the image.
+    std::vector<std::uint8_t> FileSectors(const Fat12Builder::Entry& entry,
+                                          std::size_t sectors) const;
+    // The linear sectors read, in order, one per request or per transfer run.
+    std::vector<std::uint32_t> SectorsRead() const;
+
+    void TearDown() override;
+
+    TempDir m_dir;
+    RecordingUser m_user;
+    CProgressCtrl m_progress;
+    std::vector<std::uint8_t> m_image;
+    std::optional<drive::SimulatedDrive> m_drive;
+    std::optional<drive::ScopedDriveA> m_driveA;
+};
+
+std::string ProgressState(int lower, int upper, int pos, int step);
+std::string BoxEvent(const CString& text);

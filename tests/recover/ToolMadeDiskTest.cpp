@@ -1,0 +1,105 @@
+// Disks formatted by mkfs.fat and filled by mtools, recovered byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/recover/RecoverFixture.h"
+#include "tests/recover/Tools.h"
+
+namespace {
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+class ToolMadeDisk : public RecoverTest {
+protected:
+    void SetUp() override {
+        if (!HaveTools("mkfs.fat mcopy mmd mdel")) {
+            GTEST_SKIP() << "mtools and dosfstools are not installed";
+        }
+        std::filesystem::create_directory("src");
+        ASSERT_TRUE(RunTool("mkfs.fat -C disk.img 1440 >/dev/null"));
+    }
+
+    // Copies bytes onto the disk image under a DOS path such as DIR1/FILE.TXT.
+    void Copy(const std::string& dosPath, const std::vector<std::uint8_t>& bytes) {
+        WriteFile("src/file", bytes);
+        ASSERT_TRUE(RunTool("mcopy -o -i disk.img src/file ::" + dosPath)) << dosPath;
+    }
+
+    drive::SimulatedDrive& InsertImage() {
+        m_driveA.reset();
+        m_image = ReadFile("disk.img");
+        m_drive.emplace(m_image);
+        m_driveA.emplace(*m_drive);
+        return *m_drive;
+    }
+
+    // The output holds the file's bytes and then the rest of its last sector.
+    void ExpectRecoveredAs(const CString& path, const std::string& output,
+                           const std::vector<std::uint8_t>& original) {
+        ExpectRecovered();
+        EXPECT_EQ(Recover(path), Outcome::Succeeded) << path;
+        const std::vector<std::uint8_t> out = m_dir.Read(output);
+        ASSERT_EQ(out.size(), (original.size() + 511) / 512 * 512) << path;
+        EXPECT_TRUE(std::equal(original.begin(), original.end(), out.begin())) << path;
+        std::filesystem::remove(output);
+    }
+};
+
+TEST_F(ToolMadeDisk, FilesOfEverySizeInNestedDirectories) {
+    ASSERT_TRUE(RunTool("mmd -i disk.img ::DIR1 ::DIR1/DIR2 ::OTHER"));
+    const struct {
+        std::string dosPath;
+        CString path;
+        std::string output;
+        std::size_t size;
+    } files[] = {
+        {"EMPTY.TXT", "empty.txt", "EMPTY.TXT", 0},
+        {"ONE.BIN", "ONE.BIN", "ONE.BIN", 1},
+        {"OTHER/JUST.BIN", "other\\just.bin", "JUST.BIN", 511},
+        {"DIR1/SECTOR.BIN", "DIR1\\SECTOR.BIN", "SECTOR.BIN", 512},
+        {"DIR1/DIR2/MORE.BIN", "\\DIR1\\DIR2\\MORE.BIN", "MORE.BIN", 513},
+        {"DIR1/DIR2/BIG.DAT", "DIR1\\DIR2\\BIG.DAT", "BIG.DAT", 40000},
+        {"LETTER.DOC", "LETTER.DOC", "LETTER.DOC", 5000},
+    };
+    std::uint8_t seed = 0;
+    for (const auto& f : files) {
+        Copy(f.dosPath, Bytes(f.size, ++seed));
+    }
+    InsertImage();
+    seed = 0;
+    for (const auto& f : files) {
+        ExpectRecoveredAs(f.path, f.output, Bytes(f.size, ++seed));
+    }
+}
+
+// mtools fills the holes left by deleted files first: W goes to clusters 11 and 18, Z to 10 and
+// 32, so that the FAT holds 0x20 0x20 for cluster 10 on a sound disk.
+TEST_F(ToolMadeDisk, AFragmentedFileWhoseFatEntryReadsAsTwoSpaces) {
+    for (int cluster = 2; cluster <= 40; ++cluster) {
+        Copy("C" + std::to_string(cluster), Bytes(512, static_cast<std::uint8_t>(cluster)));
+    }
+    ASSERT_TRUE(RunTool("mdel -i disk.img ::C11 ::C18"));
+    Copy("W.BIN", Bytes(1024, 200));
+    ASSERT_TRUE(RunTool("mdel -i disk.img ::C10 ::C32"));
+    Copy("Z.BIN", Bytes(1024, 201));
+    InsertImage();
+    ASSERT_EQ(m_image[512 + 15], 0x20);
+    ASSERT_EQ(m_image[512 + 16], 0x20);
+
+    ExpectRecoveredAs("Z.BIN", "Z.BIN", Bytes(1024, 201));
+    ExpectRecoveredAs("W.BIN", "W.BIN", Bytes(1024, 200));
+}
+
+}  // namespace
