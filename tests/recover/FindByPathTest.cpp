@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+
 #include "platform/ui/Wnd.h"
 #include "tests/recover/RecoverFixture.h"
 

@@ -25,6 +25,7 @@ int RecordingUser::MessageBox(CWnd* owner, const CString& text, const CString& c
 }
 
 void RecordingUser::ProgressChanged(CWnd& progress) {
+    TestUser::ProgressChanged(progress);
     auto& bar = static_cast<CProgressCtrl&>(progress);
     int lower = 0;
     int upper = 0;
