@@ -1,13 +1,18 @@
 #include "platform/ui/Backend.h"
 
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
+
 namespace ui {
 namespace {
 
-// Until a backend is installed, boxes are answered with Cancel and nothing is shown.
+// Until a backend is installed, boxes are answered with Cancel, every modal run ends at once and
+// nothing is shown or opened.
 class NoBackend : public IBackend {
 public:
     int MessageBox(CWnd*, const CString&, const CString&, UINT) override { return IDCANCEL; }
     void ProgressChanged(CWnd&) override {}
+    void OpenAddress(const CString&) override {}
 };
 
 NoBackend g_noBackend;
@@ -15,8 +20,38 @@ IBackend* g_backend = &g_noBackend;
 
 }  // namespace
 
-IBackend& Backend() { return *g_backend; }
+void IBackend::RunModal(CWnd& window) {
+    CancelModal(window);
+}
 
-void SetBackend(IBackend* backend) { g_backend = backend ? backend : &g_noBackend; }
+void IBackend::WindowChanged(CWnd&) {}
+
+std::optional<ITEMIDLIST> IBackend::BrowseForFolder(CWnd*, const CString&, UINT) {
+    return std::nullopt;
+}
+
+std::optional<CString> IBackend::ChooseFile(const CFileDialog&) {
+    return std::nullopt;
+}
+
+void IBackend::OpenAddress(const CString& address) {
+    LaunchOpener(address);
+}
+
+IBackend& Backend() {
+    return *g_backend;
+}
+
+void SetBackend(IBackend* backend) {
+    g_backend = backend ? backend : &g_noBackend;
+}
+
+void CancelModal(CWnd& window) {
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&window)) {
+        sheet->PressCancel();
+    } else if (auto* dialog = dynamic_cast<CDialog*>(&window)) {
+        dialog->EndDialog(IDCANCEL);
+    }
+}
 
 }  // namespace ui

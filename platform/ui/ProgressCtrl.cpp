@@ -6,7 +6,7 @@ void CProgressCtrl::SetRange32(int lower, int upper) {
     m_nLower = lower;
     m_nUpper = upper;
     m_nPos = Clamp(m_nPos);
-    Changed();
+    Moved();
 }
 
 void CProgressCtrl::GetRange(int& lower, int& upper) const {
@@ -17,7 +17,7 @@ void CProgressCtrl::GetRange(int& lower, int& upper) const {
 int CProgressCtrl::SetStep(int step) {
     int previous = m_nStep;
     m_nStep = step;
-    Changed();
+    Moved();
     return previous;
 }
 
@@ -34,21 +34,21 @@ int CProgressCtrl::StepIt() {
         pos = (pos - m_nLower) % span + m_nUpper;
     }
     m_nPos = static_cast<int>(pos);
-    Changed();
+    Moved();
     return previous;
 }
 
 int CProgressCtrl::SetPos(int pos) {
     int previous = m_nPos;
     m_nPos = Clamp(pos);
-    Changed();
+    Moved();
     return previous;
 }
 
 int CProgressCtrl::OffsetPos(int delta) {
     int previous = m_nPos;
     m_nPos = Clamp(static_cast<int>(static_cast<long long>(m_nPos) + delta));
-    Changed();
+    Moved();
     return previous;
 }
 
@@ -62,4 +62,14 @@ int CProgressCtrl::Clamp(int pos) const {
     return pos;
 }
 
-void CProgressCtrl::Changed() { ui::Backend().ProgressChanged(*this); }
+void CProgressCtrl::Attach(CWnd* pParent, const ui::ControlTemplate& tmpl) {
+    m_nLower = 0;
+    m_nUpper = 100;
+    m_nStep = 10;
+    m_nPos = 0;
+    CWnd::Attach(pParent, tmpl);
+}
+
+void CProgressCtrl::Moved() {
+    ui::Backend().ProgressChanged(*this);
+}

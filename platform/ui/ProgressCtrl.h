@@ -14,9 +14,14 @@ public:
     int GetPos() const { return m_nPos; }
     int GetStep() const { return m_nStep; }
 
+    // A new bar in a dialog starts as the common control does: range 0 to 100, step 10, at 0.
+    void Attach(CWnd* pParent, const ui::ControlTemplate& tmpl) override;
+
 private:
     int Clamp(int pos) const;
-    void Changed();
+    // Every change goes to the backend at once, also for a bar without a window (the engines'
+    // tests drive bare bars).
+    void Moved();
 
     int m_nLower = 0;
     int m_nUpper = 100;

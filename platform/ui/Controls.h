@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Wnd.h"
+
+// Push buttons and radio buttons.
+class CButton : public CWnd {
+public:
+    int GetCheck() const { return m_nCheck; }
+    void SetCheck(int nCheck);
+    void Attach(CWnd* pParent, const ui::ControlTemplate& tmpl) override;
+
+private:
+    int m_nCheck = 0;
+};
+
+// A list view in report view: columns, rows of texts, a selection of several rows, colours.
+class CListCtrl : public CWnd {
+public:
+    struct Column {
+        CString heading;
+        int format;
+        int width;
+    };
+
+    int InsertColumn(int nCol, const CString& heading, int nFormat = LVCFMT_LEFT, int nWidth = -1);
+    bool SetColumnWidth(int nCol, int cx);
+    int GetColumnWidth(int nCol) const;
+    const std::vector<Column>& Columns() const { return m_columns; }
+
+    // Inserts a row before nItem (at the end when nItem is past it); returns its index or -1.
+    int InsertItem(int nItem, const CString& text);
+    bool SetItemText(int nItem, int nSubItem, const CString& text);
+    CString GetItemText(int nItem, int nSubItem) const;
+    bool DeleteAllItems();
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+
+    // The next row after nItem (-1: from the start) that has the flags (LVNI_SELECTED), or -1.
+    int GetNextItem(int nItem, int nFlags) const;
+    bool SetItemState(int nItem, UINT nState, UINT nMask);
+    UINT GetItemState(int nItem, UINT nMask) const;
+
+    bool SetBkColor(COLORREF color);
+    bool SetTextBkColor(COLORREF color);
+    bool SetTextColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_bkColor; }
+    COLORREF GetTextBkColor() const { return m_textBkColor; }
+    COLORREF GetTextColor() const { return m_textColor; }
+
+    void Attach(CWnd* pParent, const ui::ControlTemplate& tmpl) override;
+
+private:
+    struct Row {
+        std::vector<CString> texts;
+        UINT state = 0;
+    };
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    COLORREF m_bkColor = RGB(255, 255, 255);
+    COLORREF m_textBkColor = RGB(255, 255, 255);
+    COLORREF m_textColor = RGB(0, 0, 0);
+};

@@ -1,0 +1,178 @@
+#include "platform/ui/Dialog.h"
+
+#include <memory>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/detail/ModalRun.h"
+
+namespace {
+
+std::unique_ptr<CWnd> MakeControl(ui::ControlKind kind) {
+    switch (kind) {
+        case ui::ControlKind::PushButton:
+        case ui::ControlKind::RadioButton:
+            return std::make_unique<CButton>();
+        case ui::ControlKind::ListView:
+            return std::make_unique<CListCtrl>();
+        case ui::ControlKind::Progress:
+            return std::make_unique<CProgressCtrl>();
+        default:
+            return std::make_unique<CWnd>();
+    }
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
+    CWnd* control = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    if (control == nullptr) {
+        return;
+    }
+    if (pDX->m_bSaveAndValidate) {
+        value = control->GetWindowText();
+    } else {
+        control->SetWindowText(value);
+    }
+}
+
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
+    const std::vector<CWnd*>& controls = pDX->m_pDlgWnd->Children();
+    std::size_t first = 0;
+    while (first < controls.size() && controls[first]->GetDlgCtrlID() != nIDC) {
+        ++first;
+    }
+    if (first == controls.size()) {
+        return;
+    }
+    if (pDX->m_bSaveAndValidate) {
+        value = -1;
+    }
+    // The group runs to the next control that starts one; only its radio buttons count.
+    int index = 0;
+    for (std::size_t i = first; i < controls.size(); ++i) {
+        if (i > first && (controls[i]->GetStyle() & WS_GROUP)) {
+            break;
+        }
+        auto* radio = dynamic_cast<CButton*>(controls[i]);
+        if (radio == nullptr || radio->GetKind() != ui::ControlKind::RadioButton) {
+            continue;
+        }
+        if (!pDX->m_bSaveAndValidate) {
+            radio->SetCheck(index == value ? 1 : 0);
+        } else if (value == -1 && radio->GetCheck() != 0) {
+            value = index;
+        }
+        ++index;
+    }
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
+    if (rControl.HasWindow()) {
+        return;
+    }
+    CWnd* item = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    if (item != nullptr && item->GetTemplate() != nullptr) {
+        rControl.Attach(pDX->m_pDlgWnd, *item->GetTemplate());
+    }
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+INT_PTR CDialog::DoModal() {
+    if (GetDialogTemplate() == nullptr) {
+        return -1;
+    }
+    CWnd* owner = ui::detail::ModalOwner(*this, m_pParentWnd);
+    CreateFromTemplate(owner, nullptr);
+    ui::detail::ModalRun run(*this, owner);
+    SetActiveWindow();
+    if (OnInitDialog()) {
+        FocusFirstTabStop();
+    }
+    if (!IsWindowVisible()) {
+        ShowWindow(SW_SHOWNORMAL);
+    }
+    ui::DispatchPostedMessages();
+    if (!m_bEnding) {
+        ui::Backend().RunModal(*this);
+    }
+    return m_nResult;
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::OnOK() {
+    if (UpdateData(true)) {
+        EndDialog(IDOK);
+    }
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::EndDialog(int nResult) {
+    m_bEnding = true;
+    m_nResult = nResult;
+    Changed();
+}
+
+bool CDialog::UpdateData(bool bSaveAndValidate) {
+    if (!m_bHasWindow) {
+        return false;
+    }
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+const ui::DialogTemplate* CDialog::GetDialogTemplate() const {
+    return ui::FindDialogTemplate(static_cast<int>(m_nIDTemplate));
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        return CWnd::WindowProc(WM_COMMAND, IDCANCEL, 0);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+bool CDialog::CreateFromTemplate(CWnd* pOwner, CWnd* pParent) {
+    const ui::DialogTemplate* tmpl = GetDialogTemplate();
+    if (tmpl == nullptr) {
+        return false;
+    }
+    CString caption = tmpl->caption ? tmpl->caption : "";
+    if (pParent != nullptr) {
+        CreateChild(pParent, caption, tmpl->style);
+    } else {
+        CreateTopLevel(pOwner, caption, tmpl->style, tmpl->exStyle);
+    }
+    m_rectClient = {0, 0, tmpl->cx * 2, tmpl->cy * 17 / 8};
+    for (const ui::ControlTemplate& control : tmpl->controls) {
+        CWnd* made = m_ownedChildren.emplace_back(MakeControl(control.kind)).get();
+        made->Attach(this, control);
+    }
+    return true;
+}
+
+void CDialog::FocusFirstTabStop() {
+    for (CWnd* control : m_children) {
+        if ((control->GetStyle() & WS_TABSTOP) && control->IsWindowEnabled() &&
+            control->IsWindowVisible()) {
+            control->SetFocus();
+            return;
+        }
+    }
+}

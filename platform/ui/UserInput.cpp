@@ -1,0 +1,273 @@
+#include "platform/ui/UserInput.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/PropertySheet.h"
+
+namespace ui::input {
+namespace {
+
+CWnd& TopLevelOf(CWnd& window) {
+    CWnd* top = &window;
+    while (top->GetParent() != nullptr) {
+        top = top->GetParent();
+    }
+    return *top;
+}
+
+// Whether a person can reach a window: it and every window above it enabled and shown, in the
+// active top-level window.
+bool Reachable(CWnd& window) {
+    if (!window.HasWindow()) {
+        return false;
+    }
+    for (CWnd* w = &window; w != nullptr; w = w->GetParent()) {
+        if (!w->IsWindowEnabled() || !w->IsWindowVisible()) {
+            return false;
+        }
+    }
+    return TopLevelOf(window).IsActive();
+}
+
+// The control with the id: in a wizard, on its active page.
+CWnd* Control(CWnd& window, int id) {
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&window)) {
+        CPropertyPage* page = sheet->GetActivePage();
+        return page ? page->GetDlgItem(id) : nullptr;
+    }
+    return window.GetDlgItem(id);
+}
+
+bool IsButton(const CWnd& control) {
+    return control.GetKind() == ControlKind::PushButton ||
+           control.GetKind() == ControlKind::RadioButton;
+}
+
+bool TakesFocus(const CWnd& control) {
+    return IsButton(control) || control.GetKind() == ControlKind::Edit ||
+           control.GetKind() == ControlKind::ListView;
+}
+
+// An auto radio button becomes the checked one of its group: from the control that starts the
+// group to the next one that starts another.
+void CheckInGroup(CWnd& radio) {
+    const std::vector<CWnd*>& controls = radio.GetParent()->Children();
+    auto at = std::find(controls.begin(), controls.end(), &radio);
+    auto first = at;
+    while (first != controls.begin() && ((*first)->GetStyle() & WS_GROUP) == 0) {
+        --first;
+    }
+    for (auto it = first; it != controls.end(); ++it) {
+        if (it != first && ((*it)->GetStyle() & WS_GROUP)) {
+            break;
+        }
+        auto* button = dynamic_cast<CButton*>(*it);
+        if (button != nullptr && button->GetKind() == ControlKind::RadioButton) {
+            button->SetCheck(*it == &radio ? 1 : 0);
+        }
+    }
+}
+
+void ClickControl(CWnd& control) {
+    if (control.GetKind() == ControlKind::RadioButton) {
+        CheckInGroup(control);
+    }
+    control.SetFocus();
+    control.GetParent()->SendMessage(WM_COMMAND, static_cast<WPARAM>(control.GetDlgCtrlID()));
+}
+
+// The letter after a single "&" (lower case), or 0.
+char MnemonicOf(const CString& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (text[i + 1] != '&') {
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+            }
+            ++i;
+        }
+    }
+    return 0;
+}
+
+// Alt + letter among a window's controls: a button is clicked, a label gives the focus to the
+// next control that takes it. False when no reachable control has the letter.
+bool MnemonicIn(CWnd& window, char letter) {
+    const std::vector<CWnd*>& controls = window.Children();
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+        CWnd& control = **it;
+        if (MnemonicOf(control.GetWindowText()) != letter || !Reachable(control)) {
+            continue;
+        }
+        if (IsButton(control)) {
+            ClickControl(control);
+            return true;
+        }
+        auto next = std::find_if(it + 1, controls.end(),
+                                 [](CWnd* c) { return TakesFocus(*c) && Reachable(*c); });
+        if (next != controls.end()) {
+            (*next)->SetFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Enter, Escape and the title bar act on the top-level window; a wizard's by its messages.
+void Command(CWnd& top, int id) {
+    top.SendMessage(WM_COMMAND, static_cast<WPARAM>(id));
+}
+
+}  // namespace
+
+void Click(CWnd& window, int id) {
+    CWnd* control = Control(window, id);
+    if (control != nullptr && IsButton(*control) && Reachable(*control)) {
+        ClickControl(*control);
+    }
+    DispatchPostedMessages();
+}
+
+void Type(CWnd& window, int id, const CString& text) {
+    CWnd* control = Control(window, id);
+    if (control != nullptr && control->GetKind() == ControlKind::Edit && Reachable(*control)) {
+        control->SetFocus();
+        control->SetWindowText(text);
+    }
+    DispatchPostedMessages();
+}
+
+void SelectRows(CListCtrl& list, const std::vector<int>& rows) {
+    if (Reachable(list)) {
+        list.SetFocus();
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        for (int row : rows) {
+            list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        }
+    }
+    DispatchPostedMessages();
+}
+
+void Focus(CWnd& window, int id) {
+    CWnd* control = Control(window, id);
+    if (control != nullptr && TakesFocus(*control) && Reachable(*control)) {
+        control->SetFocus();
+    }
+    DispatchPostedMessages();
+}
+
+void PressEnter(CWnd& window) {
+    CWnd& top = TopLevelOf(window);
+    if (Reachable(top)) {
+        CWnd* focus = CWnd::GetFocus();
+        auto* sheet = dynamic_cast<CPropertySheet*>(&top);
+        if (focus != nullptr && focus != &top && focus->GetKind() == ControlKind::PushButton &&
+            Reachable(*focus)) {
+            ClickControl(*focus);
+        } else if (sheet != nullptr) {
+            if (sheet->CanPressFinish()) {
+                Command(top, ID_WIZFINISH);
+            } else if (sheet->CanPressNext()) {
+                Command(top, ID_WIZNEXT);
+            }
+        } else if (CWnd* ok = top.GetDlgItem(IDOK); ok == nullptr || Reachable(*ok)) {
+            Command(top, IDOK);
+        }
+    }
+    DispatchPostedMessages();
+}
+
+void PressEscape(CWnd& window) {
+    CWnd& top = TopLevelOf(window);
+    if (Reachable(top)) {
+        Command(top, IDCANCEL);
+    }
+    DispatchPostedMessages();
+}
+
+void PressMnemonic(CWnd& window, char letter) {
+    CWnd& top = TopLevelOf(window);
+    letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (Reachable(top)) {
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(&top)) {
+            CPropertyPage* page = sheet->GetActivePage();
+            if (page == nullptr || !MnemonicIn(*page, letter)) {
+                if (letter == 'b' && sheet->CanPressBack()) {
+                    Command(top, ID_WIZBACK);
+                } else if (letter == 'n' && sheet->CanPressNext()) {
+                    Command(top, ID_WIZNEXT);
+                }
+            }
+        } else {
+            MnemonicIn(top, letter);
+        }
+    }
+    DispatchPostedMessages();
+}
+
+void CloseBox(CWnd& window) {
+    CWnd& top = TopLevelOf(window);
+    if (Reachable(top) && (top.GetStyle() & WS_SYSMENU)) {
+        top.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    }
+    DispatchPostedMessages();
+}
+
+void SystemCommand(CWnd& window, UINT id) {
+    CWnd& top = TopLevelOf(window);
+    CMenu* menu = top.GetSystemMenu(false);
+    if (Reachable(top) && menu != nullptr &&
+        std::any_of(menu->Items().begin(), menu->Items().end(), [id](const CMenu::Item& item) {
+            return (item.flags & MF_SEPARATOR) == 0 && item.id == id;
+        })) {
+        top.SendMessage(WM_SYSCOMMAND, id);
+    }
+    DispatchPostedMessages();
+}
+
+void Minimize(CWnd& window) {
+    CWnd& top = TopLevelOf(window);
+    if (Reachable(top) && (top.GetStyle() & WS_MINIMIZEBOX) && !top.IsIconic()) {
+        top.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    }
+    DispatchPostedMessages();
+}
+
+void Restore(CWnd& window) {
+    CWnd& top = TopLevelOf(window);
+    if (Reachable(top) && top.IsIconic()) {
+        top.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    }
+    DispatchPostedMessages();
+}
+
+void WizardBack(CPropertySheet& sheet) {
+    if (Reachable(sheet) && sheet.CanPressBack()) {
+        Command(sheet, ID_WIZBACK);
+    }
+    DispatchPostedMessages();
+}
+
+void WizardNext(CPropertySheet& sheet) {
+    if (Reachable(sheet) && sheet.CanPressNext()) {
+        Command(sheet, ID_WIZNEXT);
+    }
+    DispatchPostedMessages();
+}
+
+void WizardFinish(CPropertySheet& sheet) {
+    if (Reachable(sheet) && sheet.CanPressFinish()) {
+        Command(sheet, ID_WIZFINISH);
+    }
+    DispatchPostedMessages();
+}
+
+void WizardCancel(CPropertySheet& sheet) {
+    if (Reachable(sheet)) {
+        Command(sheet, IDCANCEL);
+    }
+    DispatchPostedMessages();
+}
+
+}  // namespace ui::input

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/Afx.h"
+
+class CWnd;
+class CListCtrl;
+class CPropertySheet;
+
+// What a person can do to the windows of the model. Both backends turn real or scripted input
+// into exactly these calls, so the headless tests run the code a user runs. Input to a disabled
+// or hidden control, or to a window that is not the active one, does nothing, as on the screen.
+// Every call empties the posted-message queue before it returns. Where a call takes a window and
+// a control id, a wizard's controls are those of its active page; keys and the title bar act on
+// the page's wizard.
+namespace ui::input {
+
+// A click on a push button or radio button (a radio button becomes the checked one of its
+// group, then its command runs).
+void Click(CWnd& window, int id);
+// Replaces an edit box's text, as typing into it does.
+void Type(CWnd& window, int id, const CString& text);
+// Selects exactly these rows of a list (clicks with Ctrl held).
+void SelectRows(CListCtrl& list, const std::vector<int>& rows);
+// Moves the focus to a control (a click or Tab).
+void Focus(CWnd& window, int id);
+// Enter: the focused push button, or IDOK when the focus is elsewhere.
+void PressEnter(CWnd& window);
+// Escape: IDCANCEL for a dialog, Cancel for a wizard.
+void PressEscape(CWnd& window);
+// Alt + a letter: the control whose text has "&letter" (a button is clicked, a radio checked
+// and clicked, a label moves the focus to the next control); in a wizard the active page's
+// controls and then the wizard's buttons (B for Back, N for Next).
+void PressMnemonic(CWnd& window, char letter);
+// The close box of the title bar.
+void CloseBox(CWnd& window);
+// An item of the system menu.
+void SystemCommand(CWnd& window, UINT id);
+// Minimise and restore through the window manager.
+void Minimize(CWnd& window);
+void Restore(CWnd& window);
+// The wizard's own buttons; ignored when disabled.
+void WizardBack(CPropertySheet& sheet);
+void WizardNext(CPropertySheet& sheet);
+void WizardFinish(CPropertySheet& sheet);
+void WizardCancel(CPropertySheet& sheet);
+
+}  // namespace ui::input

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/Wnd.h"
+
+namespace ui::detail {
+
+// The owner of a modal window: the parent given, else the main window unless that is the window
+// itself; null when it has no window.
+CWnd* ModalOwner(const CWnd& window, CWnd* parent);
+
+// One modal run: the owner is disabled while it lasts; at its end, however the run ends, the
+// window is destroyed and the owner enabled again (when it was) and activated.
+class ModalRun {
+public:
+    ModalRun(CWnd& window, CWnd* owner);
+    ~ModalRun();
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+
+private:
+    CWnd& m_window;
+    CWnd* m_owner;
+    bool m_ownerWasEnabled;
+};
+
+}  // namespace ui::detail
