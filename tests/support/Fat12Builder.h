@@ -18,6 +18,8 @@
 //
 // Files get clusters when they are added (contiguous, from the lowest cluster not yet handed
 // out); the image is laid out when Image() is called, so an entry can be changed afterwards.
+// Whatever is not written holds zeros, as on a freshly formatted disk: the rest of a file's last
+// sector too, so a file recovered whole is its contents followed by zeros.
 class Fat12Builder {
 public:
     static constexpr int kSectorBytes = 512;
