@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/Wnd.h"
 
@@ -182,6 +184,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoProgressBar,
                          [](const testing::TestParamInfo<QuietCase>& info) {
                              return info.param.name;
                          });
+
+TEST(ConsoleBackend, WindowsAndPickersAreCancelledAtOnceWithANote) {
+    AfxSetAppName("quorvane-cli");
+    Console console("o\n", true);
+    CConsoleBackend backend(console.streams, Answer::Default, false);
+    CDialog dialog(1);
+    backend.RunModal(dialog);
+    EXPECT_TRUE(dialog.IsEnding());
+    EXPECT_FALSE(backend.BrowseForFolder(nullptr, "Pick", BIF_RETURNONLYFSDIRS).has_value());
+    CFileDialog file(true);
+    EXPECT_FALSE(backend.ChooseFile(file).has_value());
+    backend.OpenAddress("https://quorvane.invalid/");
+    EXPECT_EQ(console.err.str(),
+              "quorvane-cli: a window cannot be shown here; it is closed with Cancel\n"
+              "quorvane-cli: a folder cannot be chosen here (\"Pick\"); cancelled\n"
+              "quorvane-cli: a file cannot be chosen here; cancelled\n"
+              "quorvane-cli: no browser is opened from here; the address is "
+              "https://quorvane.invalid/\n");
+    EXPECT_EQ(console.out.str(), "");
+}
 
 TEST(ConsoleBackend, IsInstalledForItsLifetime) {
     ui::IBackend* before = &ui::Backend();

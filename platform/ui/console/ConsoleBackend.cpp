@@ -112,6 +112,31 @@ int CConsoleBackend::Unattended(std::ostream& stream, UINT type) {
     return Negative(type);
 }
 
+void CConsoleBackend::RunModal(CWnd& window) {
+    Note("a window cannot be shown here; it is closed with Cancel");
+    CancelModal(window);
+}
+
+std::optional<ITEMIDLIST> CConsoleBackend::BrowseForFolder(CWnd*, const CString& title, UINT) {
+    Note("a folder cannot be chosen here (\"" + title + "\"); cancelled");
+    return std::nullopt;
+}
+
+std::optional<CString> CConsoleBackend::ChooseFile(const CFileDialog&) {
+    Note("a file cannot be chosen here; cancelled");
+    return std::nullopt;
+}
+
+void CConsoleBackend::OpenAddress(const CString& address) {
+    Note("no browser is opened from here; the address is " + address);
+}
+
+void CConsoleBackend::Note(const std::string& text) {
+    ClearProgress();
+    m_streams.err << AfxGetAppName() << ": " << text << '\n';
+    m_streams.err.flush();
+}
+
 void CConsoleBackend::ProgressChanged(CWnd& window) {
     // The engines touch the bar only after a read gave data: the retries have made progress.
     m_nUnattendedOk = 0;

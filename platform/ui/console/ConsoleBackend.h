@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Backend.h"
@@ -43,12 +44,23 @@ public:
     int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
     void ProgressChanged(CWnd& progress) override;
 
+    // No command of the tool opens a window, a picker or a browser. Should one be asked for, it
+    // is closed or cancelled at once with a note on standard error, rather than waiting for
+    // input that cannot come.
+    void RunModal(CWnd& window) override;
+    std::optional<ITEMIDLIST> BrowseForFolder(CWnd* owner, const CString& title,
+                                              UINT flags) override;
+    std::optional<CString> ChooseFile(const CFileDialog& dialog) override;
+    void OpenAddress(const CString& address) override;
+
     // Erases the progress bar, if one is drawn.
     void ClearProgress();
 
 private:
     int Ask(std::ostream& stream, UINT buttons);
     int Unattended(std::ostream& stream, UINT buttons);
+    // A line of the tool's own on standard error.
+    void Note(const std::string& text);
 
     ConsoleStreams m_streams;
     Answer m_answer;
