@@ -21,7 +21,7 @@ for tool in hyperfine mdir mcopy mmd mkfs.fat strace python3; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
+work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
@@ -56,22 +56,24 @@ mkdir -p out-cli out-mtools
 
 # Sector requests: every request of the per-sector channel and every whole-run transfer is one
 # pread of the image.
-requests() { # command...
-  strace -qq -f -e trace=pread64 -e signal=none -o trace.txt "$@" >/dev/null 2>&1 || true
-  wc -l <trace.txt
+requests() { # image command...
+  local image=$1
+  shift
+  strace -qq -f -y -e trace=pread64 -e signal=none -o trace.txt "$@" >/dev/null 2>&1 || true
+  grep -c "<$work/$image>" trace.txt || true
 }
 big_sectors=$(((big_bytes + 511) / 512))
-echo "== sector requests (pread calls on the image) =="
+echo "== sector requests (pread calls on the image file) =="
 printf '%-40s %8s %8s\n' operation made floor
 printf '%-40s %8s %8s\n' "list, per-sector" \
-  "$(requests "$cli" --drive list.img list)" $((3 * (14 + subdirs)))
+  "$(requests list.img "$cli" --drive list.img list)" $((3 * (14 + subdirs)))
 printf '%-40s %8s %8s\n' "list, whole-run" \
-  "$(requests "$cli" --drive list.img --transfer whole-run list)" $((1 + subdirs))
+  "$(requests list.img "$cli" --drive list.img --transfer whole-run list)" $((1 + subdirs))
 printf '%-40s %8s %8s\n' "recover BIG.BIN, per-sector" \
-  "$(requests "$cli" --drive recover.img --dest out-cli recover BIG.BIN)" \
+  "$(requests recover.img "$cli" --drive recover.img --dest out-cli recover BIG.BIN)" \
   $((3 * (14 + 9 + big_sectors)))
 printf '%-40s %8s %8s\n' "recover BIG.BIN, whole-run" \
-  "$(requests "$cli" --drive recover.img --dest out-cli --transfer whole-run recover BIG.BIN)" \
+  "$(requests recover.img "$cli" --drive recover.img --dest out-cli --transfer whole-run recover BIG.BIN)" \
   $((2 + big_sectors))
 echo "(floor: per-sector, three sends for each sector that the rules read: the root directory's"
 echo " 14 sectors, one sector per subdirectory entered, the 9 FAT sectors, one per data sector;"
@@ -80,7 +82,7 @@ echo " subdirectories.)"
 cmp <(head -c "$big_bytes" out-cli/BIG.BIN) BIG.BIN && echo "recovered BIG.BIN matches"
 echo
 
-hyperfine --style basic --warmup 3 --runs "$RUNS" --export-json times.json \
+hyperfine -N --style basic --warmup 3 --runs "$RUNS" --export-json times.json \
   -n "quorvane-cli list" "$cli --drive list.img list" \
   -n "quorvane-cli list (whole-run)" "$cli --drive list.img --transfer whole-run list" \
   -n "mdir -/" "mdir -/ -i list.img ::" \
