@@ -1,0 +1,67 @@
+#include "platform/ui/wx/MessageBox.h"
+
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+
+#include "platform/ui/wx/Text.h"
+
+namespace ui::wx {
+
+long MessageBoxStyle(UINT type) {
+    long style = wxOK;
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            style = wxOK | wxCANCEL;
+            break;
+        case MB_YESNO:
+            style = wxYES_NO;
+            break;
+        default:
+            break;
+    }
+    // The generic dialog draws the icon it is given and none without one; the native GTK one
+    // would draw none at all.
+    switch (type & MB_ICONMASK) {
+        case MB_ICONSTOP:
+            style |= wxICON_ERROR;
+            break;
+        case MB_ICONQUESTION:
+            style |= wxICON_QUESTION;
+            break;
+        case MB_ICONEXCLAMATION:
+            style |= wxICON_WARNING;
+            break;
+        case MB_ICONINFORMATION:
+            style |= wxICON_INFORMATION;
+            break;
+        default:
+            break;
+    }
+    return style;
+}
+
+int MessageBoxResult(int wxId, UINT type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            return wxId == wxID_OK ? IDOK : IDCANCEL;
+        case MB_YESNO:
+            // The close box of a yes/no box is the cautious answer.
+            return wxId == wxID_YES ? IDYES : IDNO;
+        default:
+            // A box with OK alone gives OK however it is closed.
+            return IDOK;
+    }
+}
+
+int ShowMessageBox(wxWindow* parent, const CString& text, const CString& caption, UINT type) {
+    const long style = MessageBoxStyle(type);
+    wxGenericMessageDialog box(parent, ToWx(text), ToWx(caption), style | wxCENTRE);
+    if (parent == nullptr) {
+        // Without this a box with no owner would attach itself to some other window, which may be
+        // minimised.
+        box.SetWindowStyleFlag(box.GetWindowStyleFlag() | wxDIALOG_NO_PARENT);
+    }
+    return MessageBoxResult(box.ShowModal(), type);
+}
+
+}  // namespace ui::wx

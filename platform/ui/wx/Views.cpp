@@ -1,0 +1,535 @@
+#include "platform/ui/wx/Views.h"
+
+#include <wx/button.h>
+#include <wx/control.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/gauge.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/settings.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/UserInput.h"
+#include "platform/ui/wx/Images.h"
+#include "platform/ui/wx/Text.h"
+
+namespace ui::wx {
+
+void ControlView::Mirror() {
+    m_mirroring = true;
+    wxWindow* widget = Widget();
+    if (widget->IsShown() != m_model.IsWindowVisible()) {
+        widget->Show(m_model.IsWindowVisible());
+    }
+    if (widget->IsThisEnabled() != m_model.IsWindowEnabled()) {
+        widget->Enable(m_model.IsWindowEnabled());
+    }
+    if (m_host.Working()) {
+        SetBusy(true);
+    }
+    MirrorContent();
+    m_mirroring = false;
+}
+
+void ControlView::SetBusy(bool) {}
+
+void ControlView::Act(const std::function<void()>& input) {
+    if (!m_mirroring) {
+        m_host.Act(input);
+    }
+}
+
+void ControlView::BindFocus(wxWindow* widget) {
+    // A child-focus event also comes when a part of a composite widget (a list's rows) takes it.
+    widget->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        event.Skip();
+        if (CWnd::GetFocus() != &m_model) {
+            Act([this] { ui::input::Focus(m_host.Top(), m_model.GetDlgCtrlID()); });
+        }
+    });
+}
+
+namespace {
+
+// The smallest size a wrapped static shrinks to.
+constexpr int kSmallestPoints = 7;
+
+wxColour ToColour(COLORREF color) {
+    return wxColour(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// The edges of a static control: a one-pixel line for WS_BORDER, a sunken edge for SS_SUNKEN or
+// a static edge. Returns the rectangle inside them.
+wxRect DrawEdges(wxDC& dc, wxRect rect, DWORD style, DWORD exStyle) {
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    if (style & WS_BORDER) {
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWFRAME)));
+        dc.DrawRectangle(rect);
+        rect.Deflate(1);
+    }
+    if ((style & SS_SUNKEN) || (exStyle & WS_EX_STATICEDGE)) {
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
+        dc.DrawLine(rect.GetLeft(), rect.GetBottom(), rect.GetLeft(), rect.GetTop());
+        dc.DrawLine(rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetTop());
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DHIGHLIGHT)));
+        dc.DrawLine(rect.GetLeft() + 1, rect.GetBottom(), rect.GetRight(), rect.GetBottom());
+        dc.DrawLine(rect.GetRight(), rect.GetBottom(), rect.GetRight(), rect.GetTop());
+        rect.Deflate(1);
+    }
+    return rect;
+}
+
+// A paragraph broken at spaces into lines that fit the width, as a word-wrapping static does;
+// a word longer than the width keeps a line of its own. Runs of spaces are kept.
+std::vector<wxString> WrapText(const wxDC& dc, const wxString& text, int width) {
+    std::vector<wxString> lines;
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+        wxString line;
+        bool started = false;
+        for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+            const wxString longer = started ? line + " " + word : word;
+            if (!started || dc.GetTextExtent(longer).GetWidth() <= width) {
+                line = longer;
+            } else {
+                lines.push_back(line);
+                line = word;
+            }
+            started = true;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Static text drawn here rather than by the toolkit, which draws no border around a label and
+// lets a long one spill out of its box: the platform's static clips, greys when disabled and
+// wraps unless told not to. The templates were laid out for a narrower font than the desktop's,
+// so wrapped text that would not fit its box is drawn a little smaller until it does.
+class StaticWidget : public wxWindow {
+public:
+    StaticWidget(wxWindow* parent, const wxRect& rect, DWORD style, DWORD exStyle)
+        : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
+                   wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+          m_style(style),
+          m_exStyle(exStyle) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &StaticWidget::OnPaint, this);
+    }
+
+    void SetText(const wxString& text) {
+        if (text != m_text) {
+            m_text = text;
+            Refresh();
+        }
+    }
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        wxRect inner = DrawEdges(dc, GetClientRect(), m_style, m_exStyle);
+        const bool framed = inner != GetClientRect();
+        if (framed) {
+            inner.Deflate(2, 0);
+        }
+        wxString text;
+        wxControl::FindAccelIndex(m_text, &text);
+        dc.SetTextForeground(wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT
+                                                                     : wxSYS_COLOUR_GRAYTEXT));
+        const DWORD align = m_style & 0xF;
+        const bool centred = align == SS_CENTER;
+        wxFont font = GetFont();
+        dc.SetFont(font);
+        if (align != SS_LEFTNOWORDWRAP) {
+            std::vector<wxString> lines;
+            for (;;) {
+                lines = WrapText(dc, text, inner.GetWidth());
+                const int height = static_cast<int>(lines.size()) * dc.GetCharHeight();
+                if (height <= inner.GetHeight() || font.GetPointSize() <= kSmallestPoints) {
+                    break;
+                }
+                font.SetPointSize(font.GetPointSize() - 1);
+                dc.SetFont(font);
+            }
+            text = wxJoin(wxArrayString(lines.size(), lines.data()), '\n', '\0');
+        }
+        wxDCClipper clip(dc, inner);
+        dc.DrawLabel(text, inner,
+                     (centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_TOP);
+    }
+
+    DWORD m_style;
+    DWORD m_exStyle;
+    wxString m_text;
+};
+
+// A picture of the resources, scaled to its control, inside the control's edges.
+class PictureWidget : public wxWindow {
+public:
+    PictureWidget(wxWindow* parent, const wxRect& rect, const ui::ControlTemplate& tmpl)
+        : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
+                   wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+          m_style(tmpl.style),
+          m_exStyle(tmpl.exStyle) {
+        if (const ui::ImageResource* bitmap = ui::FindBitmap(tmpl.bitmapId)) {
+            m_image = DecodeImage(*bitmap);
+        }
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &PictureWidget::OnPaint, this);
+    }
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        const wxRect inner = DrawEdges(dc, GetClientRect(), m_style, m_exStyle);
+        if (!m_image.IsOk() || inner.IsEmpty()) {
+            return;
+        }
+        if (!m_scaled.IsOk() || m_scaled.GetSize() != inner.GetSize()) {
+            m_scaled =
+                wxBitmap(m_image.Scale(inner.GetWidth(), inner.GetHeight(), wxIMAGE_QUALITY_HIGH));
+        }
+        dc.DrawBitmap(m_scaled, inner.GetPosition());
+    }
+
+    DWORD m_style;
+    DWORD m_exStyle;
+    wxImage m_image;
+    wxBitmap m_scaled;
+};
+
+class StaticView : public ControlView {
+public:
+    StaticView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
+        : ControlView(model, host),
+          m_widget(
+              new StaticWidget(container, rect, model.GetStyle(), model.GetTemplate()->exStyle)) {}
+    ~StaticView() override { m_widget->Destroy(); }
+    wxWindow* Widget() const override { return m_widget; }
+
+protected:
+    void MirrorContent() override {
+        m_widget->SetText(ToWx(m_model.GetWindowText()));
+        // Greyed or not, the text is drawn here.
+        m_widget->Refresh();
+    }
+
+private:
+    StaticWidget* m_widget;
+};
+
+class PictureView : public ControlView {
+public:
+    PictureView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
+        : ControlView(model, host),
+          m_widget(new PictureWidget(container, rect, *model.GetTemplate())) {}
+    ~PictureView() override { m_widget->Destroy(); }
+    wxWindow* Widget() const override { return m_widget; }
+
+protected:
+    void MirrorContent() override {}
+
+private:
+    PictureWidget* m_widget;
+};
+
+class GroupBoxView : public ControlView {
+public:
+    GroupBoxView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
+        : ControlView(model, host),
+          m_widget(new wxStaticBox(container, wxID_ANY, wxString(), rect.GetPosition(),
+                                   rect.GetSize())) {}
+    ~GroupBoxView() override { m_widget->Destroy(); }
+    wxWindow* Widget() const override { return m_widget; }
+
+protected:
+    void MirrorContent() override {
+        const wxString label = ToWx(m_model.GetWindowText());
+        if (m_widget->GetLabel() != label) {
+            m_widget->SetLabel(label);
+        }
+    }
+
+private:
+    wxStaticBox* m_widget;
+};
+
+class PushButtonView : public ControlView {
+public:
+    PushButtonView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
+        : ControlView(model, host),
+          m_widget(
+              new wxButton(container, wxID_ANY, wxString(), rect.GetPosition(), rect.GetSize())) {
+        m_widget->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            Act([this] { ui::input::Click(m_host.Top(), m_model.GetDlgCtrlID()); });
+        });
+        BindFocus(m_widget);
+    }
+    ~PushButtonView() override { m_widget->Destroy(); }
+    wxWindow* Widget() const override { return m_widget; }
+    void SetBusy(bool busy) override { m_widget->Enable(!busy && m_model.IsWindowEnabled()); }
+
+protected:
+    void MirrorContent() override {
+        const wxString label = ToWx(m_model.GetWindowText());
+        if (m_widget->GetLabel() != label) {
+            m_widget->SetLabel(label);
+        }
+    }
+
+private:
+    wxButton* m_widget;
+};
+
+// The toolkit's radio buttons always keep one of a group checked, while the model may clear
+// them all: each shown button is grouped with a hidden one that takes the check away from it.
+class RadioButtonView : public ControlView {
+public:
+    RadioButtonView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
+        : ControlView(model, host),
+          m_widget(new wxRadioButton(container, wxID_ANY, wxString(), rect.GetPosition(),
+                                     rect.GetSize(), wxRB_GROUP)),
+          m_cleared(new wxRadioButton(container, wxID_ANY, wxString(), rect.GetPosition(),
+                                      rect.GetSize())) {
+        m_cleared->Hide();
+        m_widget->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
+            Act([this] { ui::input::Click(m_host.Top(), m_model.GetDlgCtrlID()); });
+        });
+        BindFocus(m_widget);
+    }
+    ~RadioButtonView() override {
+        m_cleared->Destroy();
+        m_widget->Destroy();
+    }
+    wxWindow* Widget() const override { return m_widget; }
+    void SetBusy(bool busy) override { m_widget->Enable(!busy && m_model.IsWindowEnabled()); }
+
+protected:
+    void MirrorContent() override {
+        const wxString label = ToWx(m_model.GetWindowText());
+        if (m_widget->GetLabel() != label) {
+            m_widget->SetLabel(label);
+        }
+        const bool checked = static_cast<CButton&>(m_model).GetCheck() != 0;
+        if (m_widget->GetValue() != checked) {
+            (checked ? m_widget : m_cleared)->SetValue(true);
+        }
+    }
+
+private:
+    wxRadioButton* m_widget;
+    wxRadioButton* m_cleared;
+};
+
+class EditView : public ControlView {
+public:
+    EditView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
+        : ControlView(model, host),
+          m_widget(
+              new wxTextCtrl(container, wxID_ANY, wxString(), rect.GetPosition(), rect.GetSize())) {
+        m_widget->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+            Act([this] {
+                ui::input::Type(m_host.Top(), m_model.GetDlgCtrlID(), FromWx(m_widget->GetValue()));
+            });
+        });
+        BindFocus(m_widget);
+    }
+    ~EditView() override { m_widget->Destroy(); }
+    wxWindow* Widget() const override { return m_widget; }
+
+protected:
+    void MirrorContent() override {
+        // The model's text is the truth: a character typed that the code page lacks shows as
+        // the "?" it became.
+        const wxString text = ToWx(m_model.GetWindowText());
+        if (m_widget->GetValue() != text) {
+            const long at = m_widget->GetInsertionPoint();
+            m_widget->ChangeValue(text);
+            m_widget->SetInsertionPoint(std::min<long>(at, m_widget->GetLastPosition()));
+        }
+    }
+
+private:
+    wxTextCtrl* m_widget;
+};
+
+class ProgressView : public ControlView {
+public:
+    ProgressView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
+        : ControlView(model, host),
+          m_widget(new wxGauge(container, wxID_ANY, 100, rect.GetPosition(), rect.GetSize(),
+                               wxGA_HORIZONTAL | wxGA_SMOOTH)) {}
+    ~ProgressView() override { m_widget->Destroy(); }
+    wxWindow* Widget() const override { return m_widget; }
+
+protected:
+    void MirrorContent() override {
+        const auto& progress = static_cast<CProgressCtrl&>(m_model);
+        int lower = 0;
+        int upper = 0;
+        progress.GetRange(lower, upper);
+        // An empty range shows an empty bar; the gauge cannot have one.
+        const long long span = static_cast<long long>(upper) - lower;
+        const int range = span > 0 ? static_cast<int>(std::min<long long>(span, 1 << 30)) : 1;
+        const long long filled = span > 0 ? static_cast<long long>(progress.GetPos()) - lower : 0;
+        const int value = static_cast<int>(std::clamp<long long>(filled, 0, range));
+        if (m_widget->GetRange() != range) {
+            m_widget->SetRange(range);
+        }
+        if (m_widget->GetValue() != value) {
+            m_widget->SetValue(value);
+        }
+    }
+
+private:
+    wxGauge* m_widget;
+};
+
+class ListView : public ControlView {
+public:
+    ListView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
+        : ControlView(model, host),
+          m_widget(new wxListCtrl(container, wxID_ANY, rect.GetPosition(), rect.GetSize(),
+                                  wxLC_REPORT | wxBORDER_SUNKEN |
+                                      ((model.GetStyle() & LVS_SINGLESEL) ? wxLC_SINGLE_SEL : 0))) {
+        auto selected = [this](wxListEvent&) {
+            Act([this] {
+                ui::input::SelectRows(static_cast<CListCtrl&>(m_model), SelectedRows());
+            });
+        };
+        m_widget->Bind(wxEVT_LIST_ITEM_SELECTED, selected);
+        m_widget->Bind(wxEVT_LIST_ITEM_DESELECTED, selected);
+        BindFocus(m_widget);
+    }
+    ~ListView() override { m_widget->Destroy(); }
+    wxWindow* Widget() const override { return m_widget; }
+
+protected:
+    void MirrorContent() override {
+        const auto& list = static_cast<CListCtrl&>(m_model);
+        MirrorColumns(list);
+        const wxColour background = ToColour(list.GetBkColor());
+        if (m_widget->GetBackgroundColour() != background) {
+            m_widget->SetBackgroundColour(background);
+        }
+        const wxColour text = ToColour(list.GetTextColor());
+        if (m_widget->GetTextColour() != text) {
+            m_widget->SetTextColour(text);
+        }
+        MirrorRows(list);
+        m_widget->Refresh();
+    }
+
+private:
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (long row = m_widget->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+             row != -1; row = m_widget->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+            rows.push_back(static_cast<int>(row));
+        }
+        return rows;
+    }
+
+    void MirrorColumns(const CListCtrl& list) {
+        const auto& columns = list.Columns();
+        bool same = m_columns.size() == columns.size();
+        for (std::size_t i = 0; same && i < columns.size(); ++i) {
+            same = m_columns[i].heading == columns[i].heading &&
+                   m_columns[i].format == columns[i].format;
+        }
+        if (!same) {
+            m_widget->ClearAll();
+            m_rows.clear();
+            m_columns.clear();
+            for (const CListCtrl::Column& column : columns) {
+                m_widget->AppendColumn(ToWx(column.heading), wxLIST_FORMAT_LEFT, column.width);
+                m_columns.push_back(column);
+            }
+        }
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (m_columns[i].width != columns[i].width) {
+                m_widget->SetColumnWidth(static_cast<int>(i), columns[i].width);
+                m_columns[i].width = columns[i].width;
+            }
+        }
+    }
+
+    // Only what differs from the rows shown is touched; the bytes of each row stay in the
+    // model and are never read back from the widget.
+    void MirrorRows(const CListCtrl& list) {
+        const int count = list.GetItemCount();
+        const int columns = std::max<int>(1, static_cast<int>(list.Columns().size()));
+        while (static_cast<int>(m_rows.size()) > count) {
+            m_widget->DeleteItem(static_cast<long>(m_rows.size()) - 1);
+            m_rows.pop_back();
+        }
+        const wxColour textBackground = ToColour(list.GetTextBkColor());
+        for (int row = 0; row < count; ++row) {
+            if (row >= static_cast<int>(m_rows.size())) {
+                m_widget->InsertItem(row, wxString());
+                m_rows.emplace_back(columns);
+            }
+            std::vector<CString>& shown = m_rows[row];
+            shown.resize(columns);
+            for (int col = 0; col < columns; ++col) {
+                const CString text = list.GetItemText(row, col);
+                if (shown[col] != text) {
+                    m_widget->SetItem(row, col, ToWx(text));
+                    shown[col] = text;
+                }
+            }
+            if (m_widget->GetItemBackgroundColour(row) != textBackground) {
+                m_widget->SetItemBackgroundColour(row, textBackground);
+            }
+            const bool selected = list.GetItemState(row, LVIS_SELECTED) != 0;
+            if ((m_widget->GetItemState(row, wxLIST_STATE_SELECTED) != 0) != selected) {
+                m_widget->SetItemState(row, selected ? wxLIST_STATE_SELECTED : 0,
+                                       wxLIST_STATE_SELECTED);
+            }
+        }
+    }
+
+    wxListCtrl* m_widget;
+    std::vector<CListCtrl::Column> m_columns;
+    std::vector<std::vector<CString>> m_rows;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> MakeView(CWnd& model, Host& host, wxWindow* container,
+                                      const wxRect& rect) {
+    switch (model.GetKind()) {
+        case ui::ControlKind::PushButton:
+            return std::make_unique<PushButtonView>(model, host, container, rect);
+        case ui::ControlKind::RadioButton:
+            return std::make_unique<RadioButtonView>(model, host, container, rect);
+        case ui::ControlKind::Edit:
+            return std::make_unique<EditView>(model, host, container, rect);
+        case ui::ControlKind::GroupBox:
+            return std::make_unique<GroupBoxView>(model, host, container, rect);
+        case ui::ControlKind::Picture:
+            return std::make_unique<PictureView>(model, host, container, rect);
+        case ui::ControlKind::Progress:
+            return std::make_unique<ProgressView>(model, host, container, rect);
+        case ui::ControlKind::ListView:
+            return std::make_unique<ListView>(model, host, container, rect);
+        case ui::ControlKind::Static:
+            break;
+    }
+    return std::make_unique<StaticView>(model, host, container, rect);
+}
+
+}  // namespace ui::wx
