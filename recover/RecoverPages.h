@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "floppy/Outcome.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
@@ -44,6 +46,13 @@ protected:
     void OnShowFiles();
     void OnRecover();
     DECLARE_MESSAGE_MAP()
+
+private:
+    // One directory of a walk, depth levels below the one the walk started from. listed holds
+    // the linear sectors of the directories the walk has listed so far: a damaged disk can lead
+    // back into one of them (a cycle, a first cluster of 0 or 1 into the root directory).
+    Outcome ListDirectory(const CString& prefix, int head, int cylinder, int sector, int count,
+                          int depth, std::set<int>& listed);
 };
 
 // The list set-up that both wizards' second pages share: the two columns, green on black.

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/QuorvaneDlg.h"
+#include "platform/drive/SimulatedDrive.h"
+#include "platform/ui/App.h"
+#include "tests/support/Fat12Builder.h"
+#include "tests/support/Scripted.h"
+#include "tests/support/TempDir.h"
+
+// A row of the recoverable-file list: the path and the size text.
+using Row = std::pair<CString, CString>;
+std::vector<Row> RowsOf(const CListCtrl& list);
+
+CString StatusOf(const CWnd& page);
+bool RecoverEnabled(const CWnd& page);
+
+// What the wizard's active page showed while a message box was up.
+struct PageAtBox {
+    CString box;
+    CString status;
+    bool recoverEnabled;
+    bool operator==(const PageAtBox&) const = default;
+};
+void PrintTo(const PageAtBox& seen, std::ostream* out);
+
+// The scripted user of the wizard tests: it also notes the active page's state at every box.
+class WizardUser : public TestUser {
+public:
+    int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
+
+    const CPropertySheet* m_sheet = nullptr;
+    std::vector<PageAtBox> m_seen;
+};
+
+// The program's main dialog as the application's main window, a disk in drive A: of the
+// simulated drive, and a scratch directory that is the destination.
+class WizardTest : public testing::Test {
+protected:
+    WizardTest();
+
+    // Puts the disk into drive A: (a fresh simulated drive) and gives the drive for faults.
+    drive::SimulatedDrive& Insert(const Fat12Builder& disk);
+
+    // Runs the main dialog: each act is one run of the recovery wizard, started with "&Next";
+    // then "&Quit".
+    void Run(std::vector<std::function<void(CPropertySheet&)>> wizardRuns);
+    // One wizard run that goes to page 2 and shows the recoverable files; the rows shown.
+    std::vector<Row> ShowFiles();
+
+    CRecoverPage1& Page1() { return m_dlg.m_pageRecover1; }
+    CRecoverPage2& Page2() { return m_dlg.m_pageRecover2; }
+
+    // The first sectors of a file's chain as they stand in the image: what its recovery writes.
+    std::vector<unsigned char> SectorsOf(const Fat12Builder::Entry& file, std::size_t n) const;
+
+    // The answers of the usual boxes.
+    void ExpectRecovered();
+    void ExpectNoFileGiven();
+
+    struct Resources {
+        Resources();
+    };
+
+    Resources m_resources;
+    TempDir m_dir;
+    WizardUser m_user;
+    CWinApp m_app;
+    CQuorvaneDlg m_dlg;
+    std::vector<std::uint8_t> m_image;
+    std::optional<drive::SimulatedDrive> m_drive;
+    std::optional<drive::ScopedDriveA> m_driveA;
+};
