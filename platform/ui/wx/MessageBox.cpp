@@ -1,11 +1,18 @@
 #include "platform/ui/wx/MessageBox.h"
 
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
 #include "platform/ui/wx/Text.h"
 
 namespace ui::wx {
+namespace {
+
+// What a title bar needs beside its caption: the icon, the buttons and their margins.
+constexpr int kTitleBarExtras = 120;
+
+}  // namespace
 
 long MessageBoxStyle(UINT type) {
     long style = wxOK;
@@ -61,6 +68,22 @@ int ShowMessageBox(wxWindow* parent, const CString& text, const CString& caption
         // minimised.
         box.SetWindowStyleFlag(box.GetWindowStyleFlag() | wxDIALOG_NO_PARENT);
     }
+    // The platform's box is wide enough for its whole caption; the toolkit's fits the text only,
+    // and the window manager would cut the caption short. The box builds its contents when it
+    // is shown, so it is widened then.
+    box.Bind(wxEVT_SHOW, [&box](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown()) {
+            return;
+        }
+        wxClientDC dc(&box);
+        dc.SetFont(box.GetFont().Bold());
+        const int wanted = dc.GetTextExtent(box.GetTitle()).GetWidth() + kTitleBarExtras;
+        if (box.GetSize().GetWidth() < wanted) {
+            box.SetSize(wanted, -1);
+            box.CentreOnParent();
+        }
+    });
     return MessageBoxResult(box.ShowModal(), type);
 }
 
