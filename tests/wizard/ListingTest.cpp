@@ -91,6 +91,10 @@ TEST_F(WizardTest, OnlyFilesWithASizeGiveRowsWhateverTheirAttributes) {
     Fat12Builder disk;
     disk.AddFile("EMPTY.TXT", {});
     disk.AddFile("GONE.TXT", Bytes(100)).Deleted();
+    // A deleted directory is not entered: the first byte is looked at before the attribute.
+    auto old = disk.AddDirectory("OLD");
+    disk.AddFile(old, "INSIDE.TXT", Bytes(6));
+    old.Deleted();
     // A long-name entry and a labelled volume, each with a size, so that only their attribute
     // keeps them out; a plain volume label has no size.
     disk.AddRawEntry(disk.Root(), RawArray(RawEntry("AL\0O\0N\0G\0\0\0"s, 0x0F, 0, 9)));
