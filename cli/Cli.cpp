@@ -1,0 +1,369 @@
+#include "cli/Cli.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "platform/drive/Drive.h"
+#include "platform/drive/DriveOptions.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Cp1252.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Runtime.h"
+#include "recover/FileRecoverer.h"
+#include "recover/RecoverPages.h"
+
+namespace cli {
+namespace {
+
+using ui::console::ConsoleStreams;
+
+constexpr const char* kCommands =
+    "Commands:\n"
+    "  list                  the recoverable-file listing\n"
+    "  recover PATH          recover the file at PATH on the floppy\n"
+    "  recover --all         recover every file of the recoverable listing\n";
+
+std::string Usage(const std::string& name) {
+    const std::string indent(name.size() + 8, ' ');
+    return "Usage: " + name +
+           " [--drive PATH] [--bad-map MAPFILE] [--transfer per-sector|whole-run]\n" + indent +
+           "[--dest DIR] [--yes|--no] [--quiet] COMMAND [ARG]\n" + kCommands;
+}
+
+int UsageError(const ConsoleStreams& streams, const std::string& reason) {
+    const CString& name = AfxGetAppName();
+    streams.err << name << ": " << reason << '\n' << Usage(name);
+    streams.err.flush();
+    return kExitUsage;
+}
+
+// Puts the current directory back when the run ends.
+class CurrentDirRestorer {
+public:
+    CurrentDirRestorer() : m_strDir(GetCurrentDir()) {}
+    ~CurrentDirRestorer() {
+        if (!m_strDir.empty()) {
+            SetCurrentDir(m_strDir);
+        }
+    }
+    CurrentDirRestorer(const CurrentDirRestorer&) = delete;
+    CurrentDirRestorer& operator=(const CurrentDirRestorer&) = delete;
+
+private:
+    CString m_strDir;
+};
+
+bool IsControl(BYTE b) {
+    return b < 0x20 || b == 0x7F;
+}
+
+Outcome Recover(const CString& path) {
+    CFileRecoverer recoverer;
+    CProgressCtrl progress;
+    return recoverer.RecoverByPath(path, progress);
+}
+
+// The listing as the page's "Show Recoverable Files" makes it; nullopt when the root directory
+// could not be read.
+std::optional<std::vector<std::pair<CString, CString>>> Listing() {
+    CRecoverPage2 page;
+    SetUpFileList(page.m_fileList);
+    page.m_fileList.DeleteAllItems();
+    if (page.ListRecoverableFiles("", 1, 0, 2, 14) != Outcome::Succeeded) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<CString, CString>> rows;
+    for (int i = 0; i < page.m_fileList.GetItemCount(); ++i) {
+        rows.emplace_back(page.m_fileList.GetItemText(i, 0), page.m_fileList.GetItemText(i, 1));
+    }
+    return rows;
+}
+
+void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path) {
+    if (!PassesBack(path)) {
+        streams.err << AfxGetAppName() << ": the path " << ShownPath(path, streams.errIsTerminal)
+                    << " holds a line break or a NUL, shown as \"?\"; recover --all recovers it\n";
+    }
+}
+
+int List(const ConsoleStreams& streams) {
+    const auto rows = Listing();
+    if (!rows) {
+        return kExitFailed;
+    }
+    for (const auto& [path, size] : *rows) {
+        NoteIfNotPassedBack(streams, path);
+        streams.out << ShownPath(path, streams.outIsTerminal) << '\t' << size << '\n';
+    }
+    streams.out.flush();
+    return kExitSucceeded;
+}
+
+// The name a recovered file takes beside one it must not replace: "~2", "~3", ... before its
+// extension.
+std::string Alternative(const std::string& name, int n) {
+    const auto dot = name.rfind('.');
+    const std::string suffix = "~" + std::to_string(n);
+    if (dot == std::string::npos || dot == 0) {
+        return name + suffix;
+    }
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+bool Exists(const std::string& name, struct stat& st) {
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+// recover --all: each row is recovered in a working folder of its own inside the destination,
+// then moved out, so that a file recovered earlier in the run is never replaced by a later row
+// that makes the same name (two directories holding the same name, names that differ only in
+// case or in bytes that cannot be file names).
+class AllRecovery {
+public:
+    explicit AllRecovery(const ConsoleStreams& streams) : m_streams(streams) {}
+
+    int Run() {
+        const auto rows = Listing();
+        if (!rows) {
+            return kExitFailed;
+        }
+        const CString dest = GetCurrentDir();
+        std::string work = ".quorvane-cli-XXXXXX";
+        if (dest.empty() || !::mkdtemp(work.data())) {
+            m_streams.err << AfxGetAppName() << ": cannot make a working folder in "
+                          << (dest.empty() ? CString(".") : dest) << ": " << std::strerror(errno)
+                          << '\n';
+            return kExitFailed;
+        }
+        const CString workDir = dest + "/" + work;
+        bool failed = false;
+        for (const auto& row : *rows) {
+            const CString& path = row.first;
+            m_streams.out << AfxGetAppName() << ": recovering "
+                          << ShownPath(path, m_streams.outIsTerminal) << '\n';
+            m_streams.out.flush();
+            Outcome outcome = Outcome::Failed;
+            if (SetCurrentDir(workDir)) {
+                outcome = Recover(path);
+            }
+            if (!SetCurrentDir(dest) || !MoveOut(work) || outcome != Outcome::Succeeded) {
+                failed = true;
+            }
+        }
+        if (::rmdir(work.c_str()) != 0) {
+            m_streams.err << AfxGetAppName() << ": " << work
+                          << " still holds files that could not be moved out\n";
+            failed = true;
+        }
+        return failed ? kExitFailed : kExitSucceeded;
+    }
+
+private:
+    // Moves what the row left in the working folder into the destination: under its own name,
+    // replacing an older plain file as the engine would, unless this run made that name or the
+    // name is not a plain file; then under an alternative name that nothing holds.
+    bool MoveOut(const std::string& work) {
+        std::error_code error;
+        std::vector<std::string> names;
+        for (std::filesystem::directory_iterator it(work, error), end; !error && it != end;
+             it.increment(error)) {
+            names.push_back(it->path().filename().string());
+        }
+        if (error) {
+            return false;
+        }
+        bool moved = true;
+        for (const std::string& name : names) {
+            const std::string from = work + "/" + name;
+            struct stat st {};
+            const bool made = m_made.count(name) != 0;
+            const bool blocked = !made && Exists(name, st) && !S_ISREG(st.st_mode);
+            if (!made && !blocked) {
+                if (std::rename(from.c_str(), name.c_str()) != 0) {
+                    moved = false;
+                    continue;
+                }
+                m_made.insert(name);
+                continue;
+            }
+            std::string target;
+            bool done = false;
+            for (int n = 2; !done; ++n) {
+                target = Alternative(name, n);
+                if (m_made.count(target) != 0) {
+                    continue;
+                }
+                if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(),
+                                RENAME_NOREPLACE) == 0) {
+                    done = true;
+                } else if (errno != EEXIST) {
+                    break;
+                }
+            }
+            if (!done) {
+                moved = false;
+                continue;
+            }
+            m_made.insert(target);
+            m_streams.err << AfxGetAppName() << ": " << name
+                          << (made ? " was already recovered in this run"
+                                   : " is there and is not a plain file")
+                          << "; this file is saved as " << target << '\n';
+        }
+        return moved;
+    }
+
+    const ConsoleStreams& m_streams;
+    std::set<std::string> m_made;  // names in the destination that this run has made
+};
+
+}  // namespace
+
+CString PathFromArgument(const std::string& argument) {
+    auto bytes = cp1252::FromUtf8(argument);
+    return bytes ? *bytes : argument;
+}
+
+bool PassesBack(const CString& path) {
+    return path.find_first_of(CString("\n\0", 2)) == CString::npos;
+}
+
+std::string ShownPath(const CString& path, bool terminal) {
+    if (terminal) {
+        std::string shown;
+        for (char ch : path) {
+            const auto b = static_cast<BYTE>(ch);
+            // The five bytes that Windows-1252 leaves undefined read as C1 controls.
+            const bool control =
+                IsControl(b) || (b >= 0x80 && cp1252::ToCodePoint(b) == b && b < 0xA0);
+            shown += control ? std::string("?") : cp1252::ToUtf8(CString(1, ch));
+        }
+        return shown;
+    }
+    CString bytes = path;
+    for (char& ch : bytes) {
+        if (ch == '\n' || ch == '\0') {
+            ch = '?';
+        }
+    }
+    return PathFromArgument(bytes) == bytes ? bytes : cp1252::ToUtf8(bytes);
+}
+
+int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, drive::IDrive* drive) {
+    AfxSetAppName("quorvane-cli");
+    ui::SetAppNameFromPath(argc > 0 ? argv[0] : nullptr);
+    const CString name = AfxGetAppName();
+
+    CLI::App app(
+        "Recovers files from damaged 1.44 MB FAT12 floppies, through the same engines "
+        "as quorvane.",
+        name);
+    app.footer(kCommands);
+    drive::DriveOptions driveOptions;
+    drive::AddDriveOptions(app, driveOptions);
+    app.get_option("--drive")->type_name("PATH");
+    app.get_option("--bad-map")->type_name("MAPFILE");
+    std::string dest;
+    bool yes = false;
+    bool no = false;
+    bool quiet = false;
+    app.add_option("--dest", dest, "Destination directory (default: the current one)")
+        ->type_name("DIR");
+    auto* yesFlag = app.add_flag("--yes", yes, "Answer every question with OK, without asking");
+    auto* noFlag = app.add_flag("--no", no, "Answer every question with Cancel, without asking");
+    yesFlag->excludes(noFlag);
+    app.add_flag("--quiet", quiet, "No progress bar");
+    app.set_version_flag("--version", name + " " + QUORVANE_VERSION);
+    // Left-over words are sorted out below, so that the reason names them plainly.
+    app.allow_extras();
+    auto* list = app.add_subcommand("list", "the recoverable-file listing");
+    auto* recover = app.add_subcommand("recover", "recover the file at PATH, or --all");
+    std::string pathArgument;
+    bool all = false;
+    auto* pathOption = recover->add_option("PATH", pathArgument, "the file's path on the floppy");
+    auto* allFlag = recover->add_flag("--all", all, "every file of the recoverable listing");
+    pathOption->excludes(allFlag);
+    for (CLI::App* command : {list, recover}) {
+        // The footer lists the commands in their usual form.
+        command->fallthrough()->group("");
+    }
+
+    const drive::ParsedCommandLine parsed = drive::ParseCommandLine(app, argc, argv);
+    if (!parsed.proceed) {
+        if (parsed.exitCode == 0) {
+            streams.out << parsed.output;
+            streams.err << parsed.error;
+            return kExitSucceeded;
+        }
+        std::string reason = parsed.error.substr(0, parsed.error.find('\n'));
+        return UsageError(streams, reason.empty() ? "bad command line" : reason);
+    }
+    const std::vector<std::string> extras = app.remaining();
+    if (!extras.empty()) {
+        const std::string& word = extras.front();
+        if (word.size() > 1 && word[0] == '-') {
+            return UsageError(streams, "unknown option " + word);
+        }
+        return UsageError(streams, (list->parsed() || recover->parsed() ? "unexpected argument "
+                                                                        : "unknown command ") +
+                                       word);
+    }
+    if (!list->parsed() && !recover->parsed()) {
+        return UsageError(streams, "a COMMAND is required");
+    }
+    if (recover->parsed() && pathOption->count() == 0 && !all) {
+        return UsageError(streams, "recover needs a PATH or --all");
+    }
+
+    std::unique_ptr<drive::IDrive> opened;
+    if (!drive) {
+        drive::OpenedDrive result = drive::OpenDrive(driveOptions);
+        // The drive is opened anew by every read, after --dest has changed the current
+        // directory: a relative path must not move with it. Errors name the path as given.
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(driveOptions.drive, error);
+        if (result.drive && !error && absolute != driveOptions.drive) {
+            driveOptions.drive = absolute.string();
+            result = drive::OpenDrive(driveOptions);
+        }
+        if (!result.drive) {
+            return UsageError(streams, result.error);
+        }
+        opened = std::move(result.drive);
+        drive = opened.get();
+    }
+    drive::ScopedDriveA driveA(*drive);
+
+    CurrentDirRestorer restorer;
+    // Unlike the main dialog, which goes on in whatever folder is current, a destination that
+    // cannot be entered stops the run: the files would land somewhere nobody asked for.
+    if (!dest.empty() && !SetCurrentDir(dest)) {
+        return UsageError(streams, "--dest " + dest + ": " + std::strerror(errno));
+    }
+
+    const auto answer = yes  ? ui::console::Answer::Ok
+                        : no ? ui::console::Answer::Cancel
+                             : ui::console::Answer::Default;
+    ui::console::CConsoleBackend backend(streams, answer, quiet);
+    if (list->parsed()) {
+        return List(streams);
+    }
+    if (all) {
+        return AllRecovery(streams).Run();
+    }
+    return Recover(PathFromArgument(pathArgument)) == Outcome::Succeeded ? kExitSucceeded
+                                                                         : kExitFailed;
+}
+
+}  // namespace cli

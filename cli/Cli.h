@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Afx.h"
+#include "platform/ui/console/ConsoleBackend.h"
+
+namespace drive {
+class IDrive;
+}
+
+// quorvane-cli: the recovery engine and listing driven from a terminal or a script.
+namespace cli {
+
+constexpr int kExitSucceeded = 0;
+constexpr int kExitFailed = 1;  // a failure message, or cancelled
+constexpr int kExitUsage = 2;
+
+// Runs the tool with its command line and returns the exit status. When drive is given it is
+// drive A: and --drive is not opened (the simulated drive of in-process tests).
+int RunCli(int argc, const char* const* argv, const ui::console::ConsoleStreams& streams,
+           drive::IDrive* drive = nullptr);
+
+// The floppy bytes that a PATH argument names: valid UTF-8 is read as Windows-1252 characters,
+// anything else is taken byte for byte.
+CString PathFromArgument(const std::string& argument);
+
+// A listed path as a line of output shows it. On a terminal: bytes from 0x80 as Windows-1252
+// characters in UTF-8, control characters as "?". Elsewhere: the bytes themselves, so that the
+// line passed back as PATH names them; but a line break (which would split the line) and a NUL
+// (which no argument can hold) show as "?", and bytes that happen to form UTF-8 are shown as
+// Windows-1252 characters in UTF-8, since PathFromArgument reads them so.
+std::string ShownPath(const CString& path, bool terminal);
+
+// False when the path holds a line break or a NUL: no line of output can name it.
+bool PassesBack(const CString& path);
+
+}  // namespace cli

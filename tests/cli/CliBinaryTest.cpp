@@ -1,0 +1,267 @@
+// The quorvane-cli executable run from bash, on images made by the test builder and by
+// mkfs.fat with mtools.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tests/support/Fat12Builder.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Shell {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a bash script in the current directory with $CLI naming the executable.
+Shell Bash(const std::string& script) {
+    std::ofstream("script.sh", std::ios::binary) << script;
+    const std::string command = "export PATH=\"$PATH:/usr/sbin:/sbin\" CLI='" QUORVANE_CLI
+                                "' MTOOLS_SKIP_CHECK=1; bash script.sh >script.out 2>script.err";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("script.out"), ReadFile("script.err")};
+}
+
+std::string Padded(const std::vector<std::uint8_t>& bytes) {
+    std::string text(bytes.begin(), bytes.end());
+    text.resize((text.size() + 511) / 512 * 512, '\0');
+    return text;
+}
+
+// Passes every line of list back to recover, each row into a folder of its own (out/1, out/2,
+// ...), and recovers --all into all/.
+constexpr const char* kRoundTrip = R"(
+"$CLI" --drive disk.img list >list.txt || exit 10
+i=0
+while IFS= read -r line; do
+    i=$((i + 1))
+    mkdir -p "out/$i"
+    "$CLI" --drive disk.img --dest "out/$i" recover "${line%$'\t'*}" >/dev/null || exit 11
+done <list.txt
+mkdir all
+"$CLI" --drive disk.img --dest all recover --all >all.out 2>all.err || exit 12
+)";
+
+// The one file in a folder.
+std::string OnlyFile(const TempDir& dir, const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names.size(), 1u) << folder;
+    return names.empty() ? "" : names[0];
+}
+
+TEST(CliBinary, EveryListedRowRecoversByteForByteOnANestedBuiltDisk) {
+    TempDir dir;
+    Fat12Builder disk;
+    auto docs = disk.AddDirectory("DOCS");
+    auto year = disk.AddDirectory(docs, "2024");
+    auto deep = disk.AddDirectory(year, "DEEP");
+    auto old = disk.AddDirectory("OLD");
+    const std::vector<std::uint8_t> big = Bytes(300000, 1);
+    disk.AddFile("BIG.BIN", big);
+    disk.AddFile(docs, "LETTER.TXT", Bytes(1000, 2));
+    disk.AddFile(year, "PLAN.DOC", Bytes(4097, 3));
+    disk.AddFile(deep, "NOTE.TXT", Bytes(512, 4));
+    disk.AddFile(old, "LETTER.TXT", Bytes(77, 5));
+    disk.AddFile(old, "X.TXT", Bytes(20, 6))
+        .RawName(
+            "A\xE5"
+            "B     TXT");
+    disk.AddFile("README", Bytes(3, 7));
+    ASSERT_TRUE(disk.WriteImage("disk.img"));
+
+    const Shell run = Bash(kRoundTrip);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile("list.txt"),
+              "README  .   \t3\n"
+              "BIG     .BIN\t300000\n"
+              "OLD     \\A\xE5"
+              "B     .TXT\t20\n"
+              "OLD     \\LETTER  .TXT\t77\n"
+              "DOCS    \\LETTER  .TXT\t1000\n"
+              "DOCS    \\2024    \\PLAN    .DOC\t4097\n"
+              "DOCS    \\2024    \\DEEP    \\NOTE    .TXT\t512\n");
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> rows = {
+        {"README  .   ", Bytes(3, 7)},
+        {"BIG     .BIN", big},
+        {"A\xC3\xA5"
+         "B     .TXT",
+         Bytes(20, 6)},
+        {"LETTER  .TXT", Bytes(77, 5)},
+        {"LETTER  .TXT", Bytes(1000, 2)},
+        {"PLAN    .DOC", Bytes(4097, 3)},
+        {"NOTE    .TXT", Bytes(512, 4)}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string folder = "out/" + std::to_string(i + 1);
+        EXPECT_EQ(OnlyFile(dir, folder), rows[i].first);
+        EXPECT_EQ(ReadFile(folder + "/" + rows[i].first), Padded(rows[i].second)) << folder;
+    }
+
+    // --all: the same files, the second LETTER beside the first.
+    EXPECT_EQ(ReadFile("all.err"),
+              "quorvane-cli: LETTER  .TXT was already recovered in this run; this file is saved "
+              "as LETTER  ~2.TXT\n");
+    EXPECT_EQ(ReadFile("all/LETTER  ~2.TXT"), Padded(Bytes(1000, 2)));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i != 4) {
+            EXPECT_EQ(ReadFile("all/" + rows[i].first), Padded(rows[i].second)) << i;
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "all"), {}), 7);
+}
+
+TEST(CliBinary, EveryListedRowRecoversOnAnMtoolsDisk) {
+    TempDir dir;
+    const Shell made = Bash(R"(
+set -e
+head -c 1300 /dev/urandom >ONE.BIN
+head -c 5000 /dev/urandom >TWO.DAT
+head -c 20000 /dev/urandom >THREE.TXT
+mkfs.fat -C disk.img 1440 >/dev/null
+mmd -i disk.img ::/SUB ::/SUB/DEEP
+mcopy -i disk.img ONE.BIN ::/ONE.BIN
+mcopy -i disk.img TWO.DAT ::/SUB/TWO.DAT
+mcopy -i disk.img THREE.TXT ::/SUB/DEEP/THREE.TXT
+)");
+    if (made.status != 0) {
+        GTEST_SKIP() << "mkfs.fat or mtools missing: " << made.err;
+    }
+    const Shell run = Bash(kRoundTrip);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile("list.txt"),
+              "ONE     .BIN\t1300\n"
+              "SUB     \\TWO     .DAT\t5000\n"
+              "SUB     \\DEEP    \\THREE   .TXT\t20000\n");
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"ONE     .BIN", "ONE.BIN"}, {"TWO     .DAT", "TWO.DAT"}, {"THREE   .TXT", "THREE.TXT"}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string original = ReadFile(rows[i].second);
+        std::string padded = original;
+        padded.resize((original.size() + 511) / 512 * 512, '\0');
+        const std::string recovered =
+            ReadFile("out/" + std::to_string(i + 1) + "/" + rows[i].first);
+        // The whole last sector is written: the original, then what the sector held beyond it.
+        ASSERT_EQ(recovered.size(), padded.size()) << rows[i].first;
+        EXPECT_EQ(recovered.substr(0, original.size()), original) << rows[i].first;
+        EXPECT_EQ(ReadFile("all/" + rows[i].first), recovered) << rows[i].first;
+    }
+    EXPECT_EQ(ReadFile("all.err"), "");
+}
+
+struct OutcomeCase {
+    const char* name;
+    const char* path;  // as bash words
+    int status;
+    const char* out;
+    const char* err;
+};
+
+class CliBinaryOutcomes : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(CliBinaryOutcomes, OutputAndExitStatus) {
+    const OutcomeCase& c = GetParam();
+    TempDir dir;
+    Fat12Builder disk;
+    auto docs = disk.AddDirectory("DOCS");
+    disk.AddFile(docs, "LETTER.TXT", Bytes(1000, 2));
+    disk.AddFile("TAKEN.TXT", Bytes(10, 3));
+    ASSERT_TRUE(disk.WriteImage("disk.img"));
+    const Shell run = Bash(std::string("mkdir TAKEN.TXT\n\"$CLI\" --drive disk.img recover ") +
+                           c.path + " </dev/null");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliBinaryOutcomes,
+    testing::Values(
+        OutcomeCase{"Recovered", "'docs\\letter.txt'", 0,
+                    "Recovery Wizard !!: \nFile Recovered !\n", ""},
+        OutcomeCase{"ListedForm", "$'DOCS    \\\\LETTER  .TXT'", 0,
+                    "Recovery Wizard !!: \nFile Recovered !\n", ""},
+        OutcomeCase{"EmptyPath", "''", 1,
+                    "Recovery Wizard: Please give/select a File to recover !!\n", ""},
+        OutcomeCase{"NotEightDotThree", "MYFILE.TEXT", 1,
+                    "quorvane-cli: File name format invalid ! \n-->Please use dos 8.3 format<-- \n",
+                    ""},
+        OutcomeCase{"NotFound", "'A:\\LETTER.TXT'", 1, "",
+                    "Recovery failed !!: Sorry Quorvane can't recover the given file !!\nClick "
+                    "'Next' and see the list of recoverable files ...\n"},
+        OutcomeCase{"OutputCannotBeCreated", "TAKEN.TXT", 1, "",
+                    "Quorvane Error ...: Error openig file for writing ...can't open file !!\n"}),
+    [](const testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+
+TEST(CliBinary, BadSectorsOfTheMapReadAsSpacesAndTheRecoverySucceeds) {
+    TempDir dir;
+    Fat12Builder disk;
+    auto file = disk.AddFile("DATA.BIN", Bytes(1536, 9));
+    ASSERT_TRUE(disk.WriteImage("disk.img"));
+    const int bad = file.Sector(1);
+    std::ofstream("disk.map") << "0 +\n0x0 0x" << std::hex << bad * 512 << " +\n0x" << bad * 512
+                              << " 0x200 -\n0x" << (bad + 1) * 512 << " 0x"
+                              << (2880 - bad - 1) * 512 << " +\n";
+    const Shell run = Bash("\"$CLI\" --drive disk.img --bad-map disk.map recover DATA.BIN");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected = Padded(Bytes(1536, 9));
+    expected.replace(512, 512, std::string(512, ' '));
+    EXPECT_EQ(ReadFile("DATA.BIN"), expected);
+}
+
+struct UsageCase {
+    const char* name;
+    const char* args;
+    const char* reason;
+};
+
+class CliBinaryUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliBinaryUsage, ReasonUsageAndStatusTwo) {
+    TempDir dir;
+    ASSERT_TRUE(Fat12Builder().WriteImage("disk.img"));
+    const Shell run = Bash(std::string("\"$CLI\" ") + GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::string first = run.err.substr(0, run.err.find('\n'));
+    EXPECT_EQ(first, std::string("quorvane-cli: ") + GetParam().reason);
+    EXPECT_EQ(run.err.substr(first.size(), 28), "\nUsage: quorvane-cli [--driv");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliBinaryUsage,
+    testing::Values(
+        UsageCase{"UnknownCommand", "--drive disk.img deleted", "unknown command deleted"},
+        UsageCase{"NoSuchDrive", "--drive nothing.img list",
+                  "nothing.img: No such file or directory"},
+        UsageCase{"DriveIsADirectory", "--drive . list",
+                  ". is neither a floppy image file nor a block device"},
+        UsageCase{"UnreadableMap", "--drive disk.img --bad-map nothing.map list",
+                  "bad-sector map nothing.map: No such file or directory"},
+        UsageCase{"MissingPath", "--drive disk.img recover", "recover needs a PATH or --all"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(CliBinary, VersionAndHelp) {
+    TempDir dir;
+    const Shell version = Bash("\"$CLI\" --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvane-cli 1.2\n");
+    const Shell help = Bash("\"$CLI\" --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("recover PATH"), std::string::npos) << help.out;
+}
+
+}  // namespace

@@ -1,0 +1,512 @@
+#include "cli/Cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/drive/SimulatedDrive.h"
+#include "tests/support/Fat12Builder.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using drive::SimulatedDrive;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct Console {
+    std::string input;
+    bool terminal = false;
+};
+
+Result RunTool(const std::vector<std::string>& args, drive::IDrive* drive, Console console = {}) {
+    std::vector<const char*> argv{"quorvane-cli"};
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in(console.input);
+    const ui::console::ConsoleStreams streams{
+        out, err, in, console.terminal, console.terminal, console.terminal};
+    const int status = cli::RunCli(static_cast<int>(argv.size()), argv.data(), streams, drive);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<unsigned char> Padded(std::vector<std::uint8_t> bytes) {
+    bytes.resize((bytes.size() + 511) / 512 * 512, 0);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Drive A: whose opens fail for a stretch of sector-access calls: each call opens the per-sector
+// channel first and, when that fails, the raw volume.
+class GatedDrive : public drive::IDrive {
+public:
+    GatedDrive(SimulatedDrive& inner, int firstFailingCall, int failingCalls)
+        : m_inner(inner), m_first(firstFailingCall), m_count(failingCalls) {}
+
+    std::unique_ptr<drive::IPerSectorChannel> OpenPerSectorChannel() override {
+        ++m_calls;
+        m_failing = m_calls >= m_first && (m_count < 0 || m_calls < m_first + m_count);
+        return m_failing ? nullptr : m_inner.OpenPerSectorChannel();
+    }
+    std::unique_ptr<drive::IRawVolume> OpenRawVolume(drive::Access access) override {
+        return m_failing ? nullptr : m_inner.OpenRawVolume(access);
+    }
+
+private:
+    SimulatedDrive& m_inner;
+    int m_first;
+    int m_count;  // < 0: for ever
+    int m_calls = 0;
+    bool m_failing = false;
+};
+
+constexpr const char* kRecovered = "Recovery Wizard !!: \nFile Recovered !\n";
+constexpr const char* kFailedOpen = "quorvane-cli: Failed !\n";
+constexpr const char* kQuestion =
+    "Error recovering file !!: \nError reading sector.Recovered file may be corrupted !\n Do you "
+    "still want to continue ?\n";
+
+class CliTest : public testing::Test {
+protected:
+    CliTest() {
+        auto docs = m_disk.AddDirectory("DOCS");
+        auto deep = m_disk.AddDirectory(docs, "DEEP");
+        m_disk.AddFile("A.TXT", Bytes(10, 1));
+        m_disk.AddFile(docs, "LETTER.TXT", Bytes(1000, 2));
+        m_disk.AddFile(deep, "NOTE.TXT", Bytes(1024, 3));
+        m_disk.AddFile("README", Bytes(700, 4));
+    }
+    SimulatedDrive& Drive() {
+        if (!m_drive) {
+            m_drive = std::make_unique<SimulatedDrive>(m_disk.Image());
+        }
+        return *m_drive;
+    }
+
+    TempDir m_dir;
+    Fat12Builder m_disk;
+    std::unique_ptr<SimulatedDrive> m_drive;
+};
+
+TEST_F(CliTest, ListPrintsEveryRowTopFirstWithItsSize) {
+    const Result r = RunTool({"list"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    // The walk meets NOTE, LETTER, A and README in that order; each row goes on top.
+    EXPECT_EQ(r.out,
+              "README  .   \t700\n"
+              "A       .TXT\t10\n"
+              "DOCS    \\LETTER  .TXT\t1000\n"
+              "DOCS    \\DEEP    \\NOTE    .TXT\t1024\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliList, AnEmptyDiskListsNothingAndSucceeds) {
+    SimulatedDrive empty(Fat12Builder().Image());
+    const Result r = RunTool({"list"}, &empty);
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, ListFailsWhenTheRootDirectoryCannotBeRead) {
+    Drive().SetPerSectorChannelOffered(false);
+    Drive().SetRawVolumeOpens(false);
+    const Result r = RunTool({"list"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.out, kFailedOpen);
+    EXPECT_EQ(r.err, "Error reading Recoverable Files !!: RootDirectory Sectors Damaged !\n");
+}
+
+TEST_F(CliTest, RecoverWritesTheFileAndSucceeds) {
+    const Result r = RunTool({"recover", "docs\\deep\\note.txt"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.out, kRecovered);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(m_dir.Read("NOTE.TXT"), Padded(Bytes(1024, 3)));
+}
+
+TEST_F(CliTest, DestIsWhereTheFileGoesAndTheCurrentDirectoryIsKept) {
+    std::filesystem::create_directory(m_dir.Path() / "out");
+    const Result r = RunTool({"--dest", "out", "recover", "A.TXT"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(m_dir.Read("out/A.TXT"), Padded(Bytes(10, 1)));
+    EXPECT_FALSE(m_dir.Exists("A.TXT"));
+    EXPECT_EQ(std::filesystem::current_path(), m_dir.Path());
+}
+
+struct FailureCase {
+    const char* name;
+    const char* path;
+    const char* out;
+    const char* err;
+};
+
+class RecoverFailures : public CliTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RecoverFailures, EndInTheEnginesMessageAndStatusOne) {
+    const FailureCase& c = GetParam();
+    // A directory where the output file would be created.
+    std::filesystem::create_directory(m_dir.Path() / "README  .   ");
+    const Result r = RunTool({"recover", c.path}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, RecoverFailures,
+    testing::Values(
+        FailureCase{"EmptyPath", "", "Recovery Wizard: Please give/select a File to recover !!\n",
+                    ""},
+        FailureCase{"NotEightDotThree", "LONGNAMES.TXT",
+                    "quorvane-cli: File name format invalid ! \n-->Please use dos 8.3 format<-- \n",
+                    ""},
+        FailureCase{"NotFound", "DOCS\\MISSING.TXT", "",
+                    "Recovery failed !!: Sorry Quorvane can't recover the given file !!\nClick "
+                    "'Next' and see the list of recoverable files ...\n"},
+        FailureCase{"OutputCannotBeCreated", "README  .   ", "",
+                    "Quorvane Error ...: Error openig file for writing ...can't open file !!\n"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(CliTest, RecoverFailsWhenTheRootDirectoryCannotBeRead) {
+    GatedDrive gated(Drive(), 1, -1);
+    const Result r = RunTool({"recover", "A.TXT"}, &gated);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.out, kFailedOpen);
+    EXPECT_EQ(r.err,
+              "Error recovering file !!:  Root Directory-Sector damaged...\nFile CAN NOT be "
+              "Recovered\n");
+}
+
+TEST_F(CliTest, RecoverFailsSilentlyWhenNeitherFatCopyGivesData) {
+    // Calls: the root directory, then the first FAT copy and the second one.
+    GatedDrive gated(Drive(), 2, 2);
+    const Result r = RunTool({"recover", "A.TXT"}, &gated);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.out, std::string(kFailedOpen) + kFailedOpen);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(m_dir.Exists("A.TXT"));
+}
+
+// Calls for LETTER.TXT: the root directory, DOCS, the FAT, then its two data sectors.
+constexpr int kSecondDataSectorCall = 5;
+
+TEST_F(CliTest, YesReadsTheSectorAgainWhenTheDriveCannotBeOpened) {
+    GatedDrive gated(Drive(), kSecondDataSectorCall, 2);
+    const Result r = RunTool({"--yes", "recover", "DOCS\\LETTER.TXT"}, &gated);
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.out, std::string(kFailedOpen) + kFailedOpen + kRecovered);
+    const std::string answered = std::string(kQuestion) + "quorvane-cli: answered OK (--yes)\n";
+    EXPECT_EQ(r.err, answered + answered);
+    EXPECT_EQ(m_dir.Read("LETTER.TXT"), Padded(Bytes(1000, 2)));
+}
+
+struct CancelCase {
+    const char* name;
+    std::vector<std::string> options;
+    Console console;
+    const char* answer;
+    int gateCalls;  // < 0: the drive never opens again
+};
+
+class Cancelled : public CliTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(Cancelled, KeepsThePartialFileAndEndsWithStatusOne) {
+    const CancelCase& c = GetParam();
+    GatedDrive gated(Drive(), kSecondDataSectorCall, c.gateCalls);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"recover", "DOCS\\LETTER.TXT"});
+    const Result r = RunTool(args, &gated, c.console);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.err.substr(r.err.size() - std::string(c.answer).size()), c.answer) << r.err;
+    EXPECT_EQ(r.out.find(kRecovered), std::string::npos);
+    std::vector<std::uint8_t> first = Bytes(1000, 2);
+    first.resize(512);
+    EXPECT_EQ(m_dir.Read("LETTER.TXT"), Padded(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Cancelled,
+    testing::Values(
+        CancelCase{"No", {"--no"}, {}, "quorvane-cli: answered Cancel (--no)\n", 1},
+        CancelCase{"NoTerminal",
+                   {},
+                   {},
+                   "quorvane-cli: no terminal to ask; answered Cancel (--yes answers OK)\n",
+                   1},
+        CancelCase{"OnTheTerminal", {}, {"c\n", true}, "(o)k or (c)ancel [c]? ", 1},
+        CancelCase{"YesGivesUpOnADriveThatNeverOpens",
+                   {"--yes"},
+                   {},
+                   "quorvane-cli: answered OK 3 times in a row with no progress; now Cancel\n",
+                   -1}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
+
+TEST_F(CliTest, ATerminalAnswerOfOkReadsAgain) {
+    GatedDrive gated(Drive(), kSecondDataSectorCall, 1);
+    const Result r = RunTool({"recover", "DOCS\\LETTER.TXT"}, &gated, {"o\n", true});
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    // The bar is erased before the box and drawn again after the answer.
+    EXPECT_EQ(r.err, "\r[" + std::string(30, ' ') + "] 0%\r[" + std::string(15, '#') +
+                         std::string(15, ' ') + "] 50%\r\033[K" + kQuestion +
+                         "(o)k or (c)ancel [c]? \r[" + std::string(30, '#') + "] 100%\r\033[K");
+    EXPECT_EQ(m_dir.Read("LETTER.TXT"), Padded(Bytes(1000, 2)));
+}
+
+TEST_F(CliTest, AllRecoversEveryRowInTheListsOrder) {
+    const Result r = RunTool({"recover", "--all"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    const std::string row = std::string("\n") + kRecovered;
+    EXPECT_EQ(r.out, "quorvane-cli: recovering README  .   " + row +
+                         "quorvane-cli: recovering A       .TXT" + row +
+                         "quorvane-cli: recovering DOCS    \\LETTER  .TXT" + row +
+                         "quorvane-cli: recovering DOCS    \\DEEP    \\NOTE    .TXT" + row);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"A       .TXT", "LETTER  .TXT",
+                                                       "NOTE    .TXT", "README  .   "}));
+    EXPECT_EQ(m_dir.Read("NOTE    .TXT"), Padded(Bytes(1024, 3)));
+    EXPECT_EQ(m_dir.Read("LETTER  .TXT"), Padded(Bytes(1000, 2)));
+    EXPECT_EQ(m_dir.Read("A       .TXT"), Padded(Bytes(10, 1)));
+    EXPECT_EQ(m_dir.Read("README  .   "), Padded(Bytes(700, 4)));
+}
+
+TEST_F(CliTest, AllNeverReplacesAFileOfTheSameRunOrWhatIsNotAPlainFile) {
+    auto other = m_disk.AddDirectory("OTHER");
+    m_disk.AddFile(other, "LETTER.TXT", Bytes(600, 5));
+    m_disk.AddFile(other, "A.TXT", Bytes(30, 6));
+    // Left from before: a plain file is replaced, a directory is not touched.
+    std::ofstream(m_dir.Path() / "A       .TXT") << "old";
+    std::filesystem::create_directory(m_dir.Path() / "README  .   ");
+    const Result r = RunTool({"recover", "--all"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    // The list's order: OTHER's files come first (the walk met them last), then README, A,
+    // LETTER and NOTE.
+    EXPECT_EQ(r.err,
+              "quorvane-cli: README  .    is there and is not a plain file; this file is saved "
+              "as README  ~2.   \n"
+              "quorvane-cli: A       .TXT was already recovered in this run; this file is saved "
+              "as A       ~2.TXT\n"
+              "quorvane-cli: LETTER  .TXT was already recovered in this run; this file is saved "
+              "as LETTER  ~2.TXT\n");
+    EXPECT_EQ(m_dir.Read("A       .TXT"), Padded(Bytes(30, 6)));
+    EXPECT_EQ(m_dir.Read("A       ~2.TXT"), Padded(Bytes(10, 1)));
+    EXPECT_EQ(m_dir.Read("LETTER  .TXT"), Padded(Bytes(600, 5)));
+    EXPECT_EQ(m_dir.Read("LETTER  ~2.TXT"), Padded(Bytes(1000, 2)));
+    EXPECT_EQ(m_dir.Read("README  ~2.   "), Padded(Bytes(700, 4)));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.Path() / "README  .   "));
+    EXPECT_EQ(m_dir.Names().size(), 7u);  // and no working folder left
+}
+
+TEST_F(CliTest, AllFailsWhenOneRowFailsAndStillRecoversTheOthers) {
+    // Calls: the listing (the root, DOCS, DEEP), then README (root, FAT, two data sectors).
+    GatedDrive gated(Drive(), 6, 1);
+    const Result r = RunTool({"recover", "--all"}, &gated);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(m_dir.Read("README  .   "), std::vector<unsigned char>());
+    EXPECT_TRUE(m_dir.Exists("README  .   "));
+    EXPECT_EQ(m_dir.Read("NOTE    .TXT"), Padded(Bytes(1024, 3)));
+    EXPECT_EQ(m_dir.Read("A       .TXT"), Padded(Bytes(10, 1)));
+}
+
+TEST_F(CliTest, AllFailsWhenTheListingCannotRead) {
+    GatedDrive gated(Drive(), 1, 1);
+    const Result r = RunTool({"recover", "--all"}, &gated);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.out, kFailedOpen);
+    EXPECT_TRUE(m_dir.Names().empty());
+}
+
+TEST(CliPaths, OddBytesInNamesPassBackToRecover) {
+    TempDir dir;
+    Fat12Builder disk;
+    // 0xE5 inside a name, bytes that form UTF-8 ("Ã©" in Windows-1252), an undefined byte.
+    const std::vector<std::string> names = {
+        "A\xE5"
+        "B     TXT",
+        "\xC3\xA9      TXT", "X\x81Y     BIN"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        disk.AddFile("F" + std::to_string(i) + ".TXT", Bytes(100 + i, static_cast<std::uint8_t>(i)))
+            .RawName(names[i]);
+    }
+    SimulatedDrive drive(disk.Image());
+    const Result list = RunTool({"list"}, &drive);
+    ASSERT_EQ(list.status, cli::kExitSucceeded);
+    std::istringstream lines(list.out);
+    std::string line;
+    std::size_t rows = 0;
+    while (std::getline(lines, line)) {
+        const std::string path = line.substr(0, line.rfind('\t'));
+        const Result r = RunTool({"recover", path}, &drive);
+        EXPECT_EQ(r.status, cli::kExitSucceeded) << path << r.err;
+        ++rows;
+    }
+    EXPECT_EQ(rows, names.size());
+    EXPECT_EQ(dir.Read("A\xC3\xA5"
+                       "B     .TXT"),
+              Padded(Bytes(100, 0)));
+    EXPECT_EQ(dir.Read("\xC3\x83\xC2\xA9      .TXT"), Padded(Bytes(101, 1)));
+    EXPECT_EQ(dir.Read("X_Y     .BIN"), Padded(Bytes(102, 2)));
+}
+
+TEST(CliPaths, ALineBreakInANameIsShownAsAQuestionMarkWithANote) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("F.TXT", Bytes(10)).RawName("A\nB     TXT");
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"list"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.out, "A?B     .TXT\t10\n");
+    EXPECT_EQ(r.err,
+              "quorvane-cli: the path A?B     .TXT holds a line break or a NUL, shown as \"?\"; "
+              "recover --all recovers it\n");
+}
+
+TEST(CliPaths, ATerminalShowsWindows1252AndHidesControls) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("F.TXT", Bytes(10)).RawName("\x1B]0;\x9D\x80\xE9 TXT");
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"list"}, &drive, {"", true});
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.out, "?]0;?\xE2\x82\xAC\xC3\xA9 .TXT\t10\n");
+}
+
+struct ShownCase {
+    const char* name;
+    std::string path;
+    bool terminal;
+    std::string shown;
+};
+
+class Shown : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(Shown, PathsAsALineOfOutput) {
+    EXPECT_EQ(cli::ShownPath(GetParam().path, GetParam().terminal), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Shown,
+    testing::Values(
+        ShownCase{"PlainStaysRaw", "DIR1    \\MYFILE  .EXT", false, "DIR1    \\MYFILE  .EXT"},
+        ShownCase{"HighBytesStayRaw",
+                  "\xE5"
+                  "A\x81",
+                  false,
+                  "\xE5"
+                  "A\x81"},
+        ShownCase{"TabStaysRaw", "A\tB", false, "A\tB"},
+        ShownCase{"Utf8LookingBytesAreConverted", "\xC3\xA9", false, "\xC3\x83\xC2\xA9"},
+        ShownCase{"LineBreakAndNul", std::string("A\nB\0C", 5), false, "A?B?C"},
+        ShownCase{"TerminalHighBytes", "\xE5\x80", true, "\xC3\xA5\xE2\x82\xAC"},
+        ShownCase{"TerminalControls", std::string("\t\x7F\x8D\x8F\x90\x9D\0", 7), true, "???????"}),
+    [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
+
+struct ArgumentCase {
+    const char* name;
+    std::string argument;
+    std::string bytes;
+};
+
+class Arguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(Arguments, NameFloppyBytes) {
+    EXPECT_EQ(cli::PathFromArgument(GetParam().argument), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Arguments,
+    testing::Values(ArgumentCase{"Ascii", "DIR1\\A.TXT", "DIR1\\A.TXT"},
+                    ArgumentCase{"Utf8",
+                                 "\xC3\xA5"
+                                 "\xE2\x82\xAC",
+                                 "\xE5\x80"},
+                    ArgumentCase{"RawBytes",
+                                 "\xE5"
+                                 "A",
+                                 "\xE5"
+                                 "A"},
+                    ArgumentCase{"Utf8OutsideWindows1252", "\xE6\x97\xA5", "\xE6\x97\xA5"}),
+    [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;  // the start of the first line after "quorvane-cli: "
+};
+
+class UsageErrors : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, GiveAReasonAndTheUsageAndStatusTwo) {
+    TempDir dir;
+    std::ofstream("bad.map") << "this is no mapfile\n";
+    std::ofstream("small.img") << "too small";
+    ASSERT_TRUE(Fat12Builder().WriteImage("disk.img"));
+    SimulatedDrive simulated(Fat12Builder().Image());
+    // A given drive stands in for --drive, except where the case is about --drive.
+    bool aboutTheDrive = false;
+    for (const std::string& arg : GetParam().args) {
+        aboutTheDrive = aboutTheDrive || arg == "--drive" || arg == "--bad-map";
+    }
+    const Result r = RunTool(GetParam().args, aboutTheDrive ? nullptr : &simulated);
+    EXPECT_EQ(r.status, cli::kExitUsage);
+    EXPECT_EQ(r.out, "");
+    const std::string prefix = std::string("quorvane-cli: ") + GetParam().reason;
+    EXPECT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
+    const std::string usage = "\nUsage: quorvane-cli [--drive PATH]";
+    EXPECT_EQ(r.err.find('\n'), r.err.find(usage)) << r.err;
+    EXPECT_NE(r.err.find("  recover --all "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrors,
+    testing::Values(
+        UsageCase{"NoCommand", {}, "a COMMAND is required"},
+        UsageCase{"UnknownCommand", {"deleted"}, "unknown command deleted"},
+        UsageCase{"UnknownOption", {"--fast", "list"}, "unknown option --fast"},
+        UsageCase{"UnknownOptionOfACommand", {"list", "--long"}, "unknown option --long"},
+        UsageCase{"ExtraArgument", {"list", "A.TXT"}, "unexpected argument A.TXT"},
+        UsageCase{"RecoverWithoutPath", {"recover"}, "recover needs a PATH or --all"},
+        UsageCase{"PathAndAll", {"recover", "A.TXT", "--all"}, "PATH excludes --all"},
+        UsageCase{"YesAndNo", {"--yes", "--no", "list"}, "--yes excludes --no"},
+        UsageCase{"MissingDest", {"--dest"}, "--dest: 1 required"},
+        UsageCase{"BadTransfer", {"--transfer", "fast", "list"}, "--transfer: fast not in"},
+        UsageCase{"NoSuchDrive",
+                  {"--drive", "missing.img", "list"},
+                  "missing.img: No such file or directory"},
+        UsageCase{"NotAnImage",
+                  {"--drive", "small.img", "list"},
+                  "small.img is not a 1.44 MB floppy image (9 bytes)"},
+        UsageCase{"MissingMap",
+                  {"--drive", "disk.img", "--bad-map", "missing.map", "list"},
+                  "bad-sector map missing.map: No such file or directory"},
+        UsageCase{"MalformedMap",
+                  {"--drive", "disk.img", "--bad-map", "bad.map", "list"},
+                  "bad-sector map bad.map, line 1"},
+        UsageCase{"NoSuchDest",
+                  {"--dest", "nowhere", "list"},
+                  "--dest nowhere: No such file or directory"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(CliHelp, HelpAndVersionPrintToStandardOutput) {
+    SimulatedDrive drive;
+    const Result version = RunTool({"--version"}, &drive);
+    EXPECT_EQ(version.status, cli::kExitSucceeded);
+    EXPECT_EQ(version.out, "quorvane-cli 1.2\n");
+    const Result help = RunTool({"--help"}, &drive);
+    EXPECT_EQ(help.status, cli::kExitSucceeded);
+    for (const char* part : {"--drive", "--bad-map", "--transfer", "--dest", "--yes", "--no",
+                             "--quiet", "recover --all"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
