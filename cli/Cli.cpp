@@ -141,9 +141,8 @@ public:
         const CString dest = GetCurrentDir();
         std::string work = ".quorvane-cli-XXXXXX";
         if (dest.empty() || !::mkdtemp(work.data())) {
-            m_streams.err << AfxGetAppName() << ": cannot make a working folder in "
-                          << (dest.empty() ? CString(".") : dest) << ": " << std::strerror(errno)
-                          << '\n';
+            Note("cannot make a working folder in " + (dest.empty() ? CString(".") : dest) + ": " +
+                 std::strerror(errno));
             return kExitFailed;
         }
         const CString workDir = dest + "/" + work;
@@ -156,14 +155,20 @@ public:
             Outcome outcome = Outcome::Failed;
             if (SetCurrentDir(workDir)) {
                 outcome = Recover(path);
+            } else {
+                Note("cannot enter " + workDir + ": " + std::strerror(errno));
             }
-            if (!SetCurrentDir(dest) || !MoveOut(work) || outcome != Outcome::Succeeded) {
+            if (!SetCurrentDir(dest)) {
+                Note("cannot go back to " + dest + ": " + std::strerror(errno));
+                failed = true;
+                break;
+            }
+            if (!MoveOut(work) || outcome != Outcome::Succeeded) {
                 failed = true;
             }
         }
-        if (::rmdir(work.c_str()) != 0) {
-            m_streams.err << AfxGetAppName() << ": " << work
-                          << " still holds files that could not be moved out\n";
+        if (::rmdir(workDir.c_str()) != 0) {
+            Note(workDir + " still holds files that could not be moved out");
             failed = true;
         }
         return failed ? kExitFailed : kExitSucceeded;
@@ -181,6 +186,7 @@ private:
             names.push_back(it->path().filename().string());
         }
         if (error) {
+            Note("cannot read " + work + ": " + error.message());
             return false;
         }
         bool moved = true;
@@ -191,6 +197,7 @@ private:
             const bool blocked = !made && Exists(name, st) && !S_ISREG(st.st_mode);
             if (!made && !blocked) {
                 if (std::rename(from.c_str(), name.c_str()) != 0) {
+                    Note("cannot move " + from + " to " + name + ": " + std::strerror(errno));
                     moved = false;
                     continue;
                 }
@@ -212,16 +219,22 @@ private:
                 }
             }
             if (!done) {
+                Note("cannot move " + from + " beside " + name + ": " + std::strerror(errno));
                 moved = false;
                 continue;
             }
             m_made.insert(target);
-            m_streams.err << AfxGetAppName() << ": " << name
-                          << (made ? " was already recovered in this run"
-                                   : " is there and is not a plain file")
-                          << "; this file is saved as " << target << '\n';
+            Note(name +
+                 (made ? " was already recovered in this run"
+                       : " is there and is not a plain file") +
+                 "; this file is saved as " + target);
         }
         return moved;
+    }
+
+    void Note(const std::string& text) {
+        m_streams.err << AfxGetAppName() << ": " << text << '\n';
+        m_streams.err.flush();
     }
 
     const ConsoleStreams& m_streams;
