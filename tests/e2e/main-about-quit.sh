@@ -1,5 +1,15 @@
-# The main dialog comes up drawn, Alt+A opens the About box, Return closes it, Alt+Q ends the
-# program with status 0.
+# The main dialog comes up drawn; Alt+A opens the About box with the focus on "O&K", so Return
+# closes it; opened again, its "&Visit Home Page" hands the address to the desktop's opener each
+# time it is pressed (the focus then stays on that button, so Escape closes the box); Alt+Q ends
+# the program with status 0.
+mkdir -p "$WORK/bin"
+cat >"$WORK/bin/xdg-open" <<STUB
+#!/bin/sh
+echo "\$@" >>"$WORK/opened"
+STUB
+chmod +x "$WORK/bin/xdg-open"
+export PATH="$WORK/bin:$PATH"
+
 cd "$WORK"
 start_program --drive "$DEMO_IMAGE"
 wait_window 'Quorvane  v1.2' >/dev/null
@@ -9,6 +19,21 @@ wait_window '^About Quorvane$' >/dev/null
 shot about
 keys Return
 wait_gone '^About Quorvane$'
+
+wait_window 'Quorvane  v1.2' >/dev/null
+keys alt+a
+wait_window '^About Quorvane$' >/dev/null
+keys alt+v alt+v
+for _ in $(seq 50); do
+    [ "$(wc -l <"$WORK/opened" 2>/dev/null)" = 2 ] && break
+    sleep 0.1
+done
+[ "$(grep -c '^https\?://' "$WORK/opened" 2>/dev/null)" = 2 ] ||
+    fail "the opener got \"$(cat "$WORK/opened" 2>/dev/null)\", not the home page twice"
+wait_window '^About Quorvane$' >/dev/null
+keys Escape
+wait_gone '^About Quorvane$'
+
 wait_window 'Quorvane  v1.2' >/dev/null
 keys alt+q
 expect_exit 0

@@ -7,6 +7,8 @@ start_program --drive "$DEMO_IMAGE"
 wait_window 'Quorvane  v1.2' >/dev/null
 keys alt+n
 wait_window '^Recover File If You Know' >/dev/null
+# The main dialog is minimised while the wizard runs.
+xdotool search --onlyvisible --name 'Quorvane  v1.2' >/dev/null && fail "the main dialog is still shown"
 type_text 'docs\letter.txt'
 keys alt+r
 wait_window '^Recovery Wizard !!$' >/dev/null
