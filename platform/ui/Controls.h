@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "platform/ui/ProgressCtrl.h"
@@ -57,7 +58,7 @@ private:
         UINT state = 0;
     };
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    std::deque<Row> m_rows;  // the listings insert every row at the top
     COLORREF m_bkColor = RGB(255, 255, 255);
     COLORREF m_textBkColor = RGB(255, 255, 255);
     COLORREF m_textColor = RGB(0, 0, 0);

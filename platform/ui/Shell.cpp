@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "platform/ui/Backend.h"
+#include "platform/ui/Wnd.h"
 
 extern char** environ;
 
 PIDLIST_ABSOLUTE SHBrowseForFolder(BROWSEINFO* lpbi) {
-    std::optional<ITEMIDLIST> item = ui::Backend().BrowseForFolder(
-        lpbi->hwndOwner, lpbi->lpszTitle ? lpbi->lpszTitle : "", lpbi->ulFlags);
+    // An object without a window is no owner.
+    CWnd* owner = lpbi->hwndOwner && lpbi->hwndOwner->HasWindow() ? lpbi->hwndOwner : nullptr;
+    std::optional<ITEMIDLIST> item =
+        ui::Backend().BrowseForFolder(owner, lpbi->lpszTitle ? lpbi->lpszTitle : "", lpbi->ulFlags);
     if (!item) {
         return nullptr;
     }

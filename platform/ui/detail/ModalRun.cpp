@@ -1,5 +1,7 @@
 #include "platform/ui/detail/ModalRun.h"
 
+#include <algorithm>
+
 namespace ui::detail {
 
 CWnd* ModalOwner(const CWnd& window, CWnd* parent) {
@@ -11,7 +13,10 @@ CWnd* ModalOwner(const CWnd& window, CWnd* parent) {
 }
 
 ModalRun::ModalRun(CWnd& window, CWnd* owner)
-    : m_window(window), m_owner(owner), m_ownerWasEnabled(owner && owner->IsWindowEnabled()) {
+    : m_window(window),
+      m_owner(owner),
+      m_ownerWasEnabled(owner && owner->IsWindowEnabled()),
+      m_previousActive(CWnd::GetActiveWindow()) {
     if (m_owner != nullptr) {
         m_owner->EnableWindow(false);
     }
@@ -24,6 +29,13 @@ ModalRun::~ModalRun() {
             m_owner->EnableWindow(true);
         }
         m_owner->SetActiveWindow();
+        return;
+    }
+    // Only a window that still exists is told apart from one that went away meanwhile.
+    const std::vector<CWnd*>& windows = TopLevelWindows();
+    if (m_owner == nullptr &&
+        std::find(windows.begin(), windows.end(), m_previousActive) != windows.end()) {
+        m_previousActive->SetActiveWindow();
     }
 }
 

@@ -9,7 +9,8 @@ namespace ui::detail {
 CWnd* ModalOwner(const CWnd& window, CWnd* parent);
 
 // One modal run: the owner is disabled while it lasts; at its end, however the run ends, the
-// window is destroyed and the owner enabled again (when it was) and activated.
+// window is destroyed and the owner enabled again (when it was) and activated. A window without
+// an owner gives the activation back to the window that had it.
 class ModalRun {
 public:
     ModalRun(CWnd& window, CWnd* owner);
@@ -21,6 +22,7 @@ private:
     CWnd& m_window;
     CWnd* m_owner;
     bool m_ownerWasEnabled;
+    CWnd* m_previousActive;
 };
 
 }  // namespace ui::detail

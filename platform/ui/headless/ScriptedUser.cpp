@@ -152,7 +152,7 @@ int CScriptedUser::MessageBox(CWnd* owner, const CString& text, const CString& c
 
 void CScriptedUser::RunModal(CWnd& window) {
     if (m_steps.empty()) {
-        Fail("unexpected " + WindowName(window) + ": the script had ended");
+        Fail("unexpected run of " + WindowName(window) + ": the script had ended");
         ui::CancelModal(window);
         return;
     }
@@ -207,7 +207,7 @@ std::optional<ITEMIDLIST> CScriptedUser::BrowseForFolder(CWnd* owner, const CStr
 std::optional<CString> CScriptedUser::ChooseFile(const CFileDialog& dialog) {
     m_fileDialogs.push_back({dialog.IsOpenDialog(), dialog.DefaultExtension(),
                              dialog.InitialFileName(), dialog.Filter(), dialog.Flags(),
-                             dialog.Owner() != nullptr});
+                             dialog.Owner() != nullptr && dialog.Owner()->HasWindow()});
     if (m_steps.empty() || !std::holds_alternative<FileStep>(m_steps.front())) {
         Fail(std::string("unexpected file dialog") +
              (m_steps.empty() ? ": the script had ended"

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/App.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/UserInput.h"
+#include "tests/support/Scripted.h"
+#include "tests/ui/TestDialogs.h"
+
+using namespace testdlg;
+
+namespace {
+
+CButton& Button(CWnd& dlg, int id) {
+    return *dynamic_cast<CButton*>(dlg.GetDlgItem(id));
+}
+
+std::vector<int> Checks(CWnd& dlg, const std::vector<int>& ids) {
+    std::vector<int> checks;
+    for (int id : ids) {
+        checks.push_back(Button(dlg, id).GetCheck());
+    }
+    return checks;
+}
+
+class CFormDlg : public CDialog {
+public:
+    CFormDlg() : CDialog(IDD_FORM) {}
+    CString m_strName;
+    int m_nChoice = -1;
+    int m_nXY = 1;
+    int m_nApplied = 0;
+
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, IDC_EDIT, m_strName);
+        DDX_Radio(pDX, IDC_RADIO_A, m_nChoice);
+        DDX_Radio(pDX, IDC_RADIO_X, m_nXY);
+    }
+
+protected:
+    void OnApply() { ++m_nApplied; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFormDlg, CDialog)
+ON_COMMAND(IDC_APPLY, OnApply)
+END_MESSAGE_MAP()
+
+using DataExchange = WithDialogs;
+
+TEST_F(DataExchange, MembersGoIntoTheControlsAndOkTakesThemBack) {
+    CFormDlg dlg;
+    dlg.m_strName = "abc";
+    TestUser user;
+    user.OnDialog(IDD_FORM,
+                  [](CDialog& d) {
+                      EXPECT_EQ(d.GetDlgItem(IDC_EDIT)->GetWindowText(), "abc");
+                      // -1: no button of the group checked; 1: the second of the other group.
+                      EXPECT_EQ(Checks(d, {IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C}),
+                                (std::vector<int>{0, 0, 0}));
+                      EXPECT_EQ(Checks(d, {IDC_RADIO_X, IDC_RADIO_Y}), (std::vector<int>{0, 1}));
+                      ui::input::Type(d, IDC_EDIT, "xyz");
+                      ui::input::Click(d, IDC_RADIO_A);
+                      ui::input::Click(d, IDC_RADIO_C);
+                      // A click checks one button and clears the rest of its group only.
+                      EXPECT_EQ(Checks(d, {IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C}),
+                                (std::vector<int>{0, 0, 1}));
+                      EXPECT_EQ(Checks(d, {IDC_RADIO_X, IDC_RADIO_Y}), (std::vector<int>{0, 1}));
+                      ui::input::Click(d, IDOK);
+                  })
+        .OnDialog(IDD_FORM, [](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItem(IDC_EDIT)->GetWindowText(), "xyz");
+            EXPECT_EQ(Checks(d, {IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C}),
+                      (std::vector<int>{0, 0, 1}));
+            ui::input::Type(d, IDC_EDIT, "not taken");
+            ui::input::PressEscape(d);
+        });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "xyz");
+    EXPECT_EQ(dlg.m_nChoice, 2);
+    EXPECT_EQ(dlg.m_nXY, 1);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_strName, "xyz");
+}
+
+TEST_F(DataExchange, NoCheckedButtonGivesMinusOne) {
+    CFormDlg dlg;
+    dlg.m_nChoice = 1;
+    TestUser user;
+    user.OnDialog(IDD_FORM, [&](CDialog& d) {
+        EXPECT_EQ(Checks(d, {IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C}), (std::vector<int>{0, 1, 0}));
+        Button(d, IDC_RADIO_B).SetCheck(0);
+        EXPECT_TRUE(d.UpdateData(true));
+        EXPECT_EQ(dlg.m_nChoice, -1);
+        ui::input::PressEscape(d);
+    });
+    dlg.DoModal();
+    EXPECT_FALSE(dlg.UpdateData(true)) << "no window, no exchange";
+}
+
+class CBoundDlg : public CDialog {
+public:
+    CBoundDlg() : CDialog(IDD_FORM) {}
+    CProgressCtrl m_progress;
+    CListCtrl m_list;
+
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, IDC_PROGRESS, m_progress);
+        DDX_Control(pDX, IDC_LIST, m_list);
+    }
+};
+
+TEST_F(DataExchange, BoundControlsAreTheMembersAndStartAfreshInEveryWindow) {
+    CBoundDlg dlg;
+    auto fresh = [&](CDialog& d) {
+        EXPECT_EQ(d.GetDlgItem(IDC_PROGRESS), &dlg.m_progress);
+        EXPECT_EQ(d.GetDlgItem(IDC_LIST), &dlg.m_list);
+        // The member keeps the template's place in the tab order.
+        EXPECT_EQ(d.Children().at(10), &dlg.m_progress);
+        EXPECT_EQ(d.Children().at(11), &dlg.m_list);
+        int lower = -1, upper = -1;
+        dlg.m_progress.GetRange(lower, upper);
+        EXPECT_EQ(lower, 0);
+        EXPECT_EQ(upper, 100);
+        EXPECT_EQ(dlg.m_progress.GetPos(), 0);
+        EXPECT_EQ(dlg.m_list.GetItemCount(), 0);
+        EXPECT_TRUE(dlg.m_list.Columns().empty());
+        EXPECT_EQ(dlg.m_list.GetTextColor(), RGB(0, 0, 0));
+    };
+    TestUser user;
+    user.OnDialog(IDD_FORM,
+                  [&](CDialog& d) {
+                      fresh(d);
+                      dlg.m_progress.SetRange32(0, 5);
+                      dlg.m_progress.SetPos(3);
+                      dlg.m_list.InsertColumn(0, "Name");
+                      dlg.m_list.InsertItem(0, "row");
+                      dlg.m_list.SetTextColor(RGB(0, 255, 0));
+                      // Bound once per window: a later exchange keeps the state.
+                      d.UpdateData(true);
+                      EXPECT_EQ(dlg.m_progress.GetPos(), 3);
+                      EXPECT_EQ(dlg.m_list.GetItemCount(), 1);
+                      ui::input::Click(d, IDOK);
+                  })
+        .OnDialog(IDD_FORM, [&](CDialog& d) {
+            fresh(d);
+            ui::input::Click(d, IDOK);
+        });
+    dlg.DoModal();
+    EXPECT_FALSE(dlg.m_progress.HasWindow());
+    EXPECT_FALSE(dlg.m_list.HasWindow());
+    dlg.DoModal();
+}
+
+class CFocusDlg : public CDialog {
+public:
+    CFocusDlg(bool returnDefault, bool disableFirst)
+        : CDialog(IDD_FORM), m_bReturnDefault(returnDefault), m_bDisableFirst(disableFirst) {}
+
+    bool OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (m_bDisableFirst) {
+            GetDlgItem(IDC_EDIT)->EnableWindow(false);
+        }
+        GetDlgItem(IDC_APPLY)->SetFocus();
+        return m_bReturnDefault;
+    }
+
+private:
+    bool m_bReturnDefault;
+    bool m_bDisableFirst;
+};
+
+TEST_F(DataExchange, TheFocusGoesToTheFirstTabStopUnlessInitialisationKeepsItsOwn) {
+    struct Case {
+        bool returnDefault;
+        bool disableFirst;
+        int focused;
+    } cases[] = {
+        {true, false, IDC_EDIT},
+        {true, true, IDC_EDIT2},  // a disabled control is passed over, and so is the label
+        {false, false, IDC_APPLY},
+    };
+    for (const Case& c : cases) {
+        CFocusDlg dlg(c.returnDefault, c.disableFirst);
+        TestUser user;
+        user.OnDialog(IDD_FORM, [&](CDialog& d) {
+            EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(c.focused)) << c.focused;
+            ui::input::PressEscape(d);
+        });
+        dlg.DoModal();
+    }
+}
+
+// A main window that runs a child dialog from a button, and posts itself messages.
+class CMainDlg : public CDialog {
+public:
+    CMainDlg() : CDialog(IDD_MAIN) {}
+    CFormDlg m_child;
+    std::vector<std::string> m_log;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message >= WM_USER + 1 && message <= WM_USER + 2) {
+            m_log.push_back("posted " + std::to_string(message - WM_USER));
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+protected:
+    void OnOpen() {
+        PostMessage(WM_USER + 1);
+        PostMessage(WM_USER + 2);
+        m_log.push_back("child " + std::to_string(m_child.DoModal()));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
+ON_COMMAND(IDC_OPEN, OnOpen)
+END_MESSAGE_MAP()
+
+using ModalRun = WithDialogs;
+
+TEST_F(ModalRun, TheOwnerIsDisabledWhileItsChildRunsAndActiveAgainAfter) {
+    CWinApp app;
+    CMainDlg main;
+    app.m_pMainWnd = &main;
+    TestUser user;
+    user.OnDialog(IDD_MAIN,
+                  [&](CDialog& d) {
+                      EXPECT_EQ(d.GetOwner(), nullptr) << "the main window has no owner";
+                      EXPECT_TRUE(d.IsWindowVisible());
+                      ui::input::Click(d, IDC_OPEN);
+                      EXPECT_TRUE(main.IsWindowEnabled());
+                      EXPECT_TRUE(main.IsActive());
+                      ui::input::Click(d, IDOK);
+                  })
+        .OnDialog(IDD_FORM, [&](CDialog& child) {
+            EXPECT_EQ(child.GetOwner(), &main);
+            EXPECT_FALSE(main.IsWindowEnabled());
+            EXPECT_TRUE(child.IsActive());
+            EXPECT_EQ(ui::TopLevelWindows(), (std::vector<CWnd*>{&main, &child}));
+            // The posted messages waited for the handler that posted them, which still runs.
+            EXPECT_EQ(main.m_log, (std::vector<std::string>{"posted 1", "posted 2"}));
+            // Input to the disabled owner goes nowhere.
+            ui::input::Click(main, IDOK);
+            ui::input::PressEscape(main);
+            EXPECT_FALSE(main.IsEnding());
+            ui::input::CloseBox(child);
+        });
+    EXPECT_EQ(main.DoModal(), IDOK);
+    EXPECT_EQ(main.m_log, (std::vector<std::string>{"posted 1", "posted 2",
+                                                    "child " + std::to_string(IDCANCEL)}));
+    EXPECT_TRUE(ui::TopLevelWindows().empty());
+    EXPECT_EQ(CWnd::GetActiveWindow(), nullptr);
+}
+
+TEST_F(ModalRun, PostedMessagesRunAfterTheHandlerInOrder) {
+    CMainDlg main;
+    TestUser user;
+    user.OnDialog(IDD_MAIN, [&](CDialog& d) {
+        d.PostMessage(WM_USER + 2);
+        d.PostMessage(WM_USER + 1);
+        EXPECT_TRUE(main.m_log.empty());
+        ui::DispatchPostedMessages();
+        EXPECT_EQ(main.m_log, (std::vector<std::string>{"posted 2", "posted 1"}));
+        ui::input::Click(d, IDOK);
+    });
+    main.DoModal();
+    EXPECT_FALSE(main.PostMessage(WM_USER + 1)) << "no window, nowhere to post";
+}
+
+TEST_F(ModalRun, KeysAndTheTitleBarActAsOnScreen) {
+    struct Case {
+        const char* what;
+        void (*act)(CDialog&);
+        int result;  // 0: still open
+        CString taken;
+        int applied;
+    } cases[] = {
+        {"Enter in the edit box is OK",
+         [](CDialog& d) {
+             ui::input::Type(d, IDC_EDIT, "typed");
+             ui::input::PressEnter(d);
+         },
+         IDOK, "typed", 0},
+        {"Enter on a button clicks it",
+         [](CDialog& d) {
+             ui::input::Focus(d, IDC_APPLY);
+             ui::input::PressEnter(d);
+         },
+         0, "", 1},
+        {"Alt+P clicks Apply", [](CDialog& d) { ui::input::PressMnemonic(d, 'P'); }, 0, "", 1},
+        {"Alt+O is OK", [](CDialog& d) { ui::input::PressMnemonic(d, 'o'); }, IDOK, "", 0},
+        {"Alt+N moves to the control after the label",
+         [](CDialog& d) {
+             ui::input::PressMnemonic(d, 'n');
+             EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_EDIT2));
+         },
+         0, "", 0},
+        {"Escape is Cancel",
+         [](CDialog& d) {
+             ui::input::Type(d, IDC_EDIT, "typed");
+             ui::input::PressEscape(d);
+         },
+         IDCANCEL, "", 0},
+        {"the close box is Cancel", [](CDialog& d) { ui::input::CloseBox(d); }, IDCANCEL, "", 0},
+        {"a disabled button is not pressed",
+         [](CDialog& d) {
+             d.GetDlgItem(IDOK)->EnableWindow(false);
+             d.GetDlgItem(IDC_APPLY)->EnableWindow(false);
+             ui::input::Click(d, IDOK);
+             ui::input::Click(d, IDC_APPLY);
+             ui::input::PressEnter(d);
+             ui::input::PressMnemonic(d, 'o');
+         },
+         0, "", 0},
+        {"a hidden edit box takes no typing",
+         [](CDialog& d) {
+             d.GetDlgItem(IDC_EDIT)->ShowWindow(SW_HIDE);
+             ui::input::Type(d, IDC_EDIT, "typed");
+             ui::input::Click(d, IDOK);
+         },
+         IDOK, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFormDlg dlg;
+        TestUser user;
+        user.OnDialog(IDD_FORM, [&](CDialog& d) {
+            c.act(d);
+            EXPECT_EQ(d.IsEnding(), c.result != 0);
+            if (!d.IsEnding()) {
+                ui::input::PressEscape(d);
+            }
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result != 0 ? c.result : IDCANCEL);
+        EXPECT_EQ(dlg.m_strName, c.taken);
+        EXPECT_EQ(dlg.m_nApplied, c.applied);
+    }
+}
+
+}  // namespace
