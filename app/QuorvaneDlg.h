@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/PropertySheet.h"
+#include "recover/RecoverPages.h"
+
+// The main dialog: the choice of operation, the destination directory, and the operations'
+// dialogs and wizards, which live as long as it does. Everything is public: the wizard pages
+// reach their own sheet through the application's main window.
+class CQuorvaneDlg : public CDialog {
+public:
+    explicit CQuorvaneDlg(CWnd* pParent = nullptr);
+
+    // The recovery wizard.
+    CRecoverPage2 m_pageRecover2;
+    CPropertySheet m_sheetRecover;
+    CRecoverPage1 m_pageRecover1;
+
+    // The checked operation radio button, -1 when none is.
+    int m_nOperation;
+    // The destination directory as shown; made current before an operation starts.
+    CString m_strDestDir;
+    HICON m_hIcon;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
+    void OnPaint() override;
+    HCURSOR OnQueryDragIcon() override;
+    void OnRunRecoveryWizard();
+    void OnAbout();
+    void OnNext();
+    void OnBrowseDir();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
