@@ -12,8 +12,8 @@ TEST(Cp1252, EveryByteRoundTripsThroughUtf8) {
 }
 
 TEST(Cp1252, KnownCharacters) {
-    EXPECT_EQ(cp1252::ToUtf8("\xE5"), "\xC3\xA5");          // å, the deleted mark
-    EXPECT_EQ(cp1252::ToUtf8("\x80"), "\xE2\x82\xAC");      // €
+    EXPECT_EQ(cp1252::ToUtf8("\xE5"), "\xC3\xA5");      // å, the deleted mark
+    EXPECT_EQ(cp1252::ToUtf8("\x80"), "\xE2\x82\xAC");  // €
     EXPECT_EQ(cp1252::ToUtf8("AB \\"), "AB \\");
     EXPECT_EQ(cp1252::FromUtf8("\xE2\x82\xAC"), CString("\x80"));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/UserInput.h"
 #include "tests/support/Scripted.h"
 #include "tests/ui/TestDialogs.h"
@@ -258,19 +259,64 @@ TEST_F(ModalRun, TheOwnerIsDisabledWhileItsChildRunsAndActiveAgainAfter) {
     EXPECT_EQ(CWnd::GetActiveWindow(), nullptr);
 }
 
-TEST_F(ModalRun, PostedMessagesRunAfterTheHandlerInOrder) {
-    CMainDlg main;
+TEST_F(ModalRun, NoTemplateNoWindow) {
     TestUser user;
-    user.OnDialog(IDD_MAIN, [&](CDialog& d) {
-        d.PostMessage(WM_USER + 2);
-        d.PostMessage(WM_USER + 1);
-        EXPECT_TRUE(main.m_log.empty());
-        ui::DispatchPostedMessages();
-        EXPECT_EQ(main.m_log, (std::vector<std::string>{"posted 2", "posted 1"}));
-        ui::input::Click(d, IDOK);
+    CDialog missing(IDD_FORM + 99);
+    EXPECT_EQ(missing.DoModal(), -1);
+    CPropertySheet empty;
+    EXPECT_EQ(empty.DoModal(), -1);
+    EXPECT_TRUE(ui::TopLevelWindows().empty());
+}
+
+TEST_F(ModalRun, TheResourcesAreFoundById) {
+    EXPECT_EQ(ui::FindDialogTemplate(IDD_FORM)->caption, CString("Form"));
+    EXPECT_EQ(ui::LoadResourceString(1), "a string");
+    EXPECT_EQ(ui::LoadResourceString(2), "");
+    EXPECT_EQ(ui::FindBitmap(1), nullptr);
+    ui::InstallResources(nullptr);
+    EXPECT_EQ(ui::FindDialogTemplate(IDD_FORM), nullptr);
+    EXPECT_EQ(ui::LoadResourceString(1), "");
+    EXPECT_STREQ(ui::Version().comments, "");
+}
+
+// Posts two messages from a handler, then says that the handler has ended.
+class CPostingDlg : public CDialog {
+public:
+    CPostingDlg() : CDialog(IDD_FORM) {}
+    std::vector<std::string> m_log;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_USER + 1 || message == WM_USER + 2) {
+            m_log.push_back("posted " + std::to_string(message - WM_USER));
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+protected:
+    void OnApply() {
+        PostMessage(WM_USER + 2);
+        PostMessage(WM_USER + 1);
+        m_log.push_back("handler end");
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPostingDlg, CDialog)
+ON_COMMAND(IDC_APPLY, OnApply)
+END_MESSAGE_MAP()
+
+TEST_F(ModalRun, PostedMessagesRunAfterTheHandlerInOrder) {
+    CPostingDlg dlg;
+    TestUser user;
+    user.OnDialog(IDD_FORM, [&](CDialog& d) {
+        ui::input::Click(d, IDC_APPLY);
+        EXPECT_EQ(dlg.m_log, (std::vector<std::string>{"handler end", "posted 2", "posted 1"}));
+        // What the step posts itself runs when the step returns, before the dialog is checked.
+        d.PostMessage(WM_COMMAND, IDOK);
     });
-    main.DoModal();
-    EXPECT_FALSE(main.PostMessage(WM_USER + 1)) << "no window, nowhere to post";
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_FALSE(dlg.PostMessage(WM_USER + 1)) << "no window, nowhere to post";
 }
 
 TEST_F(ModalRun, KeysAndTheTitleBarActAsOnScreen) {

@@ -157,6 +157,9 @@ TEST_F(MessageMap, TheMinimisedDialogPaintsItsIconCentred) {
         EXPECT_TRUE(d.PaintedIcons().empty());
 
         ui::input::SystemCommand(d, 0x10);
+        EXPECT_EQ(d.GetSystemMenu(true), nullptr);
+        EXPECT_EQ(d.GetSystemMenu(false)->GetMenuItemCount(), 5) << "back to the standard items";
+        ui::input::SystemCommand(d, 0x10);
         ui::input::Click(d, IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);

@@ -190,6 +190,22 @@ TEST_F(Wizard, APageCanStayOrSendTheWizardToAnotherPage) {
     EXPECT_EQ(m_sheet.DoModal(), ID_WIZFINISH);
 }
 
+TEST_F(Wizard, TheActivePageCanBeChosenBeforeAndDuringTheRun) {
+    EXPECT_TRUE(m_sheet.SetActivePage(1));
+    EXPECT_FALSE(m_sheet.SetActivePage(2));
+    m_user.OnWizard(m_sheet, [&](CPropertySheet& s) {
+        EXPECT_EQ(s.GetActivePage(), &m_page2);
+        EXPECT_FALSE(m_page1.HasWindow());
+        TakeLog();
+        EXPECT_TRUE(s.SetActivePage(0));
+        EXPECT_EQ(TakeLog(), (std::vector<std::string>{"killactive 2", "init 1",
+                                                       "setactive 1 buttons " + kBackFinish}));
+        ui::input::WizardCancel(s);
+    });
+    m_sheet.DoModal();
+    m_sheet.m_psh.nStartPage = 0;
+}
+
 // The program's main window, which runs the wizard behind a guard as the program does, and
 // here runs it twice in one click.
 class CHostDlg : public CDialog {

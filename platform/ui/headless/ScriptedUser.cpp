@@ -176,6 +176,8 @@ void CScriptedUser::RunModal(CWnd& window) {
         return;
     }
     expected.act(window);
+    // What the step posted itself runs as a modal loop would run it, before the check.
+    ui::DispatchPostedMessages();
     if (!window.IsEnding()) {
         Fail(WindowName(window) + " was still open when its step of the script ended");
         ui::CancelModal(window);
