@@ -1,7 +1,7 @@
 # The main dialog comes up drawn; Alt+A opens the About box with the focus on "O&K", so Return
 # closes it; opened again, its "&Visit Home Page" hands the address to the desktop's opener each
 # time it is pressed (the focus then stays on that button, so Escape closes the box); Alt+Q ends
-# the program with status 0.
+# the program with status 0 after a minimise and restore through the window manager.
 mkdir -p "$WORK/bin"
 cat >"$WORK/bin/xdg-open" <<STUB
 #!/bin/sh
@@ -34,6 +34,12 @@ wait_window '^About Quorvane$' >/dev/null
 keys Escape
 wait_gone '^About Quorvane$'
 
+main=$(wait_window 'Quorvane  v1.2')
+xdotool windowminimize "$main"
+wait_gone 'Quorvane  v1.2'
+sleep 0.5
+xdotool search --onlyvisible --name 'Quorvane  v1.2' >/dev/null && fail "the main dialog did not stay minimised"
+xdotool windowactivate "$main"
 wait_window 'Quorvane  v1.2' >/dev/null
 keys alt+q
 expect_exit 0

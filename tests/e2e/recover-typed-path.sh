@@ -15,6 +15,7 @@ wait_window '^Recovery Wizard !!$' >/dev/null
 shot recovered
 keys Return
 wait_gone '^Recovery Wizard !!$'
+xdotool search --onlyvisible --name 'Quorvane  v1.2' >/dev/null && fail "the main dialog came back during the work"
 keys Escape
 wait_gone '^Recover File If You Know'
 wait_window 'Quorvane  v1.2' >/dev/null

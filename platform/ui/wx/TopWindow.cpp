@@ -359,7 +359,9 @@ void TopWindow::ReflectWizard() {
 }
 
 void TopWindow::SyncFocus(bool force) {
-    if (!m_model.IsActive()) {
+    // The toolkit brings a window that does not have the input to the front to focus a control
+    // in it, which would undo a minimise: such a window gets its focus once it is active.
+    if (!m_model.IsActive() || m_iconized || (IsShown() && !IsActive())) {
         return;
     }
     const CWnd* focus = CWnd::GetFocus();
