@@ -25,6 +25,19 @@ constexpr int kMargin = 7;
 // Ids of the system menu's items while it pops up.
 constexpr int kFirstMenuId = wxID_HIGHEST + 1;
 
+// While the window mirrors the model, the widget events its changes cause are not input.
+class Reflecting {
+public:
+    explicit Reflecting(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~Reflecting() { m_flag = m_was; }
+    Reflecting(const Reflecting&) = delete;
+    Reflecting& operator=(const Reflecting&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
 long StyleFor(const CWnd& model, wxWindow* parent) {
     long style = wxCAPTION;
     if (model.GetStyle() & WS_SYSMENU) {
@@ -222,6 +235,7 @@ void TopWindow::DrainInput() {
 }
 
 bool TopWindow::Reflect(CWnd& changed) {
+    Reflecting reflecting(m_reflecting);
     if (&changed == &m_model) {
         if (m_model.HasWindow()) {
             ReflectTop();
@@ -232,9 +246,7 @@ bool TopWindow::Reflect(CWnd& changed) {
     auto view = m_views.find(&changed);
     if (view != m_views.end()) {
         if (changed.HasWindow()) {
-            m_reflecting = true;
             view->second->Mirror();
-            m_reflecting = false;
         } else {
             m_views.erase(view);
         }
@@ -250,9 +262,7 @@ bool TopWindow::Reflect(CWnd& changed) {
     // A control that came into existence while the window runs: a member bound to a dialog item
     // in its place, or a page's control.
     if (wxWindow* container = ContainerFor(changed.GetParent())) {
-        m_reflecting = true;
         AddView(changed, container);
-        m_reflecting = false;
         return true;
     }
     return false;
@@ -263,24 +273,22 @@ bool TopWindow::ReflectProgress(CWnd& progress) {
     if (view == m_views.end()) {
         return false;
     }
-    m_reflecting = true;
+    Reflecting reflecting(m_reflecting);
     view->second->Mirror();
-    m_reflecting = false;
     return true;
 }
 
 void TopWindow::ReflectAll() {
+    Reflecting reflecting(m_reflecting);
     ReflectTop();
-    m_reflecting = true;
     for (auto& [model, view] : m_views) {
         view->Mirror();
     }
-    m_reflecting = false;
     SyncFocus(true);
 }
 
 void TopWindow::ReflectTop() {
-    m_reflecting = true;
+    Reflecting reflecting(m_reflecting);
     const wxString title = ToWx(m_model.GetWindowText());
     if (GetTitle() != title) {
         SetTitle(title);
@@ -297,9 +305,8 @@ void TopWindow::ReflectTop() {
     }
     switch (m_model.GetShowState()) {
         case CWnd::ShowState::Hidden:
-            if (IsShown()) {
-                Hide();
-            }
+            // The toolkit ends the modal loop of a dialog that is hidden; the window stays until
+            // the model ends its run.
             break;
         case CWnd::ShowState::Normal:
             if (m_iconized) {
@@ -319,7 +326,6 @@ void TopWindow::ReflectTop() {
         Raise();
     }
     m_wasActive = active;
-    m_reflecting = false;
 }
 
 void TopWindow::ReflectWizard() {
@@ -376,9 +382,8 @@ void TopWindow::SyncFocus(bool force) {
     wxWindow* widget = view->second->Widget();
     if (!Contains(widget, wxWindow::FindFocus()) && ShownWithin(widget, this) &&
         widget->IsEnabled()) {
-        m_reflecting = true;
+        Reflecting reflecting(m_reflecting);
         widget->SetFocus();
-        m_reflecting = false;
     }
 }
 
