@@ -342,14 +342,6 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     std::unique_ptr<drive::IDrive> opened;
     if (!drive) {
         drive::OpenedDrive result = drive::OpenDrive(driveOptions);
-        // The drive is opened anew by every read, after --dest has changed the current
-        // directory: a relative path must not move with it. Errors name the path as given.
-        std::error_code error;
-        const auto absolute = std::filesystem::absolute(driveOptions.drive, error);
-        if (result.drive && !error && absolute != driveOptions.drive) {
-            driveOptions.drive = absolute.string();
-            result = drive::OpenDrive(driveOptions);
-        }
         if (!result.drive) {
             return UsageError(streams, result.error);
         }

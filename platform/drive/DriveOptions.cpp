@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/drive/BadSectorMap.h"
@@ -74,7 +75,15 @@ OpenedDrive OpenDrive(const DriveOptions& options) {
             return Failure(map.error);
         }
     }
-    return OpenedDrive{std::make_unique<DeviceDrive>(options.drive, transfer, map.unreadable), {}};
+    // Every sector access opens the path anew, after the destination folder may have become
+    // current: a relative path must not move with it.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(options.drive, error);
+    if (error) {
+        return Failure(options.drive + ": " + error.message());
+    }
+    return OpenedDrive{std::make_unique<DeviceDrive>(absolute.string(), transfer, map.unreadable),
+                       {}};
 }
 
 }  // namespace drive

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -99,7 +100,10 @@ TEST(DriveOptions, OpensAnImageWithItsMapAndPaths) {
         EXPECT_TRUE(opened.error.empty());
         const auto* device = dynamic_cast<const drive::DeviceDrive*>(opened.drive.get());
         ASSERT_NE(device, nullptr);
-        EXPECT_EQ(device->Path(), "floppy.img");
+        // Held as an absolute path, so that a later change of the current directory (the
+        // destination folder) cannot move drive A:.
+        EXPECT_TRUE(std::filesystem::path(device->Path()).is_absolute());
+        EXPECT_TRUE(std::filesystem::equivalent(device->Path(), dir.Path() / "floppy.img"));
         EXPECT_EQ(device->Offered(), c.offered);
         EXPECT_EQ(device->Unreadable(), c.unreadable);
         EXPECT_EQ(opened.drive->OpenPerSectorChannel() != nullptr,
