@@ -303,7 +303,8 @@ public:
           m_widget(new wxRadioButton(container, wxID_ANY, wxString(), rect.GetPosition(),
                                      rect.GetSize(), wxRB_GROUP)),
           m_cleared(new wxRadioButton(container, wxID_ANY, wxString(), rect.GetPosition(),
-                                      rect.GetSize())) {
+                                      rect.GetSize())),
+          m_rect(rect) {
         m_cleared->Hide();
         m_widget->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
             Act([this] { ui::input::Click(m_host.Top(), m_model.GetDlgCtrlID()); });
@@ -322,6 +323,7 @@ protected:
         const wxString label = ToWx(m_model.GetWindowText());
         if (m_widget->GetLabel() != label) {
             m_widget->SetLabel(label);
+            FitLabel();
         }
         const bool checked = static_cast<CButton&>(m_model).GetCheck() != 0;
         if (m_widget->GetValue() != checked) {
@@ -330,8 +332,24 @@ protected:
     }
 
 private:
+    // The toolkit cannot draw a radio button smaller than its indicator and label, which the
+    // desktop's font makes a few pixels larger than the template's box: the button grows to the
+    // right and about its middle.
+    void FitLabel() {
+        const wxSize best = m_widget->GetBestSize();
+        const wxRect now = m_widget->GetRect();
+        const int taller = std::max(0, best.GetHeight() - m_rect.GetHeight());
+        const wxRect fitted(m_rect.GetX(), m_rect.GetY() - taller / 2,
+                            std::max(m_rect.GetWidth(), best.GetWidth()),
+                            m_rect.GetHeight() + taller);
+        if (fitted != now) {
+            m_widget->SetSize(fitted);
+        }
+    }
+
     wxRadioButton* m_widget;
     wxRadioButton* m_cleared;
+    wxRect m_rect;
 };
 
 class EditView : public ControlView {
