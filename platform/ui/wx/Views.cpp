@@ -4,7 +4,6 @@
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
-#include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
@@ -384,12 +383,60 @@ private:
     wxTextCtrl* m_widget;
 };
 
+// A progress bar drawn as the platform draws one: a sunken box that fills with blocks from the
+// left. The toolkit's own is a thin line whatever its height.
+class ProgressWidget : public wxWindow {
+public:
+    ProgressWidget(wxWindow* parent, const wxRect& rect, DWORD style, DWORD exStyle)
+        : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
+                   wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+          m_style(style | SS_SUNKEN),
+          m_exStyle(exStyle) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &ProgressWidget::OnPaint, this);
+    }
+
+    // The filled part, from 0 to 1.
+    void SetFilled(double filled) {
+        if (filled != m_filled) {
+            m_filled = filled;
+            Refresh();
+        }
+    }
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        wxRect inner = DrawEdges(dc, GetClientRect(), m_style, m_exStyle);
+        inner.Deflate(1);
+        if (inner.IsEmpty()) {
+            return;
+        }
+        const int end = inner.GetLeft() + static_cast<int>(m_filled * inner.GetWidth() + 0.5);
+        const int block = std::max(2, inner.GetHeight() * 2 / 3);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+        for (int x = inner.GetLeft(); x < end; x += block + kBlockGap) {
+            dc.DrawRectangle(x, inner.GetTop(), std::min(block, end - x), inner.GetHeight());
+        }
+    }
+
+    static constexpr int kBlockGap = 2;
+    DWORD m_style;
+    DWORD m_exStyle;
+    double m_filled = 0;
+};
+
 class ProgressView : public ControlView {
 public:
     ProgressView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
         : ControlView(model, host),
-          m_widget(new wxGauge(container, wxID_ANY, 100, rect.GetPosition(), rect.GetSize(),
-                               wxGA_HORIZONTAL | wxGA_SMOOTH)) {}
+          m_widget(new ProgressWidget(container, rect, model.GetStyle(),
+                                      model.GetTemplate()->exStyle)) {}
     ~ProgressView() override { m_widget->Destroy(); }
     wxWindow* Widget() const override { return m_widget; }
 
@@ -399,21 +446,15 @@ protected:
         int lower = 0;
         int upper = 0;
         progress.GetRange(lower, upper);
-        // An empty range shows an empty bar; the gauge cannot have one.
+        // An empty range shows an empty bar.
         const long long span = static_cast<long long>(upper) - lower;
-        const int range = span > 0 ? static_cast<int>(std::min<long long>(span, 1 << 30)) : 1;
-        const long long filled = span > 0 ? static_cast<long long>(progress.GetPos()) - lower : 0;
-        const int value = static_cast<int>(std::clamp<long long>(filled, 0, range));
-        if (m_widget->GetRange() != range) {
-            m_widget->SetRange(range);
-        }
-        if (m_widget->GetValue() != value) {
-            m_widget->SetValue(value);
-        }
+        const long long done = std::clamp<long long>(
+            static_cast<long long>(progress.GetPos()) - lower, 0, std::max(span, 0LL));
+        m_widget->SetFilled(span > 0 ? static_cast<double>(done) / static_cast<double>(span) : 0);
     }
 
 private:
-    wxGauge* m_widget;
+    ProgressWidget* m_widget;
 };
 
 class ListView : public ControlView {
