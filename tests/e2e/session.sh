@@ -75,6 +75,8 @@ wait_window() {
         fail "no window \"$1\""
     for _ in $(seq $((WAIT * 10))); do
         if [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]; then
+            # Let the program finish what it does on activation (the focus goes to its control).
+            sleep 0.2
             echo "$id"
             return
         fi
