@@ -1,7 +1,8 @@
 # The main dialog comes up drawn; Alt+A opens the About box with the focus on "O&K", so Return
-# closes it; opened again, its "&Visit Home Page" hands the address to the desktop's opener each
-# time it is pressed (the focus then stays on that button, so Escape closes the box); Alt+Q ends
-# the program with status 0 after a minimise and restore through the window manager.
+# closes it; opened again from the system menu, its "&Visit Home Page" hands the address to the
+# desktop's opener each time it is pressed (the focus then stays on that button, so Escape closes
+# the box); Alt+Q ends the program with status 0 after a minimise and restore through the window
+# manager.
 mkdir -p "$WORK/bin"
 cat >"$WORK/bin/xdg-open" <<STUB
 #!/bin/sh
@@ -20,8 +21,11 @@ shot about
 keys Return
 wait_gone '^About Quorvane$'
 
-wait_window 'Quorvane  v1.2' >/dev/null
-keys alt+a
+# The system menu's last item, as a right click on the dialog itself shows the menu.
+main=$(wait_window 'Quorvane  v1.2')
+xdotool mousemove --window "$main" 10 10 click 3
+sleep 0.5
+keys Up Return
 wait_window '^About Quorvane$' >/dev/null
 keys alt+v alt+v
 for _ in $(seq 50); do
