@@ -14,12 +14,20 @@ IDrive* g_driveA = &g_noDrive;
 
 }  // namespace
 
-IDrive& DriveA() { return *g_driveA; }
+IDrive& DriveA() {
+    return *g_driveA;
+}
 
-void SetDriveA(IDrive* drive) { g_driveA = drive ? drive : &g_noDrive; }
+void SetDriveA(IDrive* drive) {
+    g_driveA = drive ? drive : &g_noDrive;
+}
 
-ScopedDriveA::ScopedDriveA(IDrive& drive) : m_previous(g_driveA) { g_driveA = &drive; }
+ScopedDriveA::ScopedDriveA(IDrive& drive) : m_previous(g_driveA) {
+    g_driveA = &drive;
+}
 
-ScopedDriveA::~ScopedDriveA() { g_driveA = m_previous; }
+ScopedDriveA::~ScopedDriveA() {
+    g_driveA = m_previous;
+}
 
 }  // namespace drive

@@ -38,8 +38,7 @@ public:
     virtual ~IRawVolume() = default;
     virtual bool SetFilePointer(std::uint32_t offset) = 0;
     virtual bool ReadFile(void* buffer, std::uint32_t bytes, std::uint32_t& transferred) = 0;
-    virtual bool WriteFile(const void* buffer, std::uint32_t bytes,
-                           std::uint32_t& transferred) = 0;
+    virtual bool WriteFile(const void* buffer, std::uint32_t bytes, std::uint32_t& transferred) = 0;
     // The system error code of the last failed call, as a number.
     virtual std::uint32_t GetLastError() const = 0;
 };

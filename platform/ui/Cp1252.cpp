@@ -24,7 +24,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-char32_t ToCodePoint(BYTE b) { return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b; }
+char32_t ToCodePoint(BYTE b) {
+    return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b;
+}
 
 std::optional<BYTE> FromCodePoint(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
@@ -51,8 +53,11 @@ std::optional<CString> FromUtf8(const std::string& utf8) {
     CString out;
     for (std::size_t i = 0; i < utf8.size();) {
         auto lead = static_cast<unsigned char>(utf8[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2
-                                   : (lead >> 3) == 0x1E ? 3 : -1;
+        int extra = lead < 0x80           ? 0
+                    : (lead >> 5) == 0x6  ? 1
+                    : (lead >> 4) == 0xE  ? 2
+                    : (lead >> 3) == 0x1E ? 3
+                                          : -1;
         if (extra < 0 || i + extra >= utf8.size()) {
             return std::nullopt;
         }

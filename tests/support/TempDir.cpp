@@ -8,7 +8,8 @@
 #include <iterator>
 
 TempDir::TempDir() : m_previous(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     m_path = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
     std::filesystem::current_path(m_path);
