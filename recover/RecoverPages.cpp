@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "app/QuorvaneDlg.h"
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "recover/FileRecoverer.h"
@@ -20,8 +19,8 @@ constexpr int kMaxListingDepth = 32;
 // The recovery wizard, reached through the application's main window; null when the pages run
 // without the main dialog (the command-line tool lists through page 2 alone).
 CPropertySheet* RecoveryWizard() {
-    auto* mainDlg = dynamic_cast<CQuorvaneDlg*>(AfxGetMainWnd());
-    return mainDlg ? &mainDlg->m_sheetRecover : nullptr;
+    auto* owner = dynamic_cast<CRecoveryWizardOwner*>(AfxGetMainWnd());
+    return owner ? &owner->RecoveryWizard() : nullptr;
 }
 
 void PostWizardButtons(DWORD buttons) {

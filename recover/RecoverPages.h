@@ -6,6 +6,16 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
 
+// The window that holds the recovery wizard: the application's main window, through which the
+// pages reach the sheet that shows them.
+class CRecoveryWizardOwner {
+public:
+    virtual CPropertySheet& RecoveryWizard() = 0;
+
+protected:
+    ~CRecoveryWizardOwner() = default;
+};
+
 // The recovery wizard's first page: the user types the path of the file to recover.
 class CRecoverPage1 : public CPropertyPage {
 public:
