@@ -84,6 +84,37 @@ wxRect DrawEdges(wxDC& dc, wxRect rect, DWORD style, DWORD exStyle) {
     return rect;
 }
 
+// A control drawn here rather than by the toolkit: it takes no focus and draws, on its parent's
+// background, the platform's edges of a static control and then what lies inside them.
+class PaintedWidget : public wxWindow {
+public:
+    PaintedWidget(wxWindow* parent, const wxRect& rect, DWORD style, DWORD exStyle)
+        : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
+                   wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+          m_style(style),
+          m_exStyle(exStyle) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &PaintedWidget::OnPaint, this);
+    }
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+protected:
+    virtual void PaintInside(wxDC& dc, wxRect inner) = 0;
+
+    const DWORD m_style;
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        PaintInside(dc, DrawEdges(dc, GetClientRect(), m_style, m_exStyle));
+    }
+
+    const DWORD m_exStyle;
+};
+
 // A paragraph broken at spaces into lines that fit the width, as a word-wrapping static does;
 // a word longer than the width keeps a line of its own. Runs of spaces are kept.
 std::vector<wxString> WrapText(const wxDC& dc, const wxString& text, int width) {
@@ -110,16 +141,9 @@ std::vector<wxString> WrapText(const wxDC& dc, const wxString& text, int width) 
 // lets a long one spill out of its box: the platform's static clips, greys when disabled and
 // wraps unless told not to. The templates were laid out for a narrower font than the desktop's,
 // so wrapped text that would not fit its box is drawn a little smaller until it does.
-class StaticWidget : public wxWindow {
+class StaticWidget : public PaintedWidget {
 public:
-    StaticWidget(wxWindow* parent, const wxRect& rect, DWORD style, DWORD exStyle)
-        : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
-                   wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
-          m_style(style),
-          m_exStyle(exStyle) {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &StaticWidget::OnPaint, this);
-    }
+    using PaintedWidget::PaintedWidget;
 
     void SetText(const wxString& text) {
         if (text != m_text) {
@@ -127,15 +151,9 @@ public:
             Refresh();
         }
     }
-    bool AcceptsFocus() const override { return false; }
-    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 private:
-    void OnPaint(wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(this);
-        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
-        dc.Clear();
-        wxRect inner = DrawEdges(dc, GetClientRect(), m_style, m_exStyle);
+    void PaintInside(wxDC& dc, wxRect inner) override {
         const bool framed = inner != GetClientRect();
         if (framed) {
             inner.Deflate(2, 0);
@@ -166,34 +184,21 @@ private:
                      (centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_TOP);
     }
 
-    DWORD m_style;
-    DWORD m_exStyle;
     wxString m_text;
 };
 
 // A picture of the resources, scaled to its control, inside the control's edges.
-class PictureWidget : public wxWindow {
+class PictureWidget : public PaintedWidget {
 public:
     PictureWidget(wxWindow* parent, const wxRect& rect, const ui::ControlTemplate& tmpl)
-        : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
-                   wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
-          m_style(tmpl.style),
-          m_exStyle(tmpl.exStyle) {
+        : PaintedWidget(parent, rect, tmpl.style, tmpl.exStyle) {
         if (const ui::ImageResource* bitmap = ui::FindBitmap(tmpl.bitmapId)) {
             m_image = DecodeImage(*bitmap);
         }
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &PictureWidget::OnPaint, this);
     }
-    bool AcceptsFocus() const override { return false; }
-    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 private:
-    void OnPaint(wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(this);
-        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
-        dc.Clear();
-        const wxRect inner = DrawEdges(dc, GetClientRect(), m_style, m_exStyle);
+    void PaintInside(wxDC& dc, wxRect inner) override {
         if (!m_image.IsOk() || inner.IsEmpty()) {
             return;
         }
@@ -204,20 +209,59 @@ private:
         dc.DrawBitmap(m_scaled, inner.GetPosition());
     }
 
-    DWORD m_style;
-    DWORD m_exStyle;
     wxImage m_image;
     wxBitmap m_scaled;
 };
 
-class StaticView : public ControlView {
+// A view shown by one widget of its own, which goes when the view goes.
+template <class W>
+class WidgetView : public ControlView {
+public:
+    wxWindow* Widget() const override { return m_widget; }
+
+protected:
+    WidgetView(CWnd& model, Host& host, W* widget) : ControlView(model, host), m_widget(widget) {}
+    ~WidgetView() override { m_widget->Destroy(); }
+
+    // Shows the model's text as the widget's label; true when the label changed.
+    bool MirrorLabel() {
+        const wxString label = ToWx(m_model.GetWindowText());
+        if (m_widget->GetLabel() == label) {
+            return false;
+        }
+        m_widget->SetLabel(label);
+        return true;
+    }
+
+    W* const m_widget;
+};
+
+// A button: a click on it is a click on the control, and it greys while work runs.
+template <class W>
+class ButtonView : public WidgetView<W> {
+public:
+    void SetBusy(bool busy) override {
+        this->m_widget->Enable(!busy && this->m_model.IsWindowEnabled());
+    }
+
+protected:
+    template <class Clicked>
+    ButtonView(CWnd& model, Host& host, W* widget, const Clicked& clicked)
+        : WidgetView<W>(model, host, widget) {
+        widget->Bind(clicked, [this](wxCommandEvent&) {
+            this->Act(
+                [this] { ui::input::Click(this->m_host.Top(), this->m_model.GetDlgCtrlID()); });
+        });
+        this->BindFocus(widget);
+    }
+};
+
+class StaticView : public WidgetView<StaticWidget> {
 public:
     StaticView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
-        : ControlView(model, host),
-          m_widget(
+        : WidgetView(
+              model, host,
               new StaticWidget(container, rect, model.GetStyle(), model.GetTemplate()->exStyle)) {}
-    ~StaticView() override { m_widget->Destroy(); }
-    wxWindow* Widget() const override { return m_widget; }
 
 protected:
     void MirrorContent() override {
@@ -225,103 +269,60 @@ protected:
         // Greyed or not, the text is drawn here.
         m_widget->Refresh();
     }
-
-private:
-    StaticWidget* m_widget;
 };
 
-class PictureView : public ControlView {
+class PictureView : public WidgetView<PictureWidget> {
 public:
     PictureView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
-        : ControlView(model, host),
-          m_widget(new PictureWidget(container, rect, *model.GetTemplate())) {}
-    ~PictureView() override { m_widget->Destroy(); }
-    wxWindow* Widget() const override { return m_widget; }
+        : WidgetView(model, host, new PictureWidget(container, rect, *model.GetTemplate())) {}
 
 protected:
     void MirrorContent() override {}
-
-private:
-    PictureWidget* m_widget;
 };
 
-class GroupBoxView : public ControlView {
+class GroupBoxView : public WidgetView<wxStaticBox> {
 public:
     GroupBoxView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
-        : ControlView(model, host),
-          m_widget(new wxStaticBox(container, wxID_ANY, wxString(), rect.GetPosition(),
-                                   rect.GetSize())) {}
-    ~GroupBoxView() override { m_widget->Destroy(); }
-    wxWindow* Widget() const override { return m_widget; }
+        : WidgetView(model, host,
+                     new wxStaticBox(container, wxID_ANY, wxString(), rect.GetPosition(),
+                                     rect.GetSize())) {}
 
 protected:
-    void MirrorContent() override {
-        const wxString label = ToWx(m_model.GetWindowText());
-        if (m_widget->GetLabel() != label) {
-            m_widget->SetLabel(label);
-        }
-    }
-
-private:
-    wxStaticBox* m_widget;
+    void MirrorContent() override { MirrorLabel(); }
 };
 
-class PushButtonView : public ControlView {
+class PushButtonView : public ButtonView<wxButton> {
 public:
     PushButtonView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
-        : ControlView(model, host),
-          m_widget(
-              new wxButton(container, wxID_ANY, wxString(), rect.GetPosition(), rect.GetSize())) {
-        m_widget->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            Act([this] { ui::input::Click(m_host.Top(), m_model.GetDlgCtrlID()); });
-        });
-        BindFocus(m_widget);
-    }
-    ~PushButtonView() override { m_widget->Destroy(); }
-    wxWindow* Widget() const override { return m_widget; }
-    void SetBusy(bool busy) override { m_widget->Enable(!busy && m_model.IsWindowEnabled()); }
+        : ButtonView(
+              model, host,
+              new wxButton(container, wxID_ANY, wxString(), rect.GetPosition(), rect.GetSize()),
+              wxEVT_BUTTON) {}
 
 protected:
-    void MirrorContent() override {
-        const wxString label = ToWx(m_model.GetWindowText());
-        if (m_widget->GetLabel() != label) {
-            m_widget->SetLabel(label);
-        }
-    }
-
-private:
-    wxButton* m_widget;
+    void MirrorContent() override { MirrorLabel(); }
 };
 
 // The toolkit's radio buttons always keep one of a group checked, while the model may clear
 // them all: each shown button is grouped with a hidden one that takes the check away from it.
-class RadioButtonView : public ControlView {
+class RadioButtonView : public ButtonView<wxRadioButton> {
 public:
     RadioButtonView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
-        : ControlView(model, host),
-          m_widget(new wxRadioButton(container, wxID_ANY, wxString(), rect.GetPosition(),
-                                     rect.GetSize(), wxRB_GROUP)),
+        : ButtonView(model, host,
+                     new wxRadioButton(container, wxID_ANY, wxString(), rect.GetPosition(),
+                                       rect.GetSize(), wxRB_GROUP),
+                     wxEVT_RADIOBUTTON),
           m_cleared(new wxRadioButton(container, wxID_ANY, wxString(), rect.GetPosition(),
                                       rect.GetSize())),
           m_rect(rect) {
         m_cleared->Hide();
-        m_widget->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
-            Act([this] { ui::input::Click(m_host.Top(), m_model.GetDlgCtrlID()); });
-        });
-        BindFocus(m_widget);
     }
-    ~RadioButtonView() override {
-        m_cleared->Destroy();
-        m_widget->Destroy();
-    }
-    wxWindow* Widget() const override { return m_widget; }
-    void SetBusy(bool busy) override { m_widget->Enable(!busy && m_model.IsWindowEnabled()); }
+    // The hidden button goes before the shown one, which the base destroys.
+    ~RadioButtonView() override { m_cleared->Destroy(); }
 
 protected:
     void MirrorContent() override {
-        const wxString label = ToWx(m_model.GetWindowText());
-        if (m_widget->GetLabel() != label) {
-            m_widget->SetLabel(label);
+        if (MirrorLabel()) {
             FitLabel();
         }
         const bool checked = static_cast<CButton&>(m_model).GetCheck() != 0;
@@ -346,16 +347,15 @@ private:
         }
     }
 
-    wxRadioButton* m_widget;
     wxRadioButton* m_cleared;
     wxRect m_rect;
 };
 
-class EditView : public ControlView {
+class EditView : public WidgetView<wxTextCtrl> {
 public:
     EditView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
-        : ControlView(model, host),
-          m_widget(
+        : WidgetView(
+              model, host,
               new wxTextCtrl(container, wxID_ANY, wxString(), rect.GetPosition(), rect.GetSize())) {
         m_widget->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
             Act([this] {
@@ -364,8 +364,6 @@ public:
         });
         BindFocus(m_widget);
     }
-    ~EditView() override { m_widget->Destroy(); }
-    wxWindow* Widget() const override { return m_widget; }
 
 protected:
     void MirrorContent() override {
@@ -378,23 +376,14 @@ protected:
             m_widget->SetInsertionPoint(std::min<long>(at, m_widget->GetLastPosition()));
         }
     }
-
-private:
-    wxTextCtrl* m_widget;
 };
 
 // A progress bar drawn as the platform draws one: a sunken box that fills with blocks from the
 // left. The toolkit's own is a thin line whatever its height.
-class ProgressWidget : public wxWindow {
+class ProgressWidget : public PaintedWidget {
 public:
     ProgressWidget(wxWindow* parent, const wxRect& rect, DWORD style, DWORD exStyle)
-        : wxWindow(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
-                   wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
-          m_style(style | SS_SUNKEN),
-          m_exStyle(exStyle) {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &ProgressWidget::OnPaint, this);
-    }
+        : PaintedWidget(parent, rect, style | SS_SUNKEN, exStyle) {}
 
     // The filled part, from 0 to 1.
     void SetFilled(double filled) {
@@ -403,15 +392,9 @@ public:
             Refresh();
         }
     }
-    bool AcceptsFocus() const override { return false; }
-    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 private:
-    void OnPaint(wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(this);
-        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
-        dc.Clear();
-        wxRect inner = DrawEdges(dc, GetClientRect(), m_style, m_exStyle);
+    void PaintInside(wxDC& dc, wxRect inner) override {
         inner.Deflate(1);
         if (inner.IsEmpty()) {
             return;
@@ -426,19 +409,16 @@ private:
     }
 
     static constexpr int kBlockGap = 2;
-    DWORD m_style;
-    DWORD m_exStyle;
     double m_filled = 0;
 };
 
-class ProgressView : public ControlView {
+class ProgressView : public WidgetView<ProgressWidget> {
 public:
     ProgressView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
-        : ControlView(model, host),
-          m_widget(new ProgressWidget(container, rect, model.GetStyle(),
-                                      model.GetTemplate()->exStyle)) {}
-    ~ProgressView() override { m_widget->Destroy(); }
-    wxWindow* Widget() const override { return m_widget; }
+        : WidgetView(
+              model, host,
+              new ProgressWidget(container, rect, model.GetStyle(), model.GetTemplate()->exStyle)) {
+    }
 
 protected:
     void MirrorContent() override {
@@ -452,18 +432,16 @@ protected:
             static_cast<long long>(progress.GetPos()) - lower, 0, std::max(span, 0LL));
         m_widget->SetFilled(span > 0 ? static_cast<double>(done) / static_cast<double>(span) : 0);
     }
-
-private:
-    ProgressWidget* m_widget;
 };
 
-class ListView : public ControlView {
+class ListView : public WidgetView<wxListCtrl> {
 public:
     ListView(CWnd& model, Host& host, wxWindow* container, const wxRect& rect)
-        : ControlView(model, host),
-          m_widget(new wxListCtrl(container, wxID_ANY, rect.GetPosition(), rect.GetSize(),
-                                  wxLC_REPORT | wxBORDER_SUNKEN |
-                                      ((model.GetStyle() & LVS_SINGLESEL) ? wxLC_SINGLE_SEL : 0))) {
+        : WidgetView(
+              model, host,
+              new wxListCtrl(container, wxID_ANY, rect.GetPosition(), rect.GetSize(),
+                             wxLC_REPORT | wxBORDER_SUNKEN |
+                                 ((model.GetStyle() & LVS_SINGLESEL) ? wxLC_SINGLE_SEL : 0))) {
         auto selected = [this](wxListEvent&) {
             Act([this] {
                 ui::input::SelectRows(static_cast<CListCtrl&>(m_model), SelectedRows());
@@ -473,8 +451,6 @@ public:
         m_widget->Bind(wxEVT_LIST_ITEM_DESELECTED, selected);
         BindFocus(m_widget);
     }
-    ~ListView() override { m_widget->Destroy(); }
-    wxWindow* Widget() const override { return m_widget; }
 
 protected:
     void MirrorContent() override {
@@ -561,7 +537,6 @@ private:
         }
     }
 
-    wxListCtrl* m_widget;
     std::vector<CListCtrl::Column> m_columns;
     std::vector<std::vector<CString>> m_rows;
 };
