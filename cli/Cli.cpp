@@ -167,7 +167,7 @@ public:
                 failed = true;
             }
         }
-        if (::rmdir(workDir.c_str()) != 0) {
+        if (::rmdir(TextToSystemPath(workDir).c_str()) != 0) {
             Note(workDir + " still holds files that could not be moved out");
             failed = true;
         }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/ui/Runtime.h"
 #include "platform/ui/Wnd.h"
 
 int CException::ReportError(UINT nType) const {
@@ -123,7 +124,7 @@ bool CFile::Open(const CString& fileName, UINT nOpenFlags, CFileException* pErro
     if (nOpenFlags & modeCreate) {
         flags |= O_CREAT | O_TRUNC;
     }
-    int fd = open(fileName.c_str(), flags, 0666);
+    int fd = open(TextToSystemPath(fileName).c_str(), flags, 0666);
     int error = fd < 0 ? errno : 0;
     // A directory is no file, as on Windows, where opening one is refused.
     struct stat st {};

@@ -6,22 +6,65 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "platform/ui/Cp1252.h"
 
-CString GetCurrentDir() {
-    char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? CString(buffer) : CString();
+namespace {
+
+// How much of what a path names exists: 2 the path itself, 1 the folder it would be made in,
+// 0 neither.
+int Reach(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        return 2;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    return lstat(folder.c_str(), &st) == 0 ? 1 : 0;
 }
 
-bool SetCurrentDir(const CString& directory) { return chdir(directory.c_str()) == 0; }
+}  // namespace
+
+CString SystemPathToText(const std::string& path) {
+    std::optional<CString> text = cp1252::FromUtf8(path);
+    return text ? *text : path;
+}
+
+// A text is either the Windows-1252 form of a system path or, when it had none, the path's own
+// bytes, and the bytes alone cannot always tell which (D0 96 is "Ж" in UTF-8 and "Ð–" read as
+// Windows-1252). The UTF-8 reading comes first. Only a text that SystemPathToText would have
+// kept as it is (not valid UTF-8, or holding a character Windows-1252 lacks) may be raw bytes,
+// and it goes to the system raw only when those bytes reach further into what exists than the
+// reading does (a file about to be made counts by its folder). So a path the system gave us goes
+// back unchanged and what a person types is always read as Windows-1252; only where both name
+// something (a folder beside its twin named in the reading) does the reading win.
+std::string TextToSystemPath(const CString& text) {
+    std::string utf8 = cp1252::ToUtf8(text);
+    if (utf8 != text && !cp1252::FromUtf8(text) && Reach(text) > Reach(utf8)) {
+        return text;
+    }
+    return utf8;
+}
+
+CString GetCurrentDir() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? SystemPathToText(buffer) : CString();
+}
+
+bool SetCurrentDir(const CString& directory) {
+    return chdir(TextToSystemPath(directory).c_str()) == 0;
+}
 
 CString OutputFileName(const CString& bareName) {
     CString safe;
     for (char ch : bareName) {
         auto b = static_cast<BYTE>(ch);
-        bool control = b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0 && cp1252::ToCodePoint(b) == b);
+        bool control =
+            b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0 && cp1252::ToCodePoint(b) == b);
         safe += (control || ch == '/' || ch == '\\') ? '_' : ch;
     }
     if (safe.find_first_not_of('.') == CString::npos) {
@@ -47,7 +90,9 @@ std::unique_ptr<COutputFile> COutputFile::Create(const CString& bareName) {
 
 COutputFile::COutputFile(int fd, CString name) : m_fd(fd), m_name(std::move(name)) {}
 
-COutputFile::~COutputFile() { Close(); }
+COutputFile::~COutputFile() {
+    Close();
+}
 
 bool COutputFile::Write(const void* data, std::size_t bytes) {
     const char* p = static_cast<const char*>(data);

@@ -2,15 +2,24 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "platform/ui/Afx.h"
 
 // What the runtime library gives the program: the current directory and output files opened by
 // a bare name for writing in binary mode.
 
-// The process's current directory, as the platform reports it; empty if it cannot be read.
+// A path from the system (UTF-8 bytes) as the program's text (Windows-1252 bytes): its
+// Windows-1252 bytes when every character has one; otherwise its own bytes, unchanged, so that
+// a folder named in another script still works, shown as it can be.
+CString SystemPathToText(const std::string& path);
+// A path of the program's text as the system takes it: its Windows-1252 reading in UTF-8, or
+// the raw bytes of a path that SystemPathToText kept as they were (see Runtime.cpp).
+std::string TextToSystemPath(const CString& text);
+
+// The process's current directory, as the program's text; empty if it cannot be read.
 CString GetCurrentDir();
-// Makes a directory current; false when that fails.
+// Makes a directory (the program's text) current; false when that fails.
 bool SetCurrentDir(const CString& directory);
 
 // The name under which a bare name from the floppy is created here: its bytes read as

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Runtime.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/wx/MessageBox.h"
 #include "platform/ui/wx/Text.h"
@@ -16,9 +17,9 @@
 namespace ui::wx {
 namespace {
 
-// A path from a picker as the bytes the runtime functions take (the file system's own).
-CString PathBytes(const wxString& path) {
-    return CString(path.fn_str());
+// A path from a picker as the program's text, from the file system's own bytes.
+CString PathText(const wxString& path) {
+    return SystemPathToText(std::string(path.fn_str()));
 }
 
 // The platform's filter ("Images|*.img|All|*.*||") in wx's form, which has no closing bars.
@@ -83,7 +84,7 @@ std::optional<ITEMIDLIST> WxBackend::BrowseForFolder(CWnd* owner, const CString&
         return std::nullopt;
     }
     const wxString path = chooser.GetPath();
-    return ITEMIDLIST{PathBytes(path), FromWx(wxFileName(path).GetFullName())};
+    return ITEMIDLIST{PathText(path), FromWx(wxFileName(path).GetFullName())};
 }
 
 std::optional<CString> WxBackend::ChooseFile(const CFileDialog& dialog) {
@@ -107,7 +108,7 @@ std::optional<CString> WxBackend::ChooseFile(const CFileDialog& dialog) {
         !wxFileName(path).HasExt()) {
         path += "." + ToWx(dialog.DefaultExtension());
     }
-    return PathBytes(path);
+    return PathText(path);
 }
 
 TopWindow* WxBackend::WindowOf(const CWnd* window) const {
