@@ -138,14 +138,14 @@ public:
         if (!rows) {
             return kExitFailed;
         }
-        const CString dest = GetCurrentDir();
+        // The working folder is named relative to the destination, which stays current between
+        // rows: no path of the destination's own is needed, whatever bytes it holds.
         std::string work = ".quorvane-cli-XXXXXX";
-        if (dest.empty() || !::mkdtemp(work.data())) {
-            Note("cannot make a working folder in " + (dest.empty() ? CString(".") : dest) + ": " +
-                 std::strerror(errno));
+        if (!::mkdtemp(work.data())) {
+            Note("cannot make a working folder in the destination: " +
+                 std::string(std::strerror(errno)));
             return kExitFailed;
         }
-        const CString workDir = dest + "/" + work;
         bool failed = false;
         for (const auto& row : *rows) {
             const CString& path = row.first;
@@ -153,22 +153,22 @@ public:
                           << ShownPath(path, m_streams.outIsTerminal) << '\n';
             m_streams.out.flush();
             Outcome outcome = Outcome::Failed;
-            if (SetCurrentDir(workDir)) {
+            if (SetCurrentDir(work)) {
                 outcome = Recover(path);
+                if (!SetCurrentDir("..")) {
+                    Note("cannot go back from " + work + ": " + std::strerror(errno));
+                    failed = true;
+                    break;
+                }
             } else {
-                Note("cannot enter " + workDir + ": " + std::strerror(errno));
-            }
-            if (!SetCurrentDir(dest)) {
-                Note("cannot go back to " + dest + ": " + std::strerror(errno));
-                failed = true;
-                break;
+                Note("cannot enter " + work + ": " + std::strerror(errno));
             }
             if (!MoveOut(work) || outcome != Outcome::Succeeded) {
                 failed = true;
             }
         }
-        if (::rmdir(TextToSystemPath(workDir).c_str()) != 0) {
-            Note(workDir + " still holds files that could not be moved out");
+        if (::rmdir(work.c_str()) != 0) {
+            Note(work + " still holds files that could not be moved out");
             failed = true;
         }
         return failed ? kExitFailed : kExitSucceeded;
