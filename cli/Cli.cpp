@@ -353,7 +353,8 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     CurrentDirRestorer restorer;
     // Unlike the main dialog, which goes on in whatever folder is current, a destination that
     // cannot be entered stops the run: the files would land somewhere nobody asked for.
-    if (!dest.empty() && !SetCurrentDir(dest)) {
+    // The argument is a path as the system spells it; the program's texts are Windows-1252.
+    if (!dest.empty() && !SetCurrentDir(SystemPathToText(dest))) {
         return UsageError(streams, "--dest " + dest + ": " + std::strerror(errno));
     }
 

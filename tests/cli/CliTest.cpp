@@ -142,6 +142,23 @@ TEST_F(CliTest, DestIsWhereTheFileGoesAndTheCurrentDirectoryIsKept) {
     EXPECT_EQ(std::filesystem::current_path(), m_dir.Path());
 }
 
+TEST_F(CliTest, DestMayHoldCharactersBeyondAscii) {
+    // As the system spells them: a Latin name that Windows-1252 can hold, and a Cyrillic one.
+    for (const char* dest : {"jos\xC3\xA9", "\xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA"}) {
+        std::filesystem::create_directory(m_dir.Path() / dest);
+        const Result one = RunTool({"--dest", dest, "recover", "A.TXT"}, &Drive());
+        EXPECT_EQ(one.status, cli::kExitSucceeded) << dest << one.err;
+        EXPECT_EQ(m_dir.Read(std::string(dest) + "/A.TXT"), Padded(Bytes(10, 1))) << dest;
+        const Result all = RunTool({"--dest", dest, "recover", "--all"}, &Drive());
+        EXPECT_EQ(all.status, cli::kExitSucceeded) << dest << all.err;
+        EXPECT_EQ(m_dir.Read(std::string(dest) + "/LETTER  .TXT"), Padded(Bytes(1000, 2))) << dest;
+        // Nothing is left behind: the working folder of --all is gone.
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path() / dest)) {
+            EXPECT_NE(entry.path().filename().string().rfind(".quorvane-cli", 0), 0u) << dest;
+        }
+    }
+}
+
 struct FailureCase {
     const char* name;
     const char* path;
