@@ -203,7 +203,12 @@ void TopWindow::Act(const std::function<void()>& input) {
     } catch (...) {
         m_failure = std::current_exception();
     }
-    DrainInput();
+    // Input that came during long work is dropped, so that a key pressed meanwhile cannot act
+    // on what the work left. After a quick handler (a character typed) the queued input is the
+    // person's next keys: it must reach the window as usual, or typing fast would lose them.
+    if (m_working) {
+        DrainInput();
+    }
     m_busy = false;
     m_working = false;
     m_lastFocus = nullptr;
