@@ -171,7 +171,7 @@ TEST_F(CopyAlongChain, FollowsTheChainAsTheFatHasIt) {
 
         EXPECT_EQ(Recover("FILE.TXT"), Outcome::Succeeded) << c.what;
 
-        EXPECT_EQ(m_dir.Read("FILE.TXT"), SectorsOf(c.read)) << c.what;
+        EXPECT_EQ(m_dir.Read("FILE.TXT"), ClusterSectors(c.read)) << c.what;
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(CopyAlongChain, ASizeBeyondTheDiskIsBoundedByTheDataArea) {
 
     const std::vector<std::uint8_t> out = m_dir.Read("HUGE.BIN");
     ASSERT_EQ(out.size(), 512u * kDataSectors);
-    const std::vector<std::uint8_t> pair = SectorsOf({40, 41});
+    const std::vector<std::uint8_t> pair = ClusterSectors({40, 41});
     for (std::size_t i = 0; i < out.size(); i += 1024) {
         ASSERT_TRUE(
             std::equal(out.begin() + static_cast<std::ptrdiff_t>(i),
@@ -296,7 +296,7 @@ TEST_F(CopyAlongChain, AFatEntryReadFromNeitherCopyMeansTheNextCluster) {
 
         EXPECT_EQ(Recover("FILE.TXT"), Outcome::Succeeded) << c.what;
 
-        EXPECT_EQ(m_dir.Read("FILE.TXT"), SectorsOf({40, 41, 42})) << c.what;
+        EXPECT_EQ(m_dir.Read("FILE.TXT"), ClusterSectors({40, 41, 42})) << c.what;
     }
 }
 
@@ -307,8 +307,8 @@ TEST_F(CopyAlongChain, TwoSpaceBytesInAReadableFatAreAnOrdinaryEntry) {
     auto z = disk.AddFile("Z.BIN", Bytes(1024, 100)).Clusters({10, 32});
     disk.AddFile("W.BIN", Bytes(1024, 101)).Clusters({11, 18});
     Insert(disk);
-    ASSERT_EQ(m_image[512 + 15], 0x20);
-    ASSERT_EQ(m_image[512 + 16], 0x20);
+    ASSERT_EQ(Image()[512 + 15], 0x20);
+    ASSERT_EQ(Image()[512 + 16], 0x20);
     ExpectRecovered();
 
     EXPECT_EQ(Recover("Z.BIN"), Outcome::Succeeded);

@@ -18,22 +18,21 @@ class DemoImage : public RecoverTest {
 protected:
     void SetUp() override {
         std::ifstream in(kDemoImage, std::ios::binary);
-        m_image.assign(std::istreambuf_iterator<char>(in), {});
-        ASSERT_EQ(m_image.size(), 1474560u);
+        m_demo.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_EQ(m_demo.size(), 1474560u);
         m_map = drive::ReadBadSectorMap(kDemoMap);
         ASSERT_TRUE(m_map.ok) << m_map.error;
     }
 
     drive::SimulatedDrive& InsertDemo() {
-        m_driveA.reset();
-        m_drive.emplace(m_image);
-        m_driveA.emplace(*m_drive);
+        drive::SimulatedDrive& drive = Insert(m_demo);
         for (std::uint32_t sector : m_map.unreadable) {
-            m_drive->FailSector(sector);
+            drive.FailSector(sector);
         }
-        return *m_drive;
+        return drive;
     }
 
+    std::vector<std::uint8_t> m_demo;
     drive::BadSectorMap m_map;
 };
 

@@ -130,7 +130,7 @@ TEST_F(FindByPath, AWholeEntryIsPreferredToAMatchInsideAnotherEntry) {
     disk.AddFile(b, "FILE.TXT", Bytes(800, 2));
     Insert(disk);
     const std::size_t root = 19 * 512;
-    ASSERT_EQ(std::string(m_image.begin() + root + 1, m_image.begin() + root + 12), "B          ");
+    ASSERT_EQ(std::string(Image().begin() + root + 1, Image().begin() + root + 12), "B          ");
     ExpectRecovered();
 
     EXPECT_EQ(Recover("B\\FILE.TXT"), Outcome::Succeeded);

@@ -47,14 +47,6 @@ void RecordingUser::ProgressChanged(CWnd& progress) {
     m_events.push_back(state);
 }
 
-drive::SimulatedDrive& RecoverTest::Insert(const Fat12Builder& disk) {
-    m_driveA.reset();
-    m_image = disk.Image();
-    m_drive.emplace(m_image);
-    m_driveA.emplace(*m_drive);
-    return *m_drive;
-}
-
 Outcome RecoverTest::Recover(const CString& path) {
     CFileRecoverer recoverer;
     return recoverer.RecoverByPath(path, m_progress);
@@ -72,29 +64,9 @@ void RecoverTest::ExpectNotFound() {
         IDOK, "Recovery failed !!", MB_OK | MB_ICONEXCLAMATION);
 }
 
-std::vector<std::uint8_t> RecoverTest::SectorsOf(const std::vector<int>& clusters) const {
-    std::vector<std::uint8_t> bytes;
-    for (int cluster : clusters) {
-        const std::size_t linear = static_cast<std::size_t>(Fat12Builder::ClusterSector(cluster));
-        if (linear < Fat12Builder::kSectors) {
-            auto from = m_image.begin() + static_cast<std::ptrdiff_t>(linear * 512);
-            bytes.insert(bytes.end(), from, from + 512);
-        } else {
-            bytes.insert(bytes.end(), 512, ' ');
-        }
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> RecoverTest::FileSectors(const Fat12Builder::Entry& entry,
-                                                   std::size_t sectors) const {
-    const std::vector<int>& chain = entry.ClusterList();
-    return SectorsOf({chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(sectors)});
-}
-
 std::vector<std::uint32_t> RecoverTest::SectorsRead() const {
     std::vector<std::uint32_t> sectors;
-    for (const auto& e : m_drive->Log()) {
+    for (const auto& e : Drive().Log()) {
         if (e.event == drive::SimulatedDrive::Event::Request ||
             e.event == drive::SimulatedDrive::Event::RawRead) {
             sectors.push_back(e.sector);
@@ -104,11 +76,11 @@ std::vector<std::uint32_t> RecoverTest::SectorsRead() const {
 }
 
 void RecoverTest::TearDown() {
-    if (!m_drive) {
+    if (!Inserted()) {
         return;
     }
-    EXPECT_TRUE(m_drive->Bytes() == m_image) << "the floppy was changed";
-    for (const auto& e : m_drive->Log()) {
+    EXPECT_TRUE(Drive().Bytes() == Image()) << "the floppy was changed";
+    for (const auto& e : Drive().Log()) {
         EXPECT_FALSE(e.write) << "the floppy was opened for writing or written";
         EXPECT_NE(e.event, drive::SimulatedDrive::Event::RawWrite);
         EXPECT_NE(e.code, drive::VWIN32_DIOC_DOS_INT26);

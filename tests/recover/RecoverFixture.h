@@ -11,6 +11,7 @@
 #include "platform/drive/SimulatedDrive.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "recover/FileRecoverer.h"
+#include "tests/support/DiskInDrive.h"
 #include "tests/support/Fat12Builder.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
@@ -38,22 +39,14 @@ private:
 
 // A disk in drive A: of the simulated drive, a scratch directory made current, and a recovery.
 // Every test ends by checking that the floppy was only read.
-class RecoverTest : public testing::Test {
+class RecoverTest : public testing::Test, protected DiskInDriveA {
 protected:
-    // Puts the disk into drive A: (a fresh simulated drive) and gives the drive for faults.
-    drive::SimulatedDrive& Insert(const Fat12Builder& disk);
     Outcome Recover(const CString& path);
 
     // The answers for the usual boxes.
     void ExpectRecovered();
     void ExpectNotFound();
 
-    // What the output should hold: the disk's sectors of these clusters, in order; a cluster
-    // beyond the disk reads as spaces.
-    std::vector<std::uint8_t> SectorsOf(const std::vector<int>& clusters) const;
-    // The first sectors of an entry's chain as they stand in the image.
-    std::vector<std::uint8_t> FileSectors(const Fat12Builder::Entry& entry,
-                                          std::size_t sectors) const;
     // The linear sectors read, in order, one per request or per transfer run.
     std::vector<std::uint32_t> SectorsRead() const;
 
@@ -62,9 +55,6 @@ protected:
     TempDir m_dir;
     RecordingUser m_user;
     CProgressCtrl m_progress;
-    std::vector<std::uint8_t> m_image;
-    std::optional<drive::SimulatedDrive> m_drive;
-    std::optional<drive::ScopedDriveA> m_driveA;
 };
 
 std::string ProgressState(int lower, int upper, int pos, int step);

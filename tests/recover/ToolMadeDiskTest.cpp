@@ -37,13 +37,7 @@ protected:
         ASSERT_TRUE(RunTool("mcopy -o -i disk.img src/file ::" + dosPath)) << dosPath;
     }
 
-    drive::SimulatedDrive& InsertImage() {
-        m_driveA.reset();
-        m_image = ReadFile("disk.img");
-        m_drive.emplace(m_image);
-        m_driveA.emplace(*m_drive);
-        return *m_drive;
-    }
+    drive::SimulatedDrive& InsertImage() { return Insert(ReadFile("disk.img")); }
 
     // The output holds the file's bytes and then the rest of its last sector.
     void ExpectRecoveredAs(const CString& path, const std::string& output,
@@ -95,8 +89,8 @@ TEST_F(ToolMadeDisk, AFragmentedFileWhoseFatEntryReadsAsTwoSpaces) {
     ASSERT_TRUE(RunTool("mdel -i disk.img ::C10 ::C32"));
     Copy("Z.BIN", Bytes(1024, 201));
     InsertImage();
-    ASSERT_EQ(m_image[512 + 15], 0x20);
-    ASSERT_EQ(m_image[512 + 16], 0x20);
+    ASSERT_EQ(Image()[512 + 15], 0x20);
+    ASSERT_EQ(Image()[512 + 16], 0x20);
 
     ExpectRecoveredAs("Z.BIN", "Z.BIN", Bytes(1024, 201));
     ExpectRecoveredAs("W.BIN", "W.BIN", Bytes(1024, 200));

@@ -455,14 +455,13 @@ TEST_P(GarbageListingTest, EndsAndListsWhatTheRulesGive) {
             image[entry + 27] = static_cast<std::uint8_t>(cluster >> 8);
         }
     }
-    m_drive.emplace(image);
-    m_driveA.emplace(*m_drive);
+    Insert(image);
 
     const std::vector<Row> rows = ShowFiles();
 
     EXPECT_FALSE(rows.empty());
     EXPECT_EQ(rows, RowsByTheRules(image));
-    ExpectEachSectorReadOnce(*m_drive);
+    ExpectEachSectorReadOnce(Drive());
     if (GetParam().directoriesOnTheDisk) {
         // The walk met its depth bound: the longest path has 32 directories before the file.
         std::size_t longest = 0;

@@ -109,7 +109,7 @@ TEST_F(WizardTest, PageOneRecoversTheTypedPathWithItsButtonDisabledMeanwhile) {
 
     EXPECT_EQ(m_user.m_seen, (std::vector<PageAtBox>{Busy("\nFile Recovered !\n")}));
     EXPECT_EQ(after, kAfterRecovery);
-    EXPECT_EQ(m_dir.Read("MYFILE.EXT"), SectorsOf(file, 2));
+    EXPECT_EQ(m_dir.Read("MYFILE.EXT"), FileSectors(file, 2));
     EXPECT_FALSE(m_user.ProgressLog(Page1().m_progress).empty());
     EXPECT_TRUE(m_user.ProgressLog(Page2().m_progress).empty());
 }
@@ -164,7 +164,7 @@ TEST_F(WizardTest, PageTwoRecoversTheChosenRowAsItStands) {
     EXPECT_EQ(m_user.m_seen, (std::vector<PageAtBox>{Busy("\nFile Recovered !\n")}));
     EXPECT_EQ(after, kAfterRecovery);
     EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"MYFILE  .EXT"}));
-    EXPECT_EQ(m_dir.Read("MYFILE  .EXT"), SectorsOf(file, 2));
+    EXPECT_EQ(m_dir.Read("MYFILE  .EXT"), FileSectors(file, 2));
     EXPECT_FALSE(m_user.ProgressLog(Page2().m_progress).empty());
     EXPECT_TRUE(m_user.ProgressLog(Page1().m_progress).empty());
 }

@@ -43,14 +43,6 @@ WizardTest::WizardTest() {
     m_user.m_sheet = &m_dlg.m_sheetRecover;
 }
 
-drive::SimulatedDrive& WizardTest::Insert(const Fat12Builder& disk) {
-    m_driveA.reset();
-    m_image = disk.Image();
-    m_drive.emplace(m_image);
-    m_driveA.emplace(*m_drive);
-    return *m_drive;
-}
-
 void WizardTest::Run(std::vector<std::function<void(CPropertySheet&)>> wizardRuns) {
     // Each wizard step is queued just before its "&Next", so that the boxes a run answers
     // (queued by the run itself) come before the next run in the script.
@@ -73,16 +65,6 @@ std::vector<Row> WizardTest::ShowFiles() {
         ui::input::WizardFinish(wizard);
     }});
     return rows;
-}
-
-std::vector<unsigned char> WizardTest::SectorsOf(const Fat12Builder::Entry& file,
-                                                 std::size_t n) const {
-    std::vector<unsigned char> bytes;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto from = m_image.begin() + static_cast<std::ptrdiff_t>(file.Sector(i)) * 512;
-        bytes.insert(bytes.end(), from, from + 512);
-    }
-    return bytes;
 }
 
 void WizardTest::ExpectRecovered() {

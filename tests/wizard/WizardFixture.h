@@ -11,6 +11,7 @@
 #include "app/QuorvaneDlg.h"
 #include "platform/drive/SimulatedDrive.h"
 #include "platform/ui/App.h"
+#include "tests/support/DiskInDrive.h"
 #include "tests/support/Fat12Builder.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
@@ -42,12 +43,9 @@ public:
 
 // The program's main dialog as the application's main window, a disk in drive A: of the
 // simulated drive, and a scratch directory that is the destination.
-class WizardTest : public testing::Test {
+class WizardTest : public testing::Test, protected DiskInDriveA {
 protected:
     WizardTest();
-
-    // Puts the disk into drive A: (a fresh simulated drive) and gives the drive for faults.
-    drive::SimulatedDrive& Insert(const Fat12Builder& disk);
 
     // Runs the main dialog: each act is one run of the recovery wizard, started with "&Next";
     // then "&Quit".
@@ -57,9 +55,6 @@ protected:
 
     CRecoverPage1& Page1() { return m_dlg.m_pageRecover1; }
     CRecoverPage2& Page2() { return m_dlg.m_pageRecover2; }
-
-    // The first sectors of a file's chain as they stand in the image: what its recovery writes.
-    std::vector<unsigned char> SectorsOf(const Fat12Builder::Entry& file, std::size_t n) const;
 
     // The answers of the usual boxes.
     void ExpectRecovered();
@@ -74,7 +69,4 @@ protected:
     WizardUser m_user;
     CWinApp m_app;
     CQuorvaneDlg m_dlg;
-    std::vector<std::uint8_t> m_image;
-    std::optional<drive::SimulatedDrive> m_drive;
-    std::optional<drive::ScopedDriveA> m_driveA;
 };
