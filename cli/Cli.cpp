@@ -64,10 +64,6 @@ private:
     CString m_strDir;
 };
 
-bool IsControl(BYTE b) {
-    return b < 0x20 || b == 0x7F;
-}
-
 Outcome Recover(const CString& path) {
     CFileRecoverer recoverer;
     CProgressCtrl progress;
@@ -79,8 +75,7 @@ Outcome Recover(const CString& path) {
 std::optional<std::vector<std::pair<CString, CString>>> Listing() {
     CRecoverPage2 page;
     SetUpFileList(page.m_fileList);
-    page.m_fileList.DeleteAllItems();
-    if (page.ListRecoverableFiles("", 1, 0, 2, 14) != Outcome::Succeeded) {
+    if (page.ShowRecoverableFiles() != Outcome::Succeeded) {
         return std::nullopt;
     }
     std::vector<std::pair<CString, CString>> rows;
@@ -256,11 +251,8 @@ std::string ShownPath(const CString& path, bool terminal) {
     if (terminal) {
         std::string shown;
         for (char ch : path) {
-            const auto b = static_cast<BYTE>(ch);
-            // The five bytes that Windows-1252 leaves undefined read as C1 controls.
-            const bool control =
-                IsControl(b) || (b >= 0x80 && cp1252::ToCodePoint(b) == b && b < 0xA0);
-            shown += control ? std::string("?") : cp1252::ToUtf8(CString(1, ch));
+            shown += cp1252::IsControl(static_cast<BYTE>(ch)) ? std::string("?")
+                                                              : cp1252::ToUtf8(CString(1, ch));
         }
         return shown;
     }

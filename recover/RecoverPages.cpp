@@ -112,9 +112,13 @@ bool CRecoverPage2::OnSetActive() {
 }
 
 void CRecoverPage2::OnShowFiles() {
+    ShowRecoverableFiles();
+}
+
+Outcome CRecoverPage2::ShowRecoverableFiles() {
     m_fileList.DeleteAllItems();
-    ListRecoverableFiles(CString(), fat12::kRootDir.head, fat12::kRootDir.cylinder,
-                         fat12::kRootDir.sector, fat12::kRootDirSectors);
+    return ListRecoverableFiles(CString(), fat12::kRootDir.head, fat12::kRootDir.cylinder,
+                                fat12::kRootDir.sector, fat12::kRootDirSectors);
 }
 
 void CRecoverPage2::OnRecover() {

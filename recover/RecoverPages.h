@@ -51,6 +51,9 @@ public:
     // putting prefix before every path; subdirectories are listed depth first. Failed when the
     // directory could not be read at all.
     Outcome ListRecoverableFiles(CString prefix, int head, int cylinder, int sector, int count);
+    // What "&Show Recoverable Files" does: the list emptied, then filled from the root
+    // directory.
+    Outcome ShowRecoverableFiles();
 
 protected:
     void OnShowFiles();

@@ -40,6 +40,10 @@ std::optional<BYTE> FromCodePoint(char32_t c) {
     return std::nullopt;
 }
 
+bool IsControl(BYTE b) {
+    return b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0 && ToCodePoint(b) == b);
+}
+
 std::string ToUtf8(const CString& bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -13,6 +13,10 @@ namespace cp1252 {
 char32_t ToCodePoint(BYTE b);
 std::optional<BYTE> FromCodePoint(char32_t c);
 
+// True for a byte that reads as a control character: C0, DEL, and the five undefined bytes,
+// which read as C1 controls.
+bool IsControl(BYTE b);
+
 std::string ToUtf8(const CString& bytes);
 // Empty when the text is not valid UTF-8 or holds a character that Windows-1252 lacks.
 std::optional<CString> FromUtf8(const std::string& utf8);

@@ -62,9 +62,7 @@ bool SetCurrentDir(const CString& directory) {
 CString OutputFileName(const CString& bareName) {
     CString safe;
     for (char ch : bareName) {
-        auto b = static_cast<BYTE>(ch);
-        bool control =
-            b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0 && cp1252::ToCodePoint(b) == b);
+        const bool control = cp1252::IsControl(static_cast<BYTE>(ch));
         safe += (control || ch == '/' || ch == '\\') ? '_' : ch;
     }
     if (safe.find_first_not_of('.') == CString::npos) {
