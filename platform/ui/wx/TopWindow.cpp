@@ -250,10 +250,12 @@ bool TopWindow::Reflect(CWnd& changed) {
     }
     auto view = m_views.find(&changed);
     if (view != m_views.end()) {
-        if (changed.HasWindow()) {
-            view->second->Mirror();
-        } else {
+        if (!changed.HasWindow()) {
             m_views.erase(view);
+        } else if (!m_busy || changed.GetKind() != ui::ControlKind::ListView) {
+            // A listing inserts every row at the top, which would rewrite every shown row per
+            // row: while a handler runs, a list is mirrored once, when it returns.
+            view->second->Mirror();
         }
         return true;
     }
