@@ -239,8 +239,7 @@ private:
 }  // namespace
 
 CString PathFromArgument(const std::string& argument) {
-    auto bytes = cp1252::FromUtf8(argument);
-    return bytes ? *bytes : argument;
+    return cp1252::FromUtf8OrAsIs(argument);
 }
 
 bool PassesBack(const CString& path) {
@@ -345,8 +344,8 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     CurrentDirRestorer restorer;
     // Unlike the main dialog, which goes on in whatever folder is current, a destination that
     // cannot be entered stops the run: the files would land somewhere nobody asked for.
-    // The argument is a path as the system spells it; the program's texts are Windows-1252.
-    if (!dest.empty() && !SetCurrentDir(SystemPathToText(dest))) {
+    // The argument is already a path as the system spells it.
+    if (!dest.empty() && ::chdir(dest.c_str()) != 0) {
         return UsageError(streams, "--dest " + dest + ": " + std::strerror(errno));
     }
 

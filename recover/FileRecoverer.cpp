@@ -122,6 +122,10 @@ unsigned NextInChain(const CSectorBuffer& fat, int cluster) {
 
 }  // namespace
 
+// The engine handles no messages: it never has a window.
+BEGIN_MESSAGE_MAP(CFileRecoverer, CWnd)
+END_MESSAGE_MAP()
+
 CFileRecoverer::CFileRecoverer() : m_sectorAccess(this) {}
 
 Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress) {

@@ -26,4 +26,6 @@ private:
                      CProgressCtrl& progress);
 
     CSectorAccess m_sectorAccess;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -53,6 +53,11 @@ std::string ToUtf8(const CString& bytes) {
     return out;
 }
 
+CString FromUtf8OrAsIs(const std::string& text) {
+    std::optional<CString> bytes = FromUtf8(text);
+    return bytes ? *bytes : text;
+}
+
 std::optional<CString> FromUtf8(const std::string& utf8) {
     CString out;
     for (std::size_t i = 0; i < utf8.size();) {

@@ -20,5 +20,7 @@ bool IsControl(BYTE b);
 std::string ToUtf8(const CString& bytes);
 // Empty when the text is not valid UTF-8 or holds a character that Windows-1252 lacks.
 std::optional<CString> FromUtf8(const std::string& utf8);
+// The Windows-1252 bytes of a UTF-8 text that has them; any other text as it is.
+CString FromUtf8OrAsIs(const std::string& text);
 
 }  // namespace cp1252

@@ -30,8 +30,7 @@ int Reach(const std::string& path) {
 }  // namespace
 
 CString SystemPathToText(const std::string& path) {
-    std::optional<CString> text = cp1252::FromUtf8(path);
-    return text ? *text : path;
+    return cp1252::FromUtf8OrAsIs(path);
 }
 
 // A text is either the Windows-1252 form of a system path or, when it had none, the path's own
