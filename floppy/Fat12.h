@@ -3,16 +3,17 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/drive/Drive.h"
 #include "platform/ui/Afx.h"
 
 // The fixed layout of a 3.5-inch 1.44 MB FAT12 floppy. No field of the boot sector is read.
 namespace fat12 {
 
-constexpr int kBytesPerSector = 512;
+constexpr int kBytesPerSector = static_cast<int>(drive::kSectorBytes);
 constexpr int kSectorsPerTrack = 18;
 constexpr int kHeads = 2;
 constexpr int kCylinders = 80;
-constexpr int kSectorCount = 2880;
+constexpr int kSectorCount = static_cast<int>(drive::kSectors);
 constexpr int kDiskBytes = kSectorCount * kBytesPerSector;       // 1,474,560
 constexpr int kTrackBytes = kSectorsPerTrack * kBytesPerSector;  // 9,216
 

@@ -12,11 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drive/Drive.h"
+
 namespace drive {
 namespace {
 
-constexpr std::int64_t kSectorBytes = 512;
-constexpr std::int64_t kSectors = 2880;
+// Map positions are 64-bit byte offsets.
+constexpr std::int64_t kMapSectorBytes = kSectorBytes;
+constexpr std::int64_t kMapSectors = kSectors;
 
 // A line split at blanks.
 std::vector<std::string> Fields(const std::string& line) {
@@ -87,7 +90,7 @@ public:
         }
         BadSectorMap map;
         map.ok = true;
-        for (std::int64_t s = 0; s < kSectors; ++s) {
+        for (std::int64_t s = 0; s < kMapSectors; ++s) {
             if (!m_good[static_cast<std::size_t>(s)] || m_bad[static_cast<std::size_t>(s)]) {
                 map.unreadable.insert(static_cast<std::uint32_t>(s));
             }
@@ -139,11 +142,11 @@ private:
 
     // Marks every sector of the disk that the area [pos, pos + size) overlaps.
     void Mark(std::int64_t pos, std::int64_t size, bool good) {
-        if (size == 0 || pos >= kSectors * kSectorBytes) {
+        if (size == 0 || pos >= kMapSectors * kMapSectorBytes) {
             return;
         }
-        const std::int64_t first = pos / kSectorBytes;
-        const std::int64_t last = std::min((pos + size - 1) / kSectorBytes, kSectors - 1);
+        const std::int64_t first = pos / kMapSectorBytes;
+        const std::int64_t last = std::min((pos + size - 1) / kMapSectorBytes, kMapSectors - 1);
         for (std::int64_t s = first; s <= last; ++s) {
             (good ? m_good : m_bad)[static_cast<std::size_t>(s)] = true;
         }
@@ -156,8 +159,8 @@ private:
     }
 
     std::string m_name;
-    std::vector<bool> m_good = std::vector<bool>(kSectors, false);
-    std::vector<bool> m_bad = std::vector<bool>(kSectors, false);
+    std::vector<bool> m_good = std::vector<bool>(kMapSectors, false);
+    std::vector<bool> m_bad = std::vector<bool>(kMapSectors, false);
 };
 
 }  // namespace

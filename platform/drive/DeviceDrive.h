@@ -18,8 +18,8 @@ enum class Transfer { PerSector, WholeRun };
 // fail with EIO and transfer nothing.
 class DeviceDrive : public IDrive {
 public:
-    static constexpr std::uint32_t kSectors = 2880;
-    static constexpr std::uint32_t kSectorBytes = 512;
+    static constexpr std::uint32_t kSectors = drive::kSectors;
+    static constexpr std::uint32_t kSectorBytes = drive::kSectorBytes;
 
     DeviceDrive(std::string path, Transfer transfer, std::set<std::uint32_t> unreadable = {});
 

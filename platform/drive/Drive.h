@@ -7,6 +7,11 @@
 // sector-access call and closed when the returned object is destroyed.
 namespace drive {
 
+// The disk behind drive A:: a 3.5-inch 1.44 MB floppy.
+constexpr std::uint32_t kSectorBytes = 512;
+constexpr std::uint32_t kSectors = 2880;
+constexpr std::uint32_t kDiskBytes = kSectors * kSectorBytes;  // 1,474,560
+
 // The request block of the per-sector channel, field for field the absolute-disk device's
 // register block. The transfer address is pointer-sized, so that it can hold an address here.
 struct DIOC_REGISTERS {

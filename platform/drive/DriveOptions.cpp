@@ -14,7 +14,7 @@
 namespace drive {
 namespace {
 
-constexpr long long kImageBytes = 1474560;
+constexpr long long kImageBytes = kDiskBytes;
 constexpr const char* kPerSector = "per-sector";
 constexpr const char* kWholeRun = "whole-run";
 

@@ -162,6 +162,16 @@ void SimulatedDrive::SetWriteProtected(bool writeProtected) {
     m_writeProtected = writeProtected;
 }
 
+void SimulatedDrive::FailOpens(int first, int count) {
+    m_failOpensFirst = first;
+    m_failOpensCount = count;
+}
+
+bool SimulatedDrive::NextOpenAllowed() {
+    const int open = m_opens++;
+    return open < m_failOpensFirst || open - m_failOpensFirst >= m_failOpensCount;
+}
+
 std::size_t SimulatedDrive::Count(Event event) const {
     return static_cast<std::size_t>(std::count_if(
         m_log.begin(), m_log.end(), [event](const LogEntry& e) { return e.event == event; }));
@@ -174,8 +184,9 @@ std::size_t SimulatedDrive::RequestsFor(std::uint32_t linear) const {
 }
 
 std::unique_ptr<IPerSectorChannel> SimulatedDrive::OpenPerSectorChannel() {
-    m_log.push_back({Event::OpenPerSector, 0, 0, 0, false, m_perSectorOffered});
-    if (!m_perSectorOffered) {
+    const bool opens = NextOpenAllowed() && m_perSectorOffered;
+    m_log.push_back({Event::OpenPerSector, 0, 0, 0, false, opens});
+    if (!opens) {
         return nullptr;
     }
     return std::make_unique<SimulatedChannel>(*this);
@@ -183,8 +194,9 @@ std::unique_ptr<IPerSectorChannel> SimulatedDrive::OpenPerSectorChannel() {
 
 std::unique_ptr<IRawVolume> SimulatedDrive::OpenRawVolume(Access access) {
     const bool write = access == Access::Write;
-    m_log.push_back({Event::OpenRaw, 0, 0, 0, write, m_rawOpens});
-    if (!m_rawOpens) {
+    const bool opens = NextOpenAllowed() && m_rawOpens;
+    m_log.push_back({Event::OpenRaw, 0, 0, 0, write, opens});
+    if (!opens) {
         return nullptr;
     }
     return std::make_unique<SimulatedVolume>(*this, access);

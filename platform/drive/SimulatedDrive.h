@@ -13,8 +13,8 @@ namespace drive {
 // log of every open, request and transfer.
 class SimulatedDrive : public IDrive {
 public:
-    static constexpr std::uint32_t kSectors = 2880;
-    static constexpr std::uint32_t kSectorBytes = 512;
+    static constexpr std::uint32_t kSectors = drive::kSectors;
+    static constexpr std::uint32_t kSectorBytes = drive::kSectorBytes;
 
     // The codes GetLastError gives for a raw volume's failures, as the Windows system codes.
     static constexpr std::uint32_t kErrorAccessDenied = 5;     // wrong access for the opened volume
@@ -41,6 +41,9 @@ public:
     void SetRawVolumeOpens(bool opens);                   // false: the volume cannot be opened
     void FailWholeRunTransfers(std::uint32_t errorCode);  // every ReadFile/WriteFile fails; 0: none
     void SetWriteProtected(bool writeProtected);          // writes fail on both paths
+    // Opens of either path are numbered from 0 in the order they are made, over the drive's
+    // life; those numbered first to first + count - 1 fail, whatever else is set.
+    void FailOpens(int first, int count);
 
     enum class Event {
         OpenPerSector,   // sector unused
@@ -81,6 +84,8 @@ private:
     // Applies the sector's fault to one attempt and counts it: true when the sector transfers.
     // The caller moves the data; a read of a garbage sector gets the fill in slot.
     bool Attempt(std::uint32_t linear, std::uint8_t* slot, bool write);
+    // Numbers one open: false when it falls in the stretch that FailOpens scripted.
+    bool NextOpenAllowed();
 
     std::vector<std::uint8_t> m_bytes;
     std::map<std::uint32_t, Fault> m_faults;
@@ -88,6 +93,9 @@ private:
     bool m_rawOpens = true;
     bool m_writeProtected = false;
     std::uint32_t m_wholeRunError = 0;
+    int m_opens = 0;
+    int m_failOpensFirst = 0;
+    int m_failOpensCount = 0;
     std::vector<LogEntry> m_log;
 };
 

@@ -353,4 +353,23 @@ TEST(SimulatedDrive, OpeningsCanFailAndEveryOpenAndCloseIsLogged) {
     EXPECT_TRUE(drive.Log().empty());
 }
 
+TEST(SimulatedDrive, AScriptedStretchOfOpensFailsOnBothPathsThenOpensWorkAgain) {
+    SimulatedDrive drive;
+    drive.FailOpens(1, 3);
+    std::vector<bool> opened;
+    for (int i = 0; i < 3; ++i) {
+        opened.push_back(drive.OpenPerSectorChannel() != nullptr);
+        opened.push_back(drive.OpenRawVolume(i == 1 ? Access::Write : Access::Read) != nullptr);
+    }
+    EXPECT_EQ(opened, (std::vector<bool>{true, false, false, false, true, true}));
+
+    std::vector<bool> logged;
+    for (const auto& entry : drive.Log()) {
+        if (entry.event == Event::OpenPerSector || entry.event == Event::OpenRaw) {
+            logged.push_back(entry.ok);
+        }
+    }
+    EXPECT_EQ(logged, opened);
+}
+
 }  // namespace
