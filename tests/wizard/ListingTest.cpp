@@ -213,6 +213,30 @@ TEST_F(WizardTest, AnUnreadableDirectorySectorGivesNoRowsAndNoBox) {
     EXPECT_TRUE(m_user.Boxes().empty());
 }
 
+TEST_F(WizardTest, ASubdirectoryThatCannotBeReadIsReportedOnceAndTheWalkGoesOn) {
+    Fat12Builder disk;
+    auto dir = disk.AddDirectory("DIR");
+    disk.AddFile(dir, "IN.TXT", Bytes(5));
+    disk.AddFile("AFTER.TXT", Bytes(7));
+    drive::SimulatedDrive& drive = Insert(disk);
+    // The root's read opens the drive once; the read of DIR finds neither path.
+    drive.FailOpens(1, 2);
+
+    std::vector<Row> rows;
+    Run({[&](CPropertySheet& wizard) {
+        ui::input::WizardNext(wizard);
+        m_user.AnswerBox("Failed !", IDOK, AfxGetAppName(), MB_OK);
+        m_user.AnswerBox("RootDirectory Sectors Damaged !", IDOK,
+                         "Error reading Recoverable Files !!", MB_OK | MB_ICONEXCLAMATION);
+        ui::input::Click(wizard, IDC_SHOW_FILES);
+        rows = RowsOf(Page2().m_fileList);
+        ui::input::WizardFinish(wizard);
+    }});
+
+    EXPECT_EQ(rows, (std::vector<Row>{{Shown("AFTER.TXT"), "7"}}));
+    EXPECT_EQ(m_user.Boxes().size(), 2u);
+}
+
 TEST_F(WizardTest, OnTheWholeRunPathAFailedRootRunGivesNoRows) {
     Fat12Builder disk;
     disk.AddFile("A.TXT", Bytes(10));
