@@ -104,20 +104,19 @@ std::optional<std::size_t> FindEntry(const CSectorBuffer& directory, const CStri
 }
 
 // The cluster after this one in the chain. An entry that could be read from neither FAT copy
-// holds the spaces of an unreadable sector: the file is taken to go on in the next cluster. A
-// cluster whose entry lies outside the FAT has no successor.
+// (one of its two bytes lies in a sector that came back unread) holds what the failed reads
+// left, the spaces of an unreadable sector or worse: the file is taken to go on in the next
+// cluster. A cluster whose entry lies outside the FAT has no successor.
 unsigned NextInChain(const CSectorBuffer& fat, int cluster) {
     if (!fat12::EntryInFat(cluster)) {
         return fat12::kEndOfChain;
     }
     const int j = 3 * cluster / 2;
-    const BYTE* bytes = fat.Data();
-    const bool unread =
-        fat.IsUnread(j / fat12::kBytesPerSector) || fat.IsUnread((j + 1) / fat12::kBytesPerSector);
-    if (unread && bytes[j] == fat12::DirEntry::kSpace && bytes[j + 1] == fat12::DirEntry::kSpace) {
+    if (fat.IsUnread(j / fat12::kBytesPerSector) ||
+        fat.IsUnread((j + 1) / fat12::kBytesPerSector)) {
         return static_cast<unsigned>(cluster + 1);
     }
-    return fat12::NextCluster(bytes, cluster);
+    return fat12::NextCluster(fat.Data(), cluster);
 }
 
 }  // namespace

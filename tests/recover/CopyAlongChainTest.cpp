@@ -300,6 +300,40 @@ TEST_F(CopyAlongChain, AFatEntryReadFromNeitherCopyMeansTheNextCluster) {
     }
 }
 
+// An entry is unread as soon as one of its bytes lies in a sector that came back unread, whatever
+// those bytes hold: the entry of cluster 341 spans the first two FAT sectors, and a failed read
+// can leave garbage instead of spaces.
+TEST_F(CopyAlongChain, AFatEntryWithAnUnreadByteMeansTheNextCluster) {
+    const struct {
+        const char* what;
+        int first;
+        std::vector<std::uint32_t> bad;  // a sector of the first FAT copy and its second copy
+        bool garbage;
+    } cases[] = {
+        {"entry across two FAT sectors, the second unread", 341, {2, 11}, false},
+        {"garbage left by the failed reads", 40, {1, 10}, true},
+    };
+    for (const auto& c : cases) {
+        Fat12Builder disk;
+        disk.AddFile("FILE.TXT", Bytes(1536, 1)).Clusters({c.first, c.first + 9, c.first + 10});
+        disk.AddFile("NEXT.TXT", Bytes(1024, 2)).Clusters({c.first + 1, c.first + 2});
+        auto& sim = Insert(disk);
+        for (std::uint32_t s : c.bad) {
+            if (c.garbage) {
+                sim.StoreGarbageAndFail(s, 0xEE);
+            } else {
+                sim.FailSector(s);
+            }
+        }
+        ExpectRecovered();
+
+        EXPECT_EQ(Recover("FILE.TXT"), Outcome::Succeeded) << c.what;
+
+        EXPECT_EQ(m_dir.Read("FILE.TXT"), ClusterSectors({c.first, c.first + 1, c.first + 2}))
+            << c.what;
+    }
+}
+
 // Cluster 10 leads to 32 (entry 0x020) beside cluster 11 leading to 18 (entry 0x012): the FAT
 // holds 0x20 0x20 at bytes 15 and 16, and they are read as they stand.
 TEST_F(CopyAlongChain, TwoSpaceBytesInAReadableFatAreAnOrdinaryEntry) {
