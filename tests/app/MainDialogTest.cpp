@@ -1,14 +1,31 @@
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/ui/File.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/UserInput.h"
+#include "res/Resources.h"
+#include "res/Templates.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
 
 using MainDialogTest = AppTest;
+
+using MenuItems = std::vector<std::tuple<UINT, UINT, CString>>;
+
+MenuItems ItemsOf(const CMenu& menu) {
+    MenuItems items;
+    for (const auto& item : menu.Items()) {
+        items.emplace_back(item.flags, item.id, item.text);
+    }
+    return items;
+}
 
 TEST_F(MainDialogTest, StartsWithRecoveryCheckedTheStartDirectoryShownAndTheFocusOnNext) {
     const CString start = GetCurrentDir();
@@ -204,5 +221,78 @@ TEST_F(MainDialogTest, PaintsItsIconCentredWhenMinimised) {
         ui::input::Click(dlg, IDOK);
     });
 }
+
+TEST_F(MainDialogTest, TheNextStartShowsTheDefaultsAgain) {
+    namespace fs = std::filesystem;
+    const CString start = GetCurrentDir();
+    const fs::path chosen = dir.Path() / "chosen";
+    fs::create_directory(chosen);
+
+    MenuItems firstMenu;
+    Run([&](CQuorvaneDlg& dlg) {
+        firstMenu = ItemsOf(*dlg.GetSystemMenu(false));
+        ui::input::Click(dlg, IDC_OP_MAKE_IMAGE);
+        user.AnswerFolder(chosen.string());
+        ui::input::Click(dlg, IDC_BROWSE_DIR);
+        EXPECT_EQ(ShownDir(dlg), GetCurrentDir());
+        EXPECT_NE(ShownDir(dlg), start);
+        ui::input::Click(dlg, IDOK);
+        EXPECT_EQ(dlg.m_nOperation, 2);
+    });
+
+    // A new start is made in the directory the program was started from.
+    fs::current_path(fs::path(start));
+    Run([&](CQuorvaneDlg& dlg) {
+        EXPECT_EQ(CheckedOperation(dlg), 0);
+        EXPECT_EQ(dlg.m_nOperation, 0);
+        EXPECT_EQ(ShownDir(dlg), start);
+        EXPECT_EQ(ItemsOf(*dlg.GetSystemMenu(false)), firstMenu);
+        ui::input::Click(dlg, IDOK);
+    });
+
+    // Neither run left anything behind.
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"chosen"}));
+    EXPECT_TRUE(fs::is_empty(chosen));
+}
+
+// A resource table like the program's whose About string is missing or empty.
+class MissingAboutStringTest : public AppTest,
+                               public ::testing::WithParamInterface<std::optional<const char*>> {
+protected:
+    MissingAboutStringTest() {
+        m_table.dialogs = AppDialogTemplates();
+        const auto& pages = RecoverPageTemplates();
+        m_table.dialogs.insert(m_table.dialogs.end(), pages.begin(), pages.end());
+        if (GetParam()) {
+            m_table.strings = {{IDS_ABOUTBOX, *GetParam()}};
+        }
+        for (int size : {32, 16}) {
+            m_table.icons.push_back(*ui::FindIcon(IDR_MAINFRAME, size));
+        }
+        m_table.bitmaps = {*ui::FindBitmap(IDB_MAIN_PICTURE), *ui::FindBitmap(IDB_WIZARD_PICTURE)};
+        m_table.version = ui::Version();
+        ui::InstallResources(&m_table);
+    }
+    ~MissingAboutStringTest() override { InstallQuorvaneResources(); }
+
+    ui::ResourceTable m_table;
+};
+
+TEST_P(MissingAboutStringTest, LeavesTheSystemMenuAsItIs) {
+    CMenu standard;
+    standard.ResetToDefault(true);
+    Run([&](CQuorvaneDlg& dlg) {
+        CMenu* menu = dlg.GetSystemMenu(false);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(ItemsOf(*menu), ItemsOf(standard));
+        ui::input::Click(dlg, IDOK);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MissingAboutStringTest,
+                         ::testing::Values(std::nullopt, std::optional<const char*>("")),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Empty" : "Missing");
+                         });
 
 }  // namespace
