@@ -9,14 +9,6 @@
 namespace ui::input {
 namespace {
 
-CWnd& TopLevelOf(CWnd& window) {
-    CWnd* top = &window;
-    while (top->GetParent() != nullptr) {
-        top = top->GetParent();
-    }
-    return *top;
-}
-
 // Whether a person can reach a window: it and every window above it enabled and shown, in the
 // active top-level window.
 bool Reachable(CWnd& window) {
@@ -28,7 +20,7 @@ bool Reachable(CWnd& window) {
             return false;
         }
     }
-    return TopLevelOf(window).IsActive();
+    return window.TopLevel()->IsActive();
 }
 
 // The control with the id: in a wizard, on its active page.
@@ -158,7 +150,7 @@ void Focus(CWnd& window, int id) {
 }
 
 void PressEnter(CWnd& window) {
-    CWnd& top = TopLevelOf(window);
+    CWnd& top = *window.TopLevel();
     if (Reachable(top)) {
         CWnd* focus = CWnd::GetFocus();
         auto* sheet = dynamic_cast<CPropertySheet*>(&top);
@@ -179,7 +171,7 @@ void PressEnter(CWnd& window) {
 }
 
 void PressEscape(CWnd& window) {
-    CWnd& top = TopLevelOf(window);
+    CWnd& top = *window.TopLevel();
     if (Reachable(top)) {
         Command(top, IDCANCEL);
     }
@@ -187,7 +179,7 @@ void PressEscape(CWnd& window) {
 }
 
 void PressMnemonic(CWnd& window, char letter) {
-    CWnd& top = TopLevelOf(window);
+    CWnd& top = *window.TopLevel();
     letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     if (Reachable(top)) {
         if (auto* sheet = dynamic_cast<CPropertySheet*>(&top)) {
@@ -207,7 +199,7 @@ void PressMnemonic(CWnd& window, char letter) {
 }
 
 void CloseBox(CWnd& window) {
-    CWnd& top = TopLevelOf(window);
+    CWnd& top = *window.TopLevel();
     if (Reachable(top) && (top.GetStyle() & WS_SYSMENU)) {
         top.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
     }
@@ -215,7 +207,7 @@ void CloseBox(CWnd& window) {
 }
 
 void SystemCommand(CWnd& window, UINT id) {
-    CWnd& top = TopLevelOf(window);
+    CWnd& top = *window.TopLevel();
     CMenu* menu = top.GetSystemMenu(false);
     if (Reachable(top) && menu != nullptr &&
         std::any_of(menu->Items().begin(), menu->Items().end(), [id](const CMenu::Item& item) {
@@ -227,7 +219,7 @@ void SystemCommand(CWnd& window, UINT id) {
 }
 
 void Minimize(CWnd& window) {
-    CWnd& top = TopLevelOf(window);
+    CWnd& top = *window.TopLevel();
     if (Reachable(top) && (top.GetStyle() & WS_MINIMIZEBOX) && !top.IsIconic()) {
         top.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
     }
@@ -235,7 +227,7 @@ void Minimize(CWnd& window) {
 }
 
 void Restore(CWnd& window) {
-    CWnd& top = TopLevelOf(window);
+    CWnd& top = *window.TopLevel();
     if (Reachable(top) && top.IsIconic()) {
         top.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "platform/ui/App.h"
 #include "platform/ui/Backend.h"
@@ -367,7 +368,11 @@ bool CWnd::OwnsChild(const CWnd* child) const {
 }
 
 CWnd* CWnd::TopLevel() {
-    CWnd* window = this;
+    return const_cast<CWnd*>(std::as_const(*this).TopLevel());
+}
+
+const CWnd* CWnd::TopLevel() const {
+    const CWnd* window = this;
     while (window->m_pParent != nullptr) {
         window = window->m_pParent;
     }

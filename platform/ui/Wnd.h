@@ -37,6 +37,9 @@ public:
     // The child control with this id, or null.
     CWnd* GetDlgItem(int nID) const;
     const std::vector<CWnd*>& Children() const { return m_children; }
+    // The top-level window this window is part of (itself for a top-level window).
+    CWnd* TopLevel();
+    const CWnd* TopLevel() const;
 
     void SetWindowText(const CString& text);
     CString GetWindowText() const { return m_strText; }
@@ -138,7 +141,6 @@ protected:
 private:
     void Reset(DWORD style, DWORD exStyle);
     bool OwnsChild(const CWnd* child) const;
-    CWnd* TopLevel();
 };
 
 // A message box with the given owner (may be null); no caption shows the application's name.

@@ -115,9 +115,7 @@ TopWindow* WxBackend::WindowOf(const CWnd* window) const {
     if (window == nullptr) {
         return nullptr;
     }
-    while (window->GetParent() != nullptr) {
-        window = window->GetParent();
-    }
+    window = window->TopLevel();
     for (TopWindow* top : m_running) {
         if (&top->Top() == window) {
             return top;
