@@ -1,9 +1,13 @@
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Runtime.h"
 #include "platform/ui/UserInput.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/DiskInDrive.h"
+#include "tests/support/Fat12Builder.h"
 
 namespace {
 
@@ -107,6 +111,41 @@ TEST_F(FolderBrowserTest, CancellingAdoptsTheDirectoryThatIsCurrentThen) {
         EXPECT_EQ(fs::path(ShownDir(dlg)), fs::canonical(other));
         ui::input::Click(dlg, IDOK);
     });
+}
+
+class RecoveryDestinationTest : public AppTest, protected DiskInDriveA {};
+
+TEST_F(RecoveryDestinationTest, AFileRecoveredThroughTheWizardLandsInTheChosenFolder) {
+    Fat12Builder disk;
+    auto dir1 = disk.AddDirectory("DIR1");
+    const Fat12Builder::Entry file = disk.AddFile(dir1, "MYFILE.EXT", Bytes(1000));
+    Insert(disk);
+    const fs::path chosen = dir.Path() / "chosen";
+    const fs::path elsewhere = dir.Path() / "elsewhere";
+    fs::create_directory(chosen);
+    fs::create_directory(elsewhere);
+
+    Run([&](CQuorvaneDlg& dlg) {
+        user.AnswerFolder(chosen.string());
+        ui::input::Click(dlg, IDC_BROWSE_DIR);
+        // Something else made another directory current meanwhile.
+        fs::current_path(elsewhere);
+        user.OnWizard(dlg.m_sheetRecover, [&](CPropertySheet& wizard) {
+            ui::input::Type(wizard, IDC_FILE_NAME, "dir1\\myfile.ext");
+            user.AnswerBox("\nFile Recovered !\n", IDOK, "Recovery Wizard !!",
+                           MB_OK | MB_ICONINFORMATION);
+            ui::input::Click(wizard, IDC_RECOVER);
+            ui::input::WizardCancel(wizard);
+        });
+        ui::input::Click(dlg, IDC_NEXT);
+        ui::input::Click(dlg, IDOK);
+    });
+
+    const std::vector<std::uint8_t> sectors = FileSectors(file, 2);
+    EXPECT_EQ(dir.Read("chosen/MYFILE.EXT"),
+              std::vector<unsigned char>(sectors.begin(), sectors.end()));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"chosen", "elsewhere"}));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 }  // namespace
