@@ -56,9 +56,12 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags) {
     Changed();
 }
 
+bool CPropertySheet::IsFinishShown() const {
+    return (m_dwWizButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+}
+
 bool CPropertySheet::CanPressNext() const {
-    return (m_dwWizButtons & PSWIZB_NEXT) != 0 &&
-           (m_dwWizButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) == 0;
+    return (m_dwWizButtons & PSWIZB_NEXT) != 0 && !IsFinishShown();
 }
 
 bool CPropertySheet::CanPressFinish() const {

@@ -60,6 +60,8 @@ public:
     DWORD GetWizardButtons() const { return m_dwWizButtons; }
     // The buttons a person can press now: Next gives way to Finish when Finish is shown.
     bool CanPressBack() const { return (m_dwWizButtons & PSWIZB_BACK) != 0; }
+    // Finish takes Next's place when the wizard buttons name it (enabled or not).
+    bool IsFinishShown() const;
     bool CanPressNext() const;
     bool CanPressFinish() const;
     // Null (-1) while the wizard is not running.

@@ -361,8 +361,7 @@ void TopWindow::ReflectWizard() {
             panel->second->Show(shown);
         }
     }
-    const DWORD buttons = m_sheet->GetWizardButtons();
-    const bool finishShown = (buttons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    const bool finishShown = m_sheet->IsFinishShown();
     m_next->Show(!finishShown);
     m_finish->Show(finishShown);
     m_back->Enable(!m_working && m_sheet->CanPressBack());
