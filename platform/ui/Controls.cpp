@@ -141,3 +141,43 @@ void CListCtrl::Attach(CWnd* pParent, const ui::ControlTemplate& tmpl) {
     m_textColor = RGB(0, 0, 0);
     CWnd::Attach(pParent, tmpl);
 }
+
+namespace ui {
+
+std::vector<CButton*> RadioGroupOf(CWnd& member) {
+    std::vector<CButton*> group;
+    if (member.GetParent() == nullptr) {
+        return group;
+    }
+    const std::vector<CWnd*>& controls = member.GetParent()->Children();
+    auto first = std::find(controls.begin(), controls.end(), &member);
+    if (first == controls.end()) {
+        return group;
+    }
+    while (first != controls.begin() && ((*first)->GetStyle() & WS_GROUP) == 0) {
+        --first;
+    }
+    for (auto it = first; it != controls.end(); ++it) {
+        if (it != first && ((*it)->GetStyle() & WS_GROUP)) {
+            break;
+        }
+        auto* radio = dynamic_cast<CButton*>(*it);
+        if (radio != nullptr && radio->GetKind() == ControlKind::RadioButton) {
+            group.push_back(radio);
+        }
+    }
+    return group;
+}
+
+bool CanTakeFocus(const CWnd& control) {
+    const ControlKind kind = control.GetKind();
+    return kind == ControlKind::PushButton || kind == ControlKind::RadioButton ||
+           kind == ControlKind::Edit || kind == ControlKind::ListView;
+}
+
+bool IsTabStop(const CWnd& control) {
+    return (control.GetStyle() & WS_TABSTOP) && control.IsWindowEnabled() &&
+           control.IsWindowVisible() && CanTakeFocus(control);
+}
+
+}  // namespace ui

@@ -63,3 +63,15 @@ private:
     COLORREF m_textBkColor = RGB(255, 255, 255);
     COLORREF m_textColor = RGB(0, 0, 0);
 };
+
+namespace ui {
+
+// The radio buttons of the group a control is in: from the control that starts the group
+// (WS_GROUP) to the next one that starts another, in tab order.
+std::vector<CButton*> RadioGroupOf(CWnd& member);
+// Whether a control can hold the keyboard focus at all: buttons, edit boxes and lists.
+bool CanTakeFocus(const CWnd& control);
+// Whether Tab stops at a control: a tab stop that can take the focus, enabled and shown.
+bool IsTabStop(const CWnd& control);
+
+}  // namespace ui

@@ -36,27 +36,15 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
-    const std::vector<CWnd*>& controls = pDX->m_pDlgWnd->Children();
-    std::size_t first = 0;
-    while (first < controls.size() && controls[first]->GetDlgCtrlID() != nIDC) {
-        ++first;
-    }
-    if (first == controls.size()) {
+    CWnd* first = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    if (first == nullptr) {
         return;
     }
     if (pDX->m_bSaveAndValidate) {
         value = -1;
     }
-    // The group runs to the next control that starts one; only its radio buttons count.
     int index = 0;
-    for (std::size_t i = first; i < controls.size(); ++i) {
-        if (i > first && (controls[i]->GetStyle() & WS_GROUP)) {
-            break;
-        }
-        auto* radio = dynamic_cast<CButton*>(controls[i]);
-        if (radio == nullptr || radio->GetKind() != ui::ControlKind::RadioButton) {
-            continue;
-        }
+    for (CButton* radio : ui::RadioGroupOf(*first)) {
         if (!pDX->m_bSaveAndValidate) {
             radio->SetCheck(index == value ? 1 : 0);
         } else if (value == -1 && radio->GetCheck() != 0) {
@@ -169,8 +157,7 @@ bool CDialog::CreateFromTemplate(CWnd* pOwner, CWnd* pParent) {
 
 void CDialog::FocusFirstTabStop() {
     for (CWnd* control : m_children) {
-        if ((control->GetStyle() & WS_TABSTOP) && control->IsWindowEnabled() &&
-            control->IsWindowVisible()) {
+        if (ui::IsTabStop(*control)) {
             control->SetFocus();
             return;
         }

@@ -37,28 +37,10 @@ bool IsButton(const CWnd& control) {
            control.GetKind() == ControlKind::RadioButton;
 }
 
-bool TakesFocus(const CWnd& control) {
-    return IsButton(control) || control.GetKind() == ControlKind::Edit ||
-           control.GetKind() == ControlKind::ListView;
-}
-
-// An auto radio button becomes the checked one of its group: from the control that starts the
-// group to the next one that starts another.
+// An auto radio button becomes the checked one of its group.
 void CheckInGroup(CWnd& radio) {
-    const std::vector<CWnd*>& controls = radio.GetParent()->Children();
-    auto at = std::find(controls.begin(), controls.end(), &radio);
-    auto first = at;
-    while (first != controls.begin() && ((*first)->GetStyle() & WS_GROUP) == 0) {
-        --first;
-    }
-    for (auto it = first; it != controls.end(); ++it) {
-        if (it != first && ((*it)->GetStyle() & WS_GROUP)) {
-            break;
-        }
-        auto* button = dynamic_cast<CButton*>(*it);
-        if (button != nullptr && button->GetKind() == ControlKind::RadioButton) {
-            button->SetCheck(*it == &radio ? 1 : 0);
-        }
+    for (CButton* button : ui::RadioGroupOf(radio)) {
+        button->SetCheck(button == &radio ? 1 : 0);
     }
 }
 
@@ -97,7 +79,7 @@ bool MnemonicIn(CWnd& window, char letter) {
             return true;
         }
         auto next = std::find_if(it + 1, controls.end(),
-                                 [](CWnd* c) { return TakesFocus(*c) && Reachable(*c); });
+                                 [](CWnd* c) { return ui::CanTakeFocus(*c) && Reachable(*c); });
         if (next != controls.end()) {
             (*next)->SetFocus();
             return true;
@@ -143,7 +125,7 @@ void SelectRows(CListCtrl& list, const std::vector<int>& rows) {
 
 void Focus(CWnd& window, int id) {
     CWnd* control = Control(window, id);
-    if (control != nullptr && TakesFocus(*control) && Reachable(*control)) {
+    if (control != nullptr && ui::CanTakeFocus(*control) && Reachable(*control)) {
         control->SetFocus();
     }
     DispatchPostedMessages();

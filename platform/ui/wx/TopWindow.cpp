@@ -69,14 +69,6 @@ bool ShownWithin(const wxWindow* widget, const wxWindow* top) {
     return true;
 }
 
-bool TakesTab(const CWnd& control) {
-    const ui::ControlKind kind = control.GetKind();
-    return (control.GetStyle() & WS_TABSTOP) && control.IsWindowEnabled() &&
-           control.IsWindowVisible() &&
-           (kind == ui::ControlKind::PushButton || kind == ui::ControlKind::RadioButton ||
-            kind == ui::ControlKind::Edit || kind == ui::ControlKind::ListView);
-}
-
 }  // namespace
 
 TopWindow::TopWindow(CWnd& model, wxWindow* parent)
@@ -493,7 +485,7 @@ void TopWindow::MoveFocus(bool forward) {
     if (parent != nullptr) {
         for (CWnd* control : parent->Children()) {
             auto view = m_views.find(control);
-            if (view != m_views.end() && TakesTab(*control)) {
+            if (view != m_views.end() && ui::IsTabStop(*control)) {
                 stops.push_back({control, view->second->Widget()});
             }
         }
@@ -528,20 +520,10 @@ bool TopWindow::MoveInGroup(bool forward) {
         return false;
     }
     CWnd& radio = view->Model();
-    const std::vector<CWnd*>& controls = radio.GetParent()->Children();
-    auto at = std::find(controls.begin(), controls.end(), &radio);
-    auto first = at;
-    while (first != controls.begin() && ((*first)->GetStyle() & WS_GROUP) == 0) {
-        --first;
-    }
-    std::vector<CWnd*> group;
-    for (auto it = first; it != controls.end(); ++it) {
-        if (it != first && ((*it)->GetStyle() & WS_GROUP)) {
-            break;
-        }
-        if ((*it)->GetKind() == ui::ControlKind::RadioButton && (*it)->IsWindowEnabled() &&
-            (*it)->IsWindowVisible()) {
-            group.push_back(*it);
+    std::vector<CButton*> group;
+    for (CButton* button : ui::RadioGroupOf(radio)) {
+        if (button->IsWindowEnabled() && button->IsWindowVisible()) {
+            group.push_back(button);
         }
     }
     auto self = std::find(group.begin(), group.end(), &radio);
