@@ -1,17 +1,27 @@
 #include "tests/support/TempDir.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 TempDir::TempDir() : m_previous(std::filesystem::current_path()) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    m_path = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        // Without a folder of its own there is nothing safe to work in or to clean up afterwards:
+        // the test fails here, and no destructor runs.
+        const std::error_code error(errno, std::generic_category());
+        ADD_FAILURE() << "cannot make a temporary folder from " << pattern << ": "
+                      << error.message();
+        throw std::system_error(error, "mkdtemp");
+    }
+    m_path = pattern;
     std::filesystem::current_path(m_path);
 }
 
