@@ -23,15 +23,15 @@ wait_gone '^About Quorvane$'
 
 # The system menu's last item, as a right click on the dialog itself shows the menu.
 main=$(wait_window 'Quorvane  v1.2')
+before=$(program_windows)
 xdotool mousemove --window "$main" 10 10 click 3
-sleep 0.5
+poll more_windows_than "$before" || fail "no system menu"
 keys Up Return
 wait_window '^About Quorvane$' >/dev/null
 keys alt+v alt+v
-for _ in $(seq 50); do
-    [ "$(wc -l <"$WORK/opened" 2>/dev/null)" = 2 ] && break
-    sleep 0.1
-done
+opened_twice() { [ "$(wc -l <"$WORK/opened" 2>/dev/null)" = 2 ]; }
+# Waits for both hand-overs; the check below says what came instead.
+poll opened_twice || true
 [ "$(grep -c '^https\?://' "$WORK/opened" 2>/dev/null)" = 2 ] ||
     fail "the opener got \"$(cat "$WORK/opened" 2>/dev/null)\", not the home page twice"
 wait_window '^About Quorvane$' >/dev/null
@@ -41,7 +41,7 @@ wait_gone '^About Quorvane$'
 main=$(wait_window 'Quorvane  v1.2')
 xdotool windowminimize "$main"
 wait_gone 'Quorvane  v1.2'
-sleep 0.5
+poll minimised "$main" || fail "the window manager did not minimise the main dialog"
 xdotool search --onlyvisible --name 'Quorvane  v1.2' >/dev/null && fail "the main dialog did not stay minimised"
 xdotool windowactivate "$main"
 wait_window 'Quorvane  v1.2' >/dev/null

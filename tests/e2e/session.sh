@@ -43,15 +43,24 @@ fail() {
     exit 1
 }
 
+# Runs the command until it succeeds, for at most WAIT seconds; fails when it never does.
+poll() {
+    local end=$((SECONDS + WAIT))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
 # A display of our own: Xvfb picks a free number and writes it to the file.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.err" &
 xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
+display_given() {
+    [ -s "$WORK/display" ] && return 0
     kill -0 "$xvfb_pid" 2>/dev/null || { cat "$WORK/xvfb.err" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb gave no display"
+    return 1
+}
+poll display_given || fail "Xvfb gave no display"
 export DISPLAY=":$(head -n1 "$WORK/display")"
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory GDK_BACKEND=x11
 # The toolkit's libraries keep memory until the process ends: no leak report for them.
@@ -67,31 +76,38 @@ start_program() {
     program_pid=$!
 }
 
+# True when the window is the active one and holds the keyboard focus, so that keys go to it.
+has_input() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] &&
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
 # Waits until a window with this title (a regular expression) is shown and has the input;
 # prints its id.
 wait_window() {
     local id
     id=$(timeout "$WAIT" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) ||
         fail "no window \"$1\""
-    for _ in $(seq $((WAIT * 10))); do
-        if [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]; then
-            # Let the program finish what it does on activation (the focus goes to its control).
-            sleep 0.2
-            echo "$id"
-            return
-        fi
-        sleep 0.1
-    done
-    fail "window \"$1\" never got the input"
+    poll has_input "$id" || fail "window \"$1\" never got the input"
+    echo "$id"
 }
+
+not_shown() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 # Waits until no window with this title is shown.
 wait_gone() {
-    for _ in $(seq $((WAIT * 10))); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "window \"$1\" is still there"
+    poll not_shown "$1" || fail "window \"$1\" is still there"
+}
+
+# The number of the program's windows that are shown, menus included.
+program_windows() {
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l
+}
+more_windows_than() { [ "$(program_windows)" -gt "$1" ]; }
+
+# True when the window manager holds the window minimised.
+minimised() {
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
 }
 
 keys() { xdotool key --delay 80 "$@"; }
@@ -106,14 +122,12 @@ shot() {
     [ "$colours" -gt 100 ] || fail "screenshot $1 looks blank ($colours colours)"
 }
 
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+
 # Waits for the program to end and checks its exit status.
 expect_exit() {
     local status=0
-    for _ in $(seq $((WAIT * 10))); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
+    poll program_ended || fail "the program did not end"
     wait "$program_pid" || status=$?
     program_pid=
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
