@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "floppy/SectorAccess.h"
 #include "platform/drive/Drive.h"
 #include "platform/drive/DriveOptions.h"
 #include "platform/ui/App.h"
@@ -21,7 +22,7 @@
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/Runtime.h"
 #include "recover/FileRecoverer.h"
-#include "recover/RecoverPages.h"
+#include "recover/RecoverableFiles.h"
 
 namespace cli {
 namespace {
@@ -70,19 +71,11 @@ Outcome Recover(const CString& path) {
     return recoverer.RecoverByPath(path, progress);
 }
 
-// The listing as the page's "Show Recoverable Files" makes it; nullopt when the root directory
+// The listing as the page's "Show Recoverable Files" shows it; nullopt when the root directory
 // could not be read.
-std::optional<std::vector<std::pair<CString, CString>>> Listing() {
-    CRecoverPage2 page;
-    SetUpFileList(page.m_fileList);
-    if (page.ShowRecoverableFiles() != Outcome::Succeeded) {
-        return std::nullopt;
-    }
-    std::vector<std::pair<CString, CString>> rows;
-    for (int i = 0; i < page.m_fileList.GetItemCount(); ++i) {
-        rows.emplace_back(page.m_fileList.GetItemText(i, 0), page.m_fileList.GetItemText(i, 1));
-    }
-    return rows;
+std::optional<std::vector<fat12::FileRow>> Listing() {
+    CSectorAccess access;
+    return RecoverableFiles(access);
 }
 
 void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path) {
@@ -143,7 +136,7 @@ public:
         }
         bool failed = false;
         for (const auto& row : *rows) {
-            const CString& path = row.first;
+            const CString& path = row.path;
             m_streams.out << AfxGetAppName() << ": recovering "
                           << ShownPath(path, m_streams.outIsTerminal) << '\n';
             m_streams.out.flush();

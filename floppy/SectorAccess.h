@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "floppy/Fat12.h"
 #include "platform/ui/Afx.h"
 
 class CWnd;
@@ -39,9 +40,16 @@ public:
     // drive cannot be opened. A failed transfer raises m_bSectorError and still returns it.
     std::unique_ptr<CSectorBuffer> ReadSectors(int head, int sector, int cylinder, int count,
                                                bool useFatCopy);
+    // The same from an address, so that no caller has to put its parts in the right order.
+    std::unique_ptr<CSectorBuffer> ReadSectors(fat12::Chs at, int count, bool useFatCopy) {
+        return ReadSectors(at.head, at.sector, at.cylinder, count, useFatCopy);
+    }
     // Writes count × 512 bytes of buffer; a failure raises m_bSectorError (and, on the whole-run
     // path, shows a box).
     void WriteSectors(int head, int sector, int cylinder, int count, const BYTE* buffer);
+    void WriteSectors(fat12::Chs at, int count, const BYTE* buffer) {
+        WriteSectors(at.head, at.sector, at.cylinder, count, buffer);
+    }
 
     // Raised when a transfer fails, never lowered here; the client lowers it.
     bool m_bSectorError = false;

@@ -17,9 +17,6 @@ public:
 
     Outcome RecoverByPath(CString path, CProgressCtrl& progress);
 
-    // The reader, which the recoverable-file listing uses too.
-    CSectorAccess& SectorAccess() { return m_sectorAccess; }
-
 private:
     // Copies the file of a found entry along its FAT chain into the current directory.
     Outcome CopyFile(const fat12::DirEntry& entry, const CString& fileName,

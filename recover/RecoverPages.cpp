@@ -1,20 +1,12 @@
 #include "recover/RecoverPages.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "recover/FileRecoverer.h"
+#include "recover/RecoverableFiles.h"
 #include "res/resource.h"
 
 namespace {
-
-// How many directory levels below the root the listing enters. A damaged disk can chain
-// directories without end; no sound 1.44 MB floppy nests anywhere near this deep.
-constexpr int kMaxListingDepth = 32;
 
 // The recovery wizard, reached through the application's main window; null when the pages run
 // without the main dialog (the command-line tool lists through page 2 alone).
@@ -33,10 +25,6 @@ void EnableRecoverButton(const CWnd& page, bool enable) {
     if (CWnd* button = page.GetDlgItem(IDC_RECOVER)) {
         button->EnableWindow(enable);
     }
-}
-
-bool HasBootSignature(const BYTE* sector) {
-    return sector[510] == 0x55 && sector[511] == 0xAA;
 }
 
 }  // namespace
@@ -112,13 +100,9 @@ bool CRecoverPage2::OnSetActive() {
 }
 
 void CRecoverPage2::OnShowFiles() {
-    ShowRecoverableFiles();
-}
-
-Outcome CRecoverPage2::ShowRecoverableFiles() {
     m_fileList.DeleteAllItems();
-    return ListRecoverableFiles(CString(), fat12::kRootDir.head, fat12::kRootDir.cylinder,
-                                fat12::kRootDir.sector, fat12::kRootDirSectors);
+    ListRecoverableFiles(CString(), fat12::kRootDir.head, fat12::kRootDir.cylinder,
+                         fat12::kRootDir.sector, fat12::kRootDirSectors);
 }
 
 void CRecoverPage2::OnRecover() {
@@ -137,58 +121,11 @@ void CRecoverPage2::OnRecover() {
 
 Outcome CRecoverPage2::ListRecoverableFiles(CString prefix, int head, int cylinder, int sector,
                                             int count) {
-    std::set<int> listed;
-    return ListDirectory(prefix, head, cylinder, sector, count, 0, listed);
-}
-
-Outcome CRecoverPage2::ListDirectory(const CString& prefix, int head, int cylinder, int sector,
-                                     int count, int depth, std::set<int>& listed) {
-    using fat12::DirEntry;
-
-    const int first = fat12::LinearSector(head, sector, cylinder);
-    for (int i = 0; i < count; ++i) {
-        listed.insert(first + i);
-    }
-
-    CFileRecoverer recoverer;
-    const std::unique_ptr<CSectorBuffer> buffer =
-        recoverer.SectorAccess().ReadSectors(head, sector, cylinder, count, false);
-    if (!buffer) {
-        MessageBox("RootDirectory Sectors Damaged !", "Error reading Recoverable Files !!",
-                   MB_OK | MB_ICONEXCLAMATION);
-        return Outcome::Failed;
-    }
-
-    const BYTE* bytes = buffer->Data();
-    for (std::size_t offset = 0; offset + DirEntry::kSize <= buffer->Size();
-         offset += DirEntry::kSize) {
-        if (offset % fat12::kBytesPerSector == 0 && HasBootSignature(bytes + offset)) {
-            break;
-        }
-        const DirEntry entry = DirEntry::Read(bytes + offset);
-        const BYTE mark = entry.First();
-        if (mark == DirEntry::kDot || mark == DirEntry::kDeleted || mark == DirEntry::kNeverUsed ||
-            mark == DirEntry::kSpace) {
-            continue;
-        }
-        if (entry.IsDirectory()) {
-            const fat12::Chs at = fat12::ClusterToChs(entry.firstCluster);
-            // A directory already listed in this walk is not listed again, and the walk goes no
-            // deeper than the bound; either way nothing is shown for what lies beyond.
-            if (depth < kMaxListingDepth && !listed.contains(fat12::LinearSector(at))) {
-                ListDirectory(prefix + entry.Name() + "\\", at.head, at.cylinder, at.sector, 1,
-                              depth + 1, listed);
-            }
-            continue;
-        }
-        if (entry.attribute == DirEntry::kAttrLongName ||
-            entry.attribute == DirEntry::kAttrLabelArchive) {
-            continue;
-        }
-        if (entry.size != 0) {
-            m_fileList.InsertItem(0, prefix + entry.Name() + "." + entry.Extension());
-            m_fileList.SetItemText(0, 1, std::to_string(static_cast<std::int32_t>(entry.size)));
-        }
-    }
-    return Outcome::Succeeded;
+    CSectorAccess access;
+    const bool read = ::ListRecoverableFiles(access, this, fat12::Chs{head, sector, cylinder},
+                                             count, prefix, [this](const fat12::FileRow& row) {
+                                                 m_fileList.InsertItem(0, row.path);
+                                                 m_fileList.SetItemText(0, 1, row.size);
+                                             });
+    return read ? Outcome::Succeeded : Outcome::Failed;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <set>
-
 #include "floppy/Outcome.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
@@ -47,25 +45,16 @@ public:
     bool OnInitDialog() override;
     bool OnSetActive() override;
 
-    // Lists one directory of count sectors from (head, sector, cylinder) into m_fileList,
-    // putting prefix before every path; subdirectories are listed depth first. Failed when the
-    // directory could not be read at all.
+    // Lists one directory of count sectors from (head, sector, cylinder) into m_fileList, each
+    // row inserted at the top, putting prefix before every path; subdirectories are listed depth
+    // first. Failed when the directory could not be read at all.
     Outcome ListRecoverableFiles(CString prefix, int head, int cylinder, int sector, int count);
-    // What "&Show Recoverable Files" does: the list emptied, then filled from the root
-    // directory.
-    Outcome ShowRecoverableFiles();
 
 protected:
+    // The list emptied, then filled from the root directory.
     void OnShowFiles();
     void OnRecover();
     DECLARE_MESSAGE_MAP()
-
-private:
-    // One directory of a walk, depth levels below the one the walk started from. listed holds
-    // the linear sectors of the directories the walk has listed so far: a damaged disk can lead
-    // back into one of them (a cycle, a first cluster of 0 or 1 into the root directory).
-    Outcome ListDirectory(const CString& prefix, int head, int cylinder, int sector, int count,
-                          int depth, std::set<int>& listed);
 };
 
 // The list set-up that both wizards' second pages share: the two columns, green on black.

@@ -103,6 +103,20 @@ TEST_F(SectorAccessTest, ARunFollowsTheLinearSectorsAcrossHeadAndCylinder) {
     }
 }
 
+TEST_F(SectorAccessTest, AnAddressReadsAndWritesTheRunItsPartsName) {
+    // Head 1, sector 5, cylinder 2: linear (2 × 2 + 1) × 18 + 4 = 94.
+    const fat12::Chs at{1, 5, 2};
+    auto buffer = m_access.ReadSectors(at, 2, false);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(Slot(*buffer, 0), Numbered(94));
+    EXPECT_EQ(Slot(*buffer, 1), Numbered(95));
+
+    const Bytes data(kSector, 0x5A);
+    m_access.WriteSectors(at, 1, data.data());
+    EXPECT_EQ(Slot(*m_access.ReadSectors(1, 5, 2, 1, false), 0), data);
+    EXPECT_FALSE(m_access.m_bSectorError);
+}
+
 TEST_F(SectorAccessTest, SectorNineteenOfHeadZeroIsSectorOneOfHeadOne) {
     for (bool perSector : {true, false}) {
         m_drive.SetPerSectorChannelOffered(perSector);

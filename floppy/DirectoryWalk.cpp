@@ -1,0 +1,77 @@
+#include "floppy/DirectoryWalk.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace fat12 {
+namespace {
+
+bool HasBootSignature(const BYTE* sector) {
+    return sector[510] == 0x55 && sector[511] == 0xAA;
+}
+
+class Walk {
+public:
+    Walk(CSectorAccess& access, DirectoryVisitor& visitor) : m_access(access), m_visitor(visitor) {}
+
+    bool List(const CString& prefix, Chs start, int count, int depth) {
+        const int first = LinearSector(start);
+        for (int i = 0; i < count; ++i) {
+            m_listed.insert(first + i);
+        }
+        const auto buffer = m_access.ReadSectors(start, count, false);
+        if (!buffer) {
+            m_visitor.Unreadable(prefix);
+            return false;
+        }
+        const BYTE* bytes = buffer->Data();
+        for (std::size_t offset = 0; offset + DirEntry::kSize <= buffer->Size();
+             offset += DirEntry::kSize) {
+            if (offset % kBytesPerSector == 0 && HasBootSignature(bytes + offset)) {
+                break;
+            }
+            const DirEntry entry = DirEntry::Read(bytes + offset);
+            const WalkStep step = m_visitor.Visit(prefix, entry);
+            if (step == WalkStep::EndDirectory) {
+                break;
+            }
+            if (step == WalkStep::Enter) {
+                const Chs at = ClusterToChs(entry.firstCluster);
+                // A subdirectory is read as the one sector of its first cluster: its further
+                // clusters would need its chain in the FAT, which a listing does not read, so
+                // only its first 16 entries are seen.
+                if (depth < kMaxWalkDepth && !m_listed.contains(LinearSector(at))) {
+                    List(prefix + entry.Name() + "\\", at, 1, depth + 1);
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    CSectorAccess& m_access;
+    DirectoryVisitor& m_visitor;
+    // The linear sectors of the directories listed so far: a damaged disk can lead back into
+    // one of them (a cycle, a first cluster of 0 or 1 into the root directory).
+    std::set<int> m_listed;
+};
+
+}  // namespace
+
+bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& prefix,
+                   DirectoryVisitor& visitor) {
+    return Walk(access, visitor).List(prefix, start, count, 0);
+}
+
+bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor) {
+    return WalkDirectory(access, kRootDir, kRootDirSectors, CString(), visitor);
+}
+
+FileRow RowOf(const CString& prefix, const DirEntry& entry) {
+    return {prefix + entry.Name() + "." + entry.Extension(),
+            std::to_string(static_cast<std::int32_t>(entry.size))};
+}
+
+}  // namespace fat12

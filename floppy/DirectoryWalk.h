@@ -1,0 +1,55 @@
+#pragma once
+
+#include "floppy/Fat12.h"
+#include "floppy/SectorAccess.h"
+#include "platform/ui/Afx.h"
+
+namespace fat12 {
+
+// What the walk does after an entry.
+enum class WalkStep {
+    Next,          // go on with the next entry
+    Enter,         // list the directory that the entry's first cluster holds, then go on
+    EndDirectory,  // stop the scan of this directory; its parent goes on with its next entry
+};
+
+// Decides, entry by entry, what a listing makes of a directory.
+class DirectoryVisitor {
+public:
+    // One entry of the directory whose path is prefix: the names of the directories on the way
+    // as they stand on the disk (8 bytes with their filling spaces), each followed by "\".
+    virtual WalkStep Visit(const CString& prefix, const DirEntry& entry) = 0;
+    // The directory at prefix gave no buffer; it is left out.
+    virtual void Unreadable(const CString& prefix) = 0;
+
+protected:
+    ~DirectoryVisitor() = default;
+};
+
+// How many directory levels below the one a walk starts from it enters. A damaged disk can
+// chain directories without end; no sound 1.44 MB floppy nests anywhere near this deep.
+constexpr int kMaxWalkDepth = 32;
+
+// Walks the directory of count sectors from start, putting prefix before its path, and the
+// directories its visitor enters, depth first, each when its entry is met. The scan of a
+// buffer ends at a sector that carries the boot signature. A directory is entered at most once
+// per walk (the one the walk starts from counts as entered), and no deeper than kMaxWalkDepth;
+// either way nothing is visited for what lies beyond. False when the starting directory gave no
+// buffer.
+bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& prefix,
+                   DirectoryVisitor& visitor);
+
+// The same from the root directory, with an empty prefix.
+bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor);
+
+// One row of a listing: the file's path, which the engines accept unchanged (the prefix, the 8
+// name bytes, "." and the 3 extension bytes, with their filling spaces), and the size field as a
+// signed decimal.
+struct FileRow {
+    CString path;
+    CString size;
+    bool operator==(const FileRow&) const = default;
+};
+FileRow RowOf(const CString& prefix, const DirEntry& entry);
+
+}  // namespace fat12

@@ -1,0 +1,120 @@
+#include "floppy/PathSearch.h"
+
+#include <algorithm>
+
+namespace fat12 {
+namespace {
+
+constexpr std::size_t kNameBytes = 8;
+constexpr std::size_t kExtensionBytes = 3;
+
+PathSearch Ended(PathSearch::Result result) {
+    return {result, DirEntry{}, CString()};
+}
+
+CString Filled(CString text, std::size_t width) {
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+}  // namespace
+
+CString UpperCase(CString text) {
+    for (char& ch : text) {
+        if (ch >= 'a' && ch <= 'z') {
+            ch = static_cast<char>(ch - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::vector<CString> Split(const CString& text, char separator) {
+    std::vector<CString> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == CString::npos) {
+            end = text.size();
+        }
+        if (end > start) {
+            parts.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool IsFileComponent(const CString& component) {
+    return component.find('.') != CString::npos;
+}
+
+std::optional<CString> SoughtName(const CString& component) {
+    if (!IsFileComponent(component)) {
+        return Filled(component.substr(0, kNameBytes), kNameBytes) + CString(kExtensionBytes, ' ');
+    }
+    const std::vector<CString> parts = Split(component, '.');
+    if (parts.size() < 2 || parts[0].size() > kNameBytes || parts[1].size() > kExtensionBytes) {
+        return std::nullopt;
+    }
+    return Filled(parts[0], kNameBytes) + Filled(parts[1], kExtensionBytes);
+}
+
+std::optional<std::size_t> FindEntry(const CSectorBuffer& directory, const CString& sought) {
+    const BYTE* bytes = directory.Data();
+    auto matches = [&](std::size_t offset) {
+        return std::equal(sought.begin(), sought.end(), bytes + offset,
+                          [](char a, BYTE b) { return static_cast<BYTE>(a) == b; });
+    };
+    const std::size_t entry = DirEntry::kSize;
+    for (std::size_t offset = 0; offset + entry <= directory.Size(); offset += entry) {
+        if (matches(offset)) {
+            return offset;
+        }
+    }
+    for (std::size_t offset = 0; offset + entry <= directory.Size(); ++offset) {
+        if (matches(offset)) {
+            return offset;
+        }
+    }
+    return std::nullopt;
+}
+
+PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark) {
+    using Result = PathSearch::Result;
+    const CString upper = UpperCase(path);
+    const std::vector<CString> components = Split(upper, '\\');
+    if (components.empty()) {
+        return Ended(Result::EmptyPath);
+    }
+    const CString head = upper.substr(0, upper.find('\\'));
+
+    Chs directory = kRootDir;
+    int directorySectors = kRootDirSectors;
+    for (const CString& component : components) {
+        const bool isFile = IsFileComponent(component);
+        std::optional<CString> sought = SoughtName(component);
+        if (!sought) {
+            return Ended(Result::BadFormat);
+        }
+        if (isFile && mark == NameMark::DeletedAtHead && component == head) {
+            (*sought)[0] = static_cast<char>(DirEntry::kDeleted);
+        }
+        const auto buffer = access.ReadSectors(directory, directorySectors, false);
+        if (!buffer) {
+            return Ended(Result::DirectoryUnreadable);
+        }
+        const std::optional<std::size_t> offset = FindEntry(*buffer, *sought);
+        if (!offset) {
+            break;
+        }
+        const DirEntry entry = DirEntry::Read(buffer->Data() + *offset);
+        if (isFile) {
+            return {Result::Found, entry, component};
+        }
+        directory = ClusterToChs(entry.firstCluster);
+        directorySectors = 1;
+    }
+    return Ended(Result::NotFound);
+}
+
+}  // namespace fat12

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "floppy/Fat12.h"
+#include "floppy/SectorAccess.h"
+#include "platform/ui/Afx.h"
+
+// Paths on the floppy: relative to the root directory, components separated by "\", no drive
+// letter; a component holding "." is the file, one without is a directory. Names are compared
+// as 8 + 3 bytes filled with spaces.
+namespace fat12 {
+
+// Letters a to z only: bytes of other code pages (the deleted mark among them) stay as they are.
+CString UpperCase(CString text);
+
+// The parts of a text between separators; empty parts are skipped.
+std::vector<CString> Split(const CString& text, char separator);
+
+bool IsFileComponent(const CString& component);
+
+// The 11 bytes sought for a component: a directory by its first 8 characters and three spaces,
+// a file by its name and extension parts (the first two non-empty parts between dots). None when
+// a file component is not 8.3.
+std::optional<CString> SoughtName(const CString& component);
+
+// The offset in the directory of the entry holding the 11 bytes: an entry that starts with them
+// if there is one, since a run of spaces in one entry can run into its neighbour's name;
+// otherwise the first byte offset where they stand. Neither the entry's mark nor its attribute
+// is looked at.
+std::optional<std::size_t> FindEntry(const CSectorBuffer& directory, const CString& sought);
+
+// Which entry a file component stands for.
+enum class NameMark {
+    // The entry bearing the name as written.
+    AsWritten,
+    // A deleted entry when the file component is the whole path before its first "\" (a file
+    // of the root typed without directories): its first character is sought as the deleted
+    // mark. A file after directories is sought as written, as the listings write the mark there.
+    DeletedAtHead,
+};
+
+// Where the search for a path ended.
+struct PathSearch {
+    enum class Result {
+        Found,
+        EmptyPath,            // no component at all
+        BadFormat,            // a file component that is not 8.3; nothing read for it
+        DirectoryUnreadable,  // a directory read gave no buffer
+        NotFound,             // a component matched nothing, or the path names no file
+    };
+    Result result = Result::NotFound;
+    // When found: the file's entry, and its component as written in the upper-cased path.
+    DirEntry entry{};
+    CString fileName;
+};
+
+// Follows the upper-cased path from the root directory (14 sectors) through the first sector of
+// each directory it names, down to its first file component; components after it are ignored.
+// Every read is one run without the FAT-copy fallback.
+PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark);
+
+}  // namespace fat12

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "floppy/DirectoryWalk.h"
+
+class CWnd;
+
+// The recoverable-file listing of the directory of count sectors from start, with prefix before
+// every path: every file of a size other than 0, in the order the walk meets them; directories
+// give no row. A directory that gives no buffer is reported in a box owned by pBoxOwner (none
+// for a caller without a window) and left out. False when the starting directory gave none.
+bool ListRecoverableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs start, int count,
+                          const CString& prefix,
+                          const std::function<void(const fat12::FileRow&)>& onRow);
+
+// The rows from the root directory as the page's list shows them: each is inserted at the top,
+// so they come in the reverse of the walk. None when the root directory could not be read.
+std::optional<std::vector<fat12::FileRow>> RecoverableFiles(CSectorAccess& access);

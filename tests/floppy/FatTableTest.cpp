@@ -1,0 +1,121 @@
+#include "floppy/FatTable.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/drive/SimulatedDrive.h"
+#include "tests/support/Fat12Builder.h"
+#include "tests/support/Scripted.h"
+
+namespace {
+
+using fat12::FatTable;
+using Copy = Fat12Builder::Copy;
+
+// The FAT's first sector holds the entries of clusters 0 to 340; that of cluster 341 has its
+// first byte there and its second in the next sector.
+constexpr int kLastInFirstSector = 340;
+constexpr int kStraddling = 341;
+constexpr int kInSecondSector = 400;
+
+Fat12Builder DiskWithEntries() {
+    Fat12Builder disk;
+    disk.SetFatEntry(kLastInFirstSector, 0x123);
+    disk.SetFatEntry(kStraddling, 0x456);
+    disk.SetFatEntry(kInSecondSector, 0x789);
+    return disk;
+}
+
+TEST(FatTable, FollowsTheEntriesAndEndsOutsideTheFat) {
+    drive::SimulatedDrive drive(DiskWithEntries().Image());
+    drive::ScopedDriveA driveA(drive);
+    CSectorAccess access;
+    const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
+    ASSERT_TRUE(fat);
+
+    EXPECT_EQ(fat->NextInChain(kLastInFirstSector), 0x123u);
+    EXPECT_EQ(fat->NextInChain(kStraddling), 0x456u);
+    EXPECT_EQ(fat->NextInChain(kInSecondSector), 0x789u);
+    EXPECT_EQ(fat->NextInChain(fat12::kLastClusterInFat + 1), fat12::kEndOfChain);
+    EXPECT_EQ(fat->NextInChain(-1), fat12::kEndOfChain);
+}
+
+TEST(FatTable, AnEntryWithAByteInAnUnreadSectorMeansTheNextClusterAndIsNotFree) {
+    drive::SimulatedDrive drive(DiskWithEntries().Image());
+    // Zeros that the failed transfer left would read as a free entry.
+    drive.StoreGarbageAndFail(1, 0x00);
+    drive::ScopedDriveA driveA(drive);
+    CSectorAccess access;
+    const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
+    ASSERT_TRUE(fat);
+
+    EXPECT_TRUE(fat->IsUnread(kLastInFirstSector));
+    EXPECT_TRUE(fat->IsUnread(kStraddling));
+    EXPECT_FALSE(fat->IsUnread(kInSecondSector));
+    EXPECT_EQ(fat->NextInChain(kLastInFirstSector), unsigned{kLastInFirstSector + 1});
+    EXPECT_EQ(fat->NextInChain(kStraddling), unsigned{kStraddling + 1});
+    EXPECT_EQ(fat->NextInChain(kInSecondSector), 0x789u);
+    EXPECT_FALSE(fat->IsFree(100));
+}
+
+TEST(FatTable, WithTheSectorFallbackAFailedSectorComesFromTheSecondCopy) {
+    Fat12Builder disk = DiskWithEntries();
+    disk.SetFatEntry(kStraddling, 0x654, Copy::Second);
+    drive::SimulatedDrive drive(disk.Image());
+    drive.FailSector(1);
+    drive::ScopedDriveA driveA(drive);
+    CSectorAccess access;
+    const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
+    ASSERT_TRUE(fat);
+
+    EXPECT_FALSE(fat->IsUnread(kStraddling));
+    // The low byte from the second copy's first sector, the high one from the first copy.
+    EXPECT_EQ(fat->NextInChain(kStraddling), 0x454u);
+    EXPECT_EQ(fat->NextInChain(kLastInFirstSector), 0x123u);
+}
+
+TEST(FatTable, WhenTheFirstCopyGivesNoBufferTheSecondIsReadWhole) {
+    Fat12Builder disk = DiskWithEntries();
+    disk.SetFatEntry(kInSecondSector, 0x987, Copy::Second);
+    drive::SimulatedDrive drive(disk.Image());
+    // The first copy's read finds neither path.
+    drive.FailOpens(0, 2);
+    drive::ScopedDriveA driveA(drive);
+    TestUser user;
+    user.AnswerBox("Failed !");
+    CSectorAccess access;
+    const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
+    ASSERT_TRUE(fat);
+
+    EXPECT_EQ(fat->NextInChain(kInSecondSector), 0x987u);
+}
+
+TEST(FatTable, NeitherCopyGivesABuffer) {
+    drive::SimulatedDrive drive(DiskWithEntries().Image());
+    drive.SetPerSectorChannelOffered(false);
+    drive.SetRawVolumeOpens(false);
+    drive::ScopedDriveA driveA(drive);
+    TestUser user;
+    user.AnswerBox("Failed !").AnswerBox("Failed !");
+    CSectorAccess access;
+    EXPECT_FALSE(FatTable::Read(access, FatTable::SectorFallback::Yes));
+}
+
+TEST(FatTable, OnlyAReadEntryOfZeroIsFree) {
+    Fat12Builder disk;
+    disk.AddFile("USED.TXT", Bytes(1024)).Clusters({2, 3});
+    disk.SetFatEntry(5, 0xFF7);
+    drive::SimulatedDrive drive(disk.Image());
+    drive::ScopedDriveA driveA(drive);
+    CSectorAccess access;
+    const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
+    ASSERT_TRUE(fat);
+
+    EXPECT_FALSE(fat->IsFree(2));
+    EXPECT_FALSE(fat->IsFree(3));
+    EXPECT_TRUE(fat->IsFree(4));
+    EXPECT_FALSE(fat->IsFree(5));
+    EXPECT_TRUE(fat->IsFree(fat12::kLastClusterInFat));
+    EXPECT_FALSE(fat->IsFree(fat12::kLastClusterInFat + 1));
+}
+
+}  // namespace

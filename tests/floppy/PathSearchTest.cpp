@@ -1,0 +1,124 @@
+#include "floppy/PathSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "platform/drive/SimulatedDrive.h"
+#include "tests/support/Fat12Builder.h"
+#include "tests/support/Scripted.h"
+
+namespace {
+
+using fat12::NameMark;
+using Result = fat12::PathSearch::Result;
+using namespace std::string_literals;
+
+TEST(PathSearch, ComponentsBecomeElevenBytes) {
+    struct Case {
+        const char* component;
+        std::optional<CString> sought;
+    };
+    const Case cases[] = {
+        {"MYFILE.EXT", "MYFILE  EXT"},    {"AB.C", "AB      C  "},
+        {"AB..C", "AB      C  "},         {"MYFILE.TAR.GZ", "MYFILE  TAR"},
+        {"LONGDIRECTORY", "LONGDIRE   "}, {"DIR1", "DIR1       "},
+        {"LONGNAMES.TXT", std::nullopt},  {"MYFILE.TEXT", std::nullopt},
+        {".EXT", std::nullopt},           {"MYFILE.", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fat12::SoughtName(c.component), c.sought) << c.component;
+    }
+}
+
+TEST(PathSearch, AWholeEntryIsPreferredAndOtherwiseTheFirstByteOffsetIsTaken) {
+    CSectorBuffer directory(1);
+    BYTE* bytes = directory.Data();
+    const CString sought = "B       TXT";
+    std::copy(sought.begin(), sought.end(), bytes + 5);
+    EXPECT_EQ(fat12::FindEntry(directory, sought), std::optional<std::size_t>(5));
+    std::copy(sought.begin(), sought.end(), bytes + 64);
+    EXPECT_EQ(fat12::FindEntry(directory, sought), std::optional<std::size_t>(64));
+    EXPECT_EQ(fat12::FindEntry(directory, "C       TXT"), std::nullopt);
+}
+
+class PathSearchOnDisk : public testing::Test {
+protected:
+    PathSearchOnDisk() {
+        m_disk.AddFile("REPORT.TXT", Bytes(100)).Deleted();
+        m_disk.AddFile("LIVE.TXT", Bytes(200));
+        auto dir = m_disk.AddDirectory("DIR1");
+        m_disk.AddFile(dir, "NOTES.TXT", Bytes(300)).Deleted();
+    }
+
+    fat12::PathSearch Find(const CString& path, NameMark mark) {
+        drive::SimulatedDrive drive(m_disk.Image());
+        drive::ScopedDriveA driveA(drive);
+        CSectorAccess access;
+        fat12::PathSearch found = fat12::FindByPath(access, path, mark);
+        m_reads = static_cast<int>(std::count_if(
+            drive.Log().begin(), drive.Log().end(),
+            [](const auto& e) { return e.event == drive::SimulatedDrive::Event::OpenPerSector; }));
+        return found;
+    }
+
+    Fat12Builder m_disk;
+    int m_reads = 0;
+};
+
+TEST_F(PathSearchOnDisk, TheDeletedMarkStandsForTheFirstCharacterOfARootFileTypedAlone) {
+    const CString deletedNotes = "DIR1    \\\xE5OTES   .TXT";
+    struct Case {
+        CString path;
+        NameMark mark;
+        Result result;
+        std::uint32_t size;
+        CString fileName;
+    };
+    const Case cases[] = {
+        {"report.txt", NameMark::DeletedAtHead, Result::Found, 100, "REPORT.TXT"},
+        {"report.txt", NameMark::AsWritten, Result::NotFound, 0, ""},
+        {"\\report.txt", NameMark::DeletedAtHead, Result::NotFound, 0, ""},
+        {"dir1\\notes.txt", NameMark::DeletedAtHead, Result::NotFound, 0, ""},
+        {deletedNotes, NameMark::DeletedAtHead, Result::Found, 300, "\xE5OTES   .TXT"},
+        {deletedNotes, NameMark::AsWritten, Result::Found, 300, "\xE5OTES   .TXT"},
+        {"live.txt", NameMark::AsWritten, Result::Found, 200, "LIVE.TXT"},
+        {"live.txt", NameMark::DeletedAtHead, Result::NotFound, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const fat12::PathSearch found = Find(c.path, c.mark);
+        EXPECT_EQ(found.result, c.result) << c.path;
+        if (c.result == Result::Found) {
+            EXPECT_EQ(found.entry.size, c.size) << c.path;
+            EXPECT_EQ(found.fileName, c.fileName) << c.path;
+        }
+    }
+}
+
+TEST_F(PathSearchOnDisk, WhereASearchEndsWithoutAFile) {
+    EXPECT_EQ(Find("\\\\", NameMark::AsWritten).result, Result::EmptyPath);
+    EXPECT_EQ(m_reads, 0);
+    EXPECT_EQ(Find("LONGNAMES.TXT", NameMark::AsWritten).result, Result::BadFormat);
+    EXPECT_EQ(m_reads, 0);
+    // A bad file component after a directory: the directory was read first.
+    EXPECT_EQ(Find("DIR1\\LONGNAMES.TXT", NameMark::AsWritten).result, Result::BadFormat);
+    EXPECT_EQ(m_reads, 1);
+    EXPECT_EQ(Find("DIR1", NameMark::AsWritten).result, Result::NotFound);
+    EXPECT_EQ(Find("NODIR\\LIVE.TXT", NameMark::AsWritten).result, Result::NotFound);
+}
+
+TEST_F(PathSearchOnDisk, ADirectoryThatGivesNoBufferEndsTheSearch) {
+    drive::SimulatedDrive drive(m_disk.Image());
+    drive.SetPerSectorChannelOffered(false);
+    drive.SetRawVolumeOpens(false);
+    drive::ScopedDriveA driveA(drive);
+    TestUser user;
+    user.AnswerBox("Failed !");
+    CSectorAccess access;
+    EXPECT_EQ(fat12::FindByPath(access, "LIVE.TXT", NameMark::AsWritten).result,
+              Result::DirectoryUnreadable);
+}
+
+}  // namespace
