@@ -110,12 +110,16 @@ public:
 private:
     // One transfer of the whole run at the remembered offset, into readTo or from writeFrom. A
     // read that stops at the end of the file succeeds with fewer bytes, as a short read does.
+    // Like a raw volume, it moves whole sectors only: part of a sector is refused outright.
     bool TransferRun(std::uint8_t* readTo, const std::uint8_t* writeFrom, std::uint32_t bytes,
                      std::uint32_t& transferred) {
         const bool write = writeFrom != nullptr;
         transferred = 0;
         if (write != (m_access == Access::Write)) {
             return Fail(EBADF);
+        }
+        if (m_offset % DeviceDrive::kSectorBytes != 0 || bytes % DeviceDrive::kSectorBytes != 0) {
+            return Fail(EINVAL);
         }
         const std::uint64_t end = std::uint64_t{m_offset} + bytes;
         const std::uint64_t first = m_offset / DeviceDrive::kSectorBytes;

@@ -32,7 +32,8 @@ public:
     // when the path cannot be opened.
     std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() override;
     // Opened read-only or write-only, never created or truncated; on a block device a write is
-    // reported only once it has reached the device.
+    // reported only once it has reached the device. A transfer of part of a sector fails with
+    // EINVAL and moves nothing.
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
 
     // True when linear sectors [first, first + count) are all on the disk and readable.

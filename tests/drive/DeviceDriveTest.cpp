@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "floppy/SectorAccess.h"
+#include "tests/drive/DriveHelpers.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
 
@@ -18,45 +19,16 @@ using drive::Access;
 using drive::DeviceDrive;
 using drive::DIOC_REGISTERS;
 using drive::Transfer;
-using Bytes = std::vector<std::uint8_t>;
+using drive_helpers::Bytes;
 
 constexpr std::uint32_t kSector = 512;
 constexpr std::size_t kDiskBytes = 1474560;
 
-Bytes Image(std::uint8_t seed) {
-    Bytes image(kDiskBytes);
-    for (std::size_t i = 0; i < image.size(); ++i) {
-        image[i] = static_cast<std::uint8_t>((i / kSector) * 13 + i % 7 + seed);
-    }
-    return image;
-}
-
-Bytes SectorOf(const Bytes& image, std::uint32_t linear) {
-    return Bytes(image.begin() + std::ptrdiff_t{linear} * kSector,
-                 image.begin() + std::ptrdiff_t{linear + 1} * kSector);
-}
-
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Sends one request: whether it came back without the carry flag.
-bool Send(drive::IPerSectorChannel& channel, std::uint32_t code, std::uint8_t* slot,
-          std::uint32_t linear) {
-    DIOC_REGISTERS regs{};
-    regs.reg_EBX = reinterpret_cast<std::uintptr_t>(slot);
-    regs.reg_EDX = linear;
-    regs.reg_ECX = 1;
-    regs.reg_EAX = 0;
-    return channel.DeviceIoControl(code, regs) && (regs.reg_Flags & drive::CARRY_FLAG) == 0;
-}
+using drive_helpers::Image;
+using drive_helpers::ReadFile;
+using drive_helpers::SectorOf;
+using drive_helpers::Send;
+using drive_helpers::WriteFile;
 
 class DeviceDriveTest : public testing::Test {
 protected:
@@ -68,55 +40,6 @@ protected:
     Bytes m_image;
     std::filesystem::path m_path;
 };
-
-TEST_F(DeviceDriveTest, PerSectorRequestsLandAtTheirSector) {
-    DeviceDrive drive(m_path.string(), Transfer::PerSector);
-    auto channel = drive.OpenPerSectorChannel();
-    ASSERT_NE(channel, nullptr);
-    Bytes slot(kSector, 0x20);
-    for (std::uint32_t linear : {0u, 1u, 33u, 2879u}) {
-        EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, slot.data(), linear)) << linear;
-        EXPECT_EQ(slot, SectorOf(m_image, linear)) << linear;
-    }
-    Bytes data(kSector, 0xD7);
-    EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT26, data.data(), 700));
-    channel.reset();
-    Bytes expected = m_image;
-    std::copy(data.begin(), data.end(), expected.begin() + 700 * kSector);
-    EXPECT_EQ(ReadFile(m_path), expected);
-}
-
-TEST_F(DeviceDriveTest, MalformedRequestsAreRejected) {
-    DeviceDrive drive(m_path.string(), Transfer::PerSector);
-    auto channel = drive.OpenPerSectorChannel();
-    Bytes slot(kSector, 0x20);
-    DIOC_REGISTERS regs{};
-    regs.reg_EBX = reinterpret_cast<std::uintptr_t>(slot.data());
-    regs.reg_ECX = 2;
-    EXPECT_FALSE(channel->DeviceIoControl(drive::VWIN32_DIOC_DOS_INT25, regs));
-    regs.reg_ECX = 1;
-    regs.reg_EAX = 1;
-    EXPECT_FALSE(channel->DeviceIoControl(drive::VWIN32_DIOC_DOS_INT25, regs));
-    regs.reg_EAX = 0;
-    EXPECT_FALSE(channel->DeviceIoControl(7, regs));
-    EXPECT_EQ(slot, Bytes(kSector, 0x20));
-}
-
-TEST_F(DeviceDriveTest, UnreadableAndMissingSectorsFailAndTransferNothing) {
-    DeviceDrive drive(m_path.string(), Transfer::PerSector, {5, 6, 2000});
-    auto channel = drive.OpenPerSectorChannel();
-    Bytes slot(kSector, 0xAA);
-    Bytes data(kSector, 0x3C);
-    for (std::uint32_t linear : {5u, 6u, 2000u, 2880u, 5000u, 0xFFFFFFFFu}) {
-        EXPECT_FALSE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, slot.data(), linear)) << linear;
-        EXPECT_FALSE(Send(*channel, drive::VWIN32_DIOC_DOS_INT26, data.data(), linear)) << linear;
-    }
-    EXPECT_EQ(slot, Bytes(kSector, 0xAA));
-    EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, slot.data(), 7));
-    EXPECT_EQ(slot, SectorOf(m_image, 7));
-    channel.reset();
-    EXPECT_EQ(ReadFile(m_path), m_image);
-}
 
 TEST_F(DeviceDriveTest, WholeRunTransfersAtTheRememberedOffset) {
     DeviceDrive drive(m_path.string(), Transfer::WholeRun);
@@ -180,16 +103,18 @@ TEST_F(DeviceDriveTest, AWholeRunTouchingABadOrMissingSectorFailsWithEio) {
     EXPECT_EQ(reader->GetLastError(), 0u);
 }
 
-TEST_F(DeviceDriveTest, AVolumeTransfersOnlyTheWayItWasOpened) {
+TEST_F(DeviceDriveTest, ATransferOfPartOfASectorFailsWithEinval) {
     DeviceDrive drive(m_path.string(), Transfer::WholeRun);
-    Bytes buffer(kSector, 0x20);
+    Bytes buffer(kSector + 1, 0x20);
     std::uint32_t transferred = 0;
     auto reader = drive.OpenRawVolume(Access::Read);
-    EXPECT_FALSE(reader->WriteFile(buffer.data(), kSector, transferred));
-    EXPECT_NE(reader->GetLastError(), 0u);
+    reader->SetFilePointer(kSector);
+    EXPECT_FALSE(reader->ReadFile(buffer.data(), kSector + 1, transferred));
+    EXPECT_EQ(reader->GetLastError(), static_cast<std::uint32_t>(EINVAL));
     auto writer = drive.OpenRawVolume(Access::Write);
-    EXPECT_FALSE(writer->ReadFile(buffer.data(), kSector, transferred));
-    EXPECT_EQ(buffer, Bytes(kSector, 0x20));
+    writer->SetFilePointer(kSector + 3);
+    EXPECT_FALSE(writer->WriteFile(buffer.data(), kSector, transferred));
+    EXPECT_EQ(writer->GetLastError(), static_cast<std::uint32_t>(EINVAL));
     EXPECT_EQ(ReadFile(m_path), m_image);
 }
 

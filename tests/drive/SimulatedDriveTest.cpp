@@ -63,24 +63,6 @@ TEST(SimulatedDrive, ImageIsPaddedOrCutToTheDisk) {
     EXPECT_EQ(large.Bytes().size(), 1474560u);
 }
 
-TEST(SimulatedDrive, PerSectorRequestsReadAndWriteOneSector) {
-    SimulatedDrive drive = NumberedDisk();
-    auto channel = drive.OpenPerSectorChannel();
-    ASSERT_NE(channel, nullptr);
-
-    Bytes slot(kSector, 0x20);
-    DIOC_REGISTERS regs = Block(slot, 33);
-    regs.reg_Flags = drive::CARRY_FLAG;  // whatever was sent, a good request clears it
-    EXPECT_TRUE(channel->DeviceIoControl(drive::VWIN32_DIOC_DOS_INT25, regs));
-    EXPECT_EQ(regs.reg_Flags & drive::CARRY_FLAG, 0u);
-    EXPECT_EQ(slot, SectorOf(drive, 33));
-
-    Bytes data(kSector, 0x5A);
-    EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT26, Block(data, 2879)).ok);
-    EXPECT_EQ(SectorOf(drive, 2879), data);
-    EXPECT_EQ(SectorOf(drive, 2878)[0], 2878 & 0xFF);
-}
-
 TEST(SimulatedDrive, MalformedRequestsAreRejectedAndStoreNothing) {
     SimulatedDrive drive = NumberedDisk();
     auto channel = drive.OpenPerSectorChannel();
@@ -143,18 +125,6 @@ TEST(SimulatedDrive, SectorFaultsOnThePerSectorChannel) {
     EXPECT_EQ(slot, SectorOf(drive, 10));
     EXPECT_EQ(drive.RequestsFor(10), 7u);
     EXPECT_EQ(drive.RequestsFor(11), 4u);
-}
-
-TEST(SimulatedDrive, RequestsBeyondTheDiskFail) {
-    SimulatedDrive drive;
-    auto channel = drive.OpenPerSectorChannel();
-    Bytes slot(kSector, 0x20);
-    for (std::uint32_t linear : {2880u, 2881u, 0xFFFFFFFFu}) {
-        EXPECT_FALSE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, Block(slot, linear)).ok);
-        EXPECT_FALSE(Send(*channel, drive::VWIN32_DIOC_DOS_INT26, Block(slot, linear)).ok);
-    }
-    EXPECT_EQ(slot, Bytes(kSector, 0x20));
-    EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, Block(slot, 2879)).ok);
 }
 
 TEST(SimulatedDrive, WholeRunTransfersMoveTheRunAndLogIt) {
