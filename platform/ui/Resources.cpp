@@ -13,6 +13,11 @@ void InstallResources(const ResourceTable* table) {
     g_table = table;
 }
 
+const std::vector<DialogTemplate>& DialogTemplates() {
+    static const std::vector<DialogTemplate> kNone;
+    return g_table != nullptr ? g_table->dialogs : kNone;
+}
+
 const DialogTemplate* FindDialogTemplate(int id) {
     if (g_table == nullptr) {
         return nullptr;

@@ -71,6 +71,8 @@ struct ResourceTable {
 
 void InstallResources(const ResourceTable* table);
 const DialogTemplate* FindDialogTemplate(int id);
+// Every installed dialog template; empty before any table is installed.
+const std::vector<DialogTemplate>& DialogTemplates();
 // Empty when there is no such string.
 CString LoadResourceString(int id);
 // The image of an icon nearest to the size asked for; null when there is none.
