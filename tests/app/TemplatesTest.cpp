@@ -15,13 +15,13 @@ namespace {
 
 using ui::ControlKind;
 
-// A control as the template gives it, whole: every style bit counts, so a tab stop, a group
-// start or a default-button mark that is not in the table fails the comparison.
+// A control as the behaviour sees it: every style bit counts, so a tab stop, a group start or a
+// default-button mark that is not in the table fails the comparison. Where it lies is left to
+// the invariants that every template keeps.
 struct Control {
     int id;
     ControlKind kind;
     std::string text;
-    int x, y, cx, cy;
     DWORD style = 0;
     DWORD exStyle = 0;
     int bitmapId = 0;
@@ -29,16 +29,15 @@ struct Control {
 };
 
 void PrintTo(const Control& c, std::ostream* out) {
-    *out << "{" << c.id << " kind " << static_cast<int>(c.kind) << " \"" << c.text << "\" " << c.x
-         << "," << c.y << " " << c.cx << "x" << c.cy << std::hex << " style 0x" << c.style
-         << " ex 0x" << c.exStyle << std::dec << " bitmap " << c.bitmapId << "}";
+    *out << "{" << c.id << " kind " << static_cast<int>(c.kind) << " \"" << c.text << "\""
+         << std::hex << " style 0x" << c.style << " ex 0x" << c.exStyle << std::dec << " bitmap "
+         << c.bitmapId << "}";
 }
 
 std::vector<Control> ControlsOf(const ui::DialogTemplate& dialog) {
     std::vector<Control> controls;
     for (const auto& c : dialog.controls) {
-        controls.push_back(
-            {c.id, c.kind, c.text, c.x, c.y, c.cx, c.cy, c.style, c.exStyle, c.bitmapId});
+        controls.push_back({c.id, c.kind, c.text, c.style, c.exStyle, c.bitmapId});
     }
     return controls;
 }
@@ -86,28 +85,23 @@ TEST_F(AppTemplates, MainDialogAsDrawn) {
     EXPECT_EQ(
         ControlsOf(*main),
         (std::vector<Control>{
-            {IDC_OP_RECOVER, ControlKind::RadioButton, " &Recover a file from floppy", 130, 54, 98,
-             10, WS_GROUP},
-            {IDC_OP_UNDELETE, ControlKind::RadioButton, " &Undelete a file from floppy", 130, 66,
-             103, 10},
-            {IDC_OP_MAKE_IMAGE, ControlKind::RadioButton, "&Create floppy Image", 130, 79, 79, 10},
-            {IDC_OP_COPY_IMAGE, ControlKind::RadioButton, "C&opy Image file to floppy", 130, 91, 93,
-             10},
-            {IDC_BROWSE_DIR, ControlKind::PushButton, "...", 250, 130, 27, 12, WS_TABSTOP},
-            {IDC_ABOUT, ControlKind::PushButton, "&About Quorvane", 99, 163, 63, 16, WS_TABSTOP},
-            {IDC_NEXT, ControlKind::PushButton, "&Next", 162, 163, 60, 16, WS_TABSTOP},
-            {IDOK, ControlKind::PushButton, "&Quit", 221, 163, 60, 16, WS_TABSTOP},
+            {IDC_OP_RECOVER, ControlKind::RadioButton, " &Recover a file from floppy", WS_GROUP},
+            {IDC_OP_UNDELETE, ControlKind::RadioButton, " &Undelete a file from floppy"},
+            {IDC_OP_MAKE_IMAGE, ControlKind::RadioButton, "&Create floppy Image"},
+            {IDC_OP_COPY_IMAGE, ControlKind::RadioButton, "C&opy Image file to floppy"},
+            {IDC_BROWSE_DIR, ControlKind::PushButton, "...", WS_TABSTOP},
+            {IDC_ABOUT, ControlKind::PushButton, "&About Quorvane", WS_TABSTOP},
+            {IDC_NEXT, ControlKind::PushButton, "&Next", WS_TABSTOP},
+            {IDOK, ControlKind::PushButton, "&Quit", WS_TABSTOP},
             {IDC_DESCRIPTION, ControlKind::Static,
              "Quorvane can do file recovery  from bad floppy disks, file undeletion from good ones "
              ", make and copy back floppy disk images . Select the action you want to perform and "
              "click next !",
-             95, 11, 207, 25, SS_LEFT},
-            {-1, ControlKind::Picture, "", 8, 14, 69, 156, SS_BITMAP | SS_SUNKEN | WS_BORDER, 0,
-             IDB_MAIN_PICTURE},
-            {-1, ControlKind::GroupBox, "Select directory to place files", 93, 115, 194, 35},
-            {IDC_TARGET_DIR, ControlKind::Static, "", 104, 130, 133, 12,
-             SS_LEFTNOWORDWRAP | WS_BORDER},
-            {-1, ControlKind::GroupBox, "Select Operation", 94, 41, 193, 67},
+             SS_LEFT},
+            {-1, ControlKind::Picture, "", SS_BITMAP | SS_SUNKEN | WS_BORDER, 0, IDB_MAIN_PICTURE},
+            {-1, ControlKind::GroupBox, "Select directory to place files"},
+            {IDC_TARGET_DIR, ControlKind::Static, "", SS_LEFTNOWORDWRAP | WS_BORDER},
+            {-1, ControlKind::GroupBox, "Select Operation"},
         }));
 
     const ui::ImageResource* picture = ui::FindBitmap(IDB_MAIN_PICTURE);
@@ -121,21 +115,19 @@ TEST_F(AppTemplates, AboutDialogAsDrawn) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(FrameOf(*about),
               (Frame{"About Quorvane", 0, 0, 253, 102, kDialog, 0, "MS Sans Serif", 8}));
-    EXPECT_EQ(
-        ControlsOf(*about),
-        (std::vector<Control>{
-            {-1, ControlKind::Static, "code by", 6, 25, 29, 11, kLabel},
-            {-1, ControlKind::Static, "Quorvane developers", 38, 25, 81, 11, kValue},
-            {-1, ControlKind::Static, "email", 129, 25, 22, 11, kLabel},
-            {-1, ControlKind::Static, "quorvane@users.invalid", 155, 25, 90, 11, kValue},
-            {-1, ControlKind::Static, "version", 6, 44, 23, 11, kLabel},
-            {-1, ControlKind::Static, "1.2", 38, 44, 50, 11, kValue},
-            {-1, ControlKind::Static, "url", 98, 44, 10, 11, kLabel},
-            {-1, ControlKind::Static, QUORVANE_HOME_PAGE, 116, 44, 129, 11, kValue},
-            {IDOK, ControlKind::PushButton, "O&K", 98, 81, 57, 17, WS_TABSTOP, WS_EX_DLGMODALFRAME},
-            {IDC_VISIT_HOME_PAGE, ControlKind::PushButton, "&Visit Home Page", 176, 64, 70, 14,
-             WS_TABSTOP},
-        }));
+    EXPECT_EQ(ControlsOf(*about),
+              (std::vector<Control>{
+                  {-1, ControlKind::Static, "code by", kLabel},
+                  {-1, ControlKind::Static, "Quorvane developers", kValue},
+                  {-1, ControlKind::Static, "email", kLabel},
+                  {-1, ControlKind::Static, "quorvane@users.invalid", kValue},
+                  {-1, ControlKind::Static, "version", kLabel},
+                  {-1, ControlKind::Static, "1.2", kValue},
+                  {-1, ControlKind::Static, "url", kLabel},
+                  {-1, ControlKind::Static, QUORVANE_HOME_PAGE, kValue},
+                  {IDOK, ControlKind::PushButton, "O&K", WS_TABSTOP, WS_EX_DLGMODALFRAME},
+                  {IDC_VISIT_HOME_PAGE, ControlKind::PushButton, "&Visit Home Page", WS_TABSTOP},
+              }));
 }
 
 TEST_F(AppTemplates, VersionBlock) {

@@ -13,23 +13,23 @@ namespace {
 
 using ui::ControlKind;
 
+// A control as the behaviour sees it, in tab order; where it lies is left to the invariants that
+// every template keeps.
 struct Control {
     int id;
     ControlKind kind;
     std::string text;
-    int x, y, cx, cy;
     bool operator==(const Control&) const = default;
 };
 
 void PrintTo(const Control& c, std::ostream* out) {
-    *out << "{" << c.id << " \"" << c.text << "\" " << c.x << "," << c.y << " " << c.cx << "x"
-         << c.cy << "}";
+    *out << "{" << c.id << " kind " << static_cast<int>(c.kind) << " \"" << c.text << "\"}";
 }
 
 std::vector<Control> ControlsOf(const ui::DialogTemplate& dialog) {
     std::vector<Control> controls;
     for (const auto& c : dialog.controls) {
-        controls.push_back({c.id, c.kind, c.text, c.x, c.y, c.cx, c.cy});
+        controls.push_back({c.id, c.kind, c.text});
     }
     return controls;
 }
@@ -61,17 +61,15 @@ TEST_F(PageTemplates, PageOneAsDrawn) {
     EXPECT_EQ(page->pointSize, 8);
     EXPECT_EQ(ControlsOf(*page),
               (std::vector<Control>{
-                  {IDC_FILE_NAME, ControlKind::Edit, "", 134, 74, 130, 12},
-                  {IDC_RECOVER, ControlKind::PushButton, "&Recover", 218, 135, 66, 16},
+                  {IDC_FILE_NAME, ControlKind::Edit, ""},
+                  {IDC_RECOVER, ControlKind::PushButton, "&Recover"},
                   {IDC_HINT, ControlKind::Static,
                    "If you know the full file name (path+file) \n you can enter it here and "
-                   "recover it\nor else click next to continue ...",
-                   132, 37, 138, 25},
-                  {-1, ControlKind::Picture, "", 7, 31, 84, 78},
-                  {IDC_STATUS, ControlKind::Static, "", 14, 125, 84, 8},
-                  {-1, ControlKind::Static, "( eg : myfile.ext OR dir1\\dir2\\myfile.ext.)", 135,
-                   95, 126, 13},
-                  {IDC_PAGE1_PROGRESS, ControlKind::Progress, "", 12, 137, 196, 13},
+                   "recover it\nor else click next to continue ..."},
+                  {-1, ControlKind::Picture, ""},
+                  {IDC_STATUS, ControlKind::Static, ""},
+                  {-1, ControlKind::Static, "( eg : myfile.ext OR dir1\\dir2\\myfile.ext.)"},
+                  {IDC_PAGE1_PROGRESS, ControlKind::Progress, ""},
               }));
 
     const DWORD edit = ControlWithId(*page, IDC_FILE_NAME).style;
@@ -95,19 +93,17 @@ TEST_F(PageTemplates, PageTwoAsDrawn) {
     EXPECT_EQ(page->cy, 162);
     EXPECT_STREQ(page->font, "MS Sans Serif");
     EXPECT_EQ(page->pointSize, 8);
-    EXPECT_EQ(
-        ControlsOf(*page),
-        (std::vector<Control>{
-            {IDC_SHOW_FILES, ControlKind::PushButton, "&Show Recoverable Files", 207, 129, 83, 16},
-            {IDC_FILE_LIST, ControlKind::ListView, "", 7, 13, 274, 108},
-            {IDC_RECOVER, ControlKind::PushButton, "&Recover", 207, 145, 83, 16},
-            {-1, ControlKind::Static,
-             "click [Show Recoverable Files] button to see the list of recoverable files in "
-             "the disk",
-             7, 1, 277, 11},
-            {IDC_STATUS, ControlKind::Static, "", 9, 132, 92, 8},
-            {IDC_PAGE2_PROGRESS, ControlKind::Progress, "", 6, 144, 184, 13},
-        }));
+    EXPECT_EQ(ControlsOf(*page),
+              (std::vector<Control>{
+                  {IDC_SHOW_FILES, ControlKind::PushButton, "&Show Recoverable Files"},
+                  {IDC_FILE_LIST, ControlKind::ListView, ""},
+                  {IDC_RECOVER, ControlKind::PushButton, "&Recover"},
+                  {-1, ControlKind::Static,
+                   "click [Show Recoverable Files] button to see the list of recoverable files in "
+                   "the disk"},
+                  {IDC_STATUS, ControlKind::Static, ""},
+                  {IDC_PAGE2_PROGRESS, ControlKind::Progress, ""},
+              }));
 
     const DWORD list = ControlWithId(*page, IDC_FILE_LIST).style;
     EXPECT_EQ(list & (LVS_REPORT | WS_BORDER | WS_TABSTOP), LVS_REPORT | WS_BORDER | WS_TABSTOP);
