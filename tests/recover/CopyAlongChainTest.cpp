@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "platform/ui/Wnd.h"
@@ -97,47 +99,95 @@ TEST_F(CopyAlongChain, ReadsTheRootTheDirectoryTheFatAndEachClusterInThatOrder) 
     EXPECT_EQ(m_dir.Read("MYFILE.EXT"), FileSectors(file, 2));
 }
 
+// One progress state as the recording user writes it down: "0..2 @1 /1 file 512".
+struct BarState {
+    int lower = 0, upper = 0, pos = 0, step = 0;
+    long file = -1;
+};
+
+std::optional<BarState> ParseBarState(const std::string& event) {
+    BarState state;
+    if (std::sscanf(event.c_str(), "%d..%d @%d /%d file %ld", &state.lower, &state.upper,
+                    &state.pos, &state.step, &state.file) != 5) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+// What the bar must do around one successful copy of sectors sectors: reset to 0 before the run,
+// a range of 0..upper and a step of 1 for the run, each step +1 and made before its sector
+// reaches the file, the top reached before the message, and reset again after it.
+void ExpectProgressRun(const std::vector<std::string>& events, const std::string& box, int upper,
+                       int sectors) {
+    const auto boxAt = std::find(events.begin(), events.end(), box);
+    ASSERT_NE(boxAt, events.end()) << "no box " << box;
+    std::vector<BarState> run;
+    for (auto it = events.begin(); it != boxAt; ++it) {
+        const auto state = ParseBarState(*it);
+        ASSERT_TRUE(state) << "not a bar state: " << *it;
+        run.push_back(*state);
+    }
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(run.front().pos, 0) << "the bar starts from a reset";
+    std::size_t first = 0;
+    while (first < run.size() && run[first].pos == 0) {
+        ++first;
+    }
+    ASSERT_GT(first, 0u);
+    const BarState& ready = run[first - 1];
+    EXPECT_EQ(ready.lower, 0);
+    EXPECT_EQ(ready.upper, upper) << "the range is set before the first step";
+    EXPECT_EQ(ready.step, 1);
+    int pos = 0;
+    for (std::size_t i = first; i < run.size(); ++i) {
+        EXPECT_EQ(run[i].lower, 0) << i;
+        EXPECT_EQ(run[i].upper, upper) << i;
+        EXPECT_EQ(run[i].step, 1) << i;
+        const bool last = i + 1 == run.size();
+        if (run[i].pos != pos && !last) {
+            EXPECT_EQ(run[i].pos, pos + 1) << "a step is one sector, at state " << i;
+            EXPECT_EQ(run[i].file, 512L * pos) << "step " << run[i].pos << " before its sector";
+        }
+        pos = run[i].pos;
+    }
+    EXPECT_EQ(run.back().pos, upper) << "the top is reached before the message";
+    EXPECT_EQ(run.back().file, 512L * sectors);
+    EXPECT_LE(sectors, upper);
+
+    ASSERT_NE(boxAt + 1, events.end()) << "no reset after the message";
+    for (auto it = boxAt + 1; it != events.end(); ++it) {
+        const auto state = ParseBarState(*it);
+        ASSERT_TRUE(state) << "not a bar state: " << *it;
+        EXPECT_EQ(state->upper, 0) << *it;
+        EXPECT_EQ(state->pos, 0) << *it;
+    }
+}
+
 // The bar is reset, then runs from 0 to size div 512 + 1 in steps of one sector, each step made
 // before its sector reaches the file; it is set to its top before the message and reset after.
 TEST_F(CopyAlongChain, OutputLengthAndProgressFollowTheSize) {
-    const struct {
-        std::uint32_t size;
-        std::vector<std::string> events;
-    } cases[] = {
-        {0,
-         {"0..0 @0 /10 file 0", "0..0 @0 /10 file 0", "0..1 @0 /10 file 0", "0..1 @0 /1 file 0",
-          "0..1 @1 /1 file 0", "box \nFile Recovered !\n", "0..0 @0 /1 file 0",
-          "0..0 @0 /1 file 0"}},
-        {1,
-         {"0..0 @0 /10 file 0", "0..0 @0 /10 file 0", "0..1 @0 /10 file 0", "0..1 @0 /1 file 0",
-          "0..1 @1 /1 file 0", "0..1 @1 /1 file 512", "box \nFile Recovered !\n",
-          "0..0 @0 /1 file 512", "0..0 @0 /1 file 512"}},
-        {1000,
-         {"0..0 @0 /10 file 0", "0..0 @0 /10 file 0", "0..2 @0 /10 file 0", "0..2 @0 /1 file 0",
-          "0..2 @1 /1 file 0", "0..2 @2 /1 file 512", "0..2 @2 /1 file 1024",
-          "box \nFile Recovered !\n", "0..0 @0 /1 file 1024", "0..0 @0 /1 file 1024"}},
-        {1024,
-         {"0..0 @0 /10 file 0", "0..0 @0 /10 file 0", "0..3 @0 /10 file 0", "0..3 @0 /1 file 0",
-          "0..3 @1 /1 file 0", "0..3 @2 /1 file 512", "0..3 @3 /1 file 1024",
-          "box \nFile Recovered !\n", "0..0 @0 /1 file 1024", "0..0 @0 /1 file 1024"}},
-    };
-    for (const auto& c : cases) {
+    for (const std::uint32_t size : {0u, 1u, 511u, 512u, 1000u, 1024u, 1025u, 5000u}) {
         Fat12Builder disk;
-        auto file = disk.AddFile("MYFILE.EXT", Bytes(c.size));
+        auto file = disk.AddFile("MYFILE.EXT", Bytes(size));
         Insert(disk);
         // A leftover file of the name, so that the length is known from the first state on.
         std::ofstream("MYFILE.EXT") << "";
+        // Left over from an earlier use, to be reset.
         m_progress.SetRange32(0, 100);
         m_progress.SetStep(10);
-        m_progress.SetPos(0);
+        m_progress.SetPos(30);
         m_user.m_events.clear();
         m_user.m_watch = "MYFILE.EXT";
         ExpectRecovered();
 
-        EXPECT_EQ(Recover("MYFILE.EXT"), Outcome::Succeeded) << c.size;
+        EXPECT_EQ(Recover("MYFILE.EXT"), Outcome::Succeeded) << size;
 
-        EXPECT_EQ(m_user.m_events, c.events) << c.size;
-        EXPECT_EQ(m_dir.Read("MYFILE.EXT"), FileSectors(file, (c.size + 511) / 512)) << c.size;
+        const int sectors = static_cast<int>((size + 511) / 512);
+        SCOPED_TRACE("size " + std::to_string(size));
+        ExpectProgressRun(m_user.m_events, "box \nFile Recovered !\n",
+                          static_cast<int>(size / 512 + 1), sectors);
+        EXPECT_EQ(m_dir.Read("MYFILE.EXT"), FileSectors(file, static_cast<std::uint32_t>(sectors)))
+            << size;
     }
 }
 
