@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/Fat12Builder.h"
+#include "tools/Fat12Builder.h"
 
 namespace {
 

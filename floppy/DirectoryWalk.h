@@ -2,7 +2,7 @@
 
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
-#include "platform/ui/Afx.h"
+#include "platform/Types.h"
 
 namespace fat12 {
 

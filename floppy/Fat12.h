@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Types.h"
 #include "platform/drive/Drive.h"
-#include "platform/ui/Afx.h"
 
 // The fixed layout of a 3.5-inch 1.44 MB FAT12 floppy. No field of the boot sector is read.
 namespace fat12 {

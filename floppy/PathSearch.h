@@ -6,7 +6,7 @@
 
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
-#include "platform/ui/Afx.h"
+#include "platform/Types.h"
 
 // Paths on the floppy: relative to the root directory, components separated by "\", no drive
 // letter; a component holding "." is the file, one without is a directory. Names are compared

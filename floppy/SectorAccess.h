@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "floppy/Fat12.h"
-#include "platform/ui/Afx.h"
+#include "platform/Types.h"
 
 class CWnd;
 

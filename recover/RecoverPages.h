@@ -1,8 +1,8 @@
 #pragma once
 
-#include "floppy/Outcome.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
+#include "recover/Outcome.h"
 
 // The window that holds the recovery wizard: the application's main window, through which the
 // pages reach the sheet that shows them.

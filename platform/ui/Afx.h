@@ -1,18 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "platform/Types.h"
 
-// The class library's basic types and constants, as the program's code spells them.
-
-// Text is a byte string: names from the floppy keep every byte, 0xE5 and filling spaces included.
-using CString = std::string;
-using UINT = unsigned int;
-using BYTE = std::uint8_t;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using COLORREF = std::uint32_t;
+// The class library's constants, as the program's code spells them.
 
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
     return r | (g << 8) | (b << 16);
@@ -43,9 +33,6 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOW = 5;
 constexpr int SW_RESTORE = 9;
-
-using DWORD = std::uint32_t;
-using INT_PTR = std::intptr_t;
 
 // Window messages the program sends, posts or maps.
 constexpr UINT WM_CLOSE = 0x0010;

@@ -7,7 +7,7 @@
 #include "platform/ui/UserInput.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/DiskInDrive.h"
-#include "tests/support/Fat12Builder.h"
+#include "tools/Fat12Builder.h"
 
 namespace {
 

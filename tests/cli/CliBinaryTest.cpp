@@ -9,8 +9,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/support/Fat12Builder.h"
 #include "tests/support/TempDir.h"
+#include "tools/Fat12Builder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "platform/drive/SimulatedDrive.h"
-#include "tests/support/Fat12Builder.h"
 #include "tests/support/TempDir.h"
+#include "tools/Fat12Builder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/drive/SimulatedDrive.h"
-#include "tests/support/Fat12Builder.h"
 #include "tests/support/Scripted.h"
+#include "tools/Fat12Builder.h"
 
 namespace {
 

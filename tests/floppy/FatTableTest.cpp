@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/drive/SimulatedDrive.h"
-#include "tests/support/Fat12Builder.h"
 #include "tests/support/Scripted.h"
+#include "tools/Fat12Builder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/drive/SimulatedDrive.h"
-#include "tests/support/Fat12Builder.h"
 #include "tests/support/Scripted.h"
+#include "tools/Fat12Builder.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "floppy/Outcome.h"
 #include "platform/drive/SimulatedDrive.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "recover/FileRecoverer.h"
+#include "recover/Outcome.h"
 #include "tests/support/DiskInDrive.h"
-#include "tests/support/Fat12Builder.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
+#include "tools/Fat12Builder.h"
 
 // The scripted user of the recovery tests. Besides answering the boxes it writes down, in order,
 // every box and every state the progress bar went through ("0..2 @1 /1": range, position, step),

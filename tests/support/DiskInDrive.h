@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/drive/SimulatedDrive.h"
-#include "tests/support/Fat12Builder.h"
+#include "tools/Fat12Builder.h"
 
 // A disk put into a fresh simulated drive that is drive A: until the next disk goes in or the
 // object ends, with the disk's own bytes kept to compare what was recovered with.

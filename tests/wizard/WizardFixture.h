@@ -12,9 +12,9 @@
 #include "platform/drive/SimulatedDrive.h"
 #include "platform/ui/App.h"
 #include "tests/support/DiskInDrive.h"
-#include "tests/support/Fat12Builder.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
+#include "tools/Fat12Builder.h"
 
 // A row of the recoverable-file list: the path and the size text.
 using Row = std::pair<CString, CString>;

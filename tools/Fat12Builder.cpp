@@ -1,4 +1,4 @@
-#include "tests/support/Fat12Builder.h"
+#include "tools/Fat12Builder.h"
 
 #include <algorithm>
 #include <cstdio>
