@@ -113,6 +113,10 @@ void CQuorvaneDlg::OnNext() {
     if (m_nOperation == 0) {
         ShowWindow(SW_SHOWMINIMIZED);
         OnRunRecoveryWizard();
+    } else if (m_nOperation == 2) {
+        m_dlgMakeImage.DoModal();
+    } else if (m_nOperation == 3) {
+        m_dlgCopyImage.DoModal();
     }
 
     ShowWindow(SW_RESTORE);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/CopyImageDlg.h"
+#include "image/MakeImageDlg.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/PropertySheet.h"
@@ -11,6 +13,10 @@
 class CQuorvaneDlg : public CDialog, public CRecoveryWizardOwner {
 public:
     explicit CQuorvaneDlg(CWnd* pParent = nullptr);
+
+    // The image dialogs.
+    CCopyImageDlg m_dlgCopyImage;
+    CMakeImageDlg m_dlgMakeImage;
 
     // The recovery wizard.
     CRecoverPage2 m_pageRecover2;

@@ -2,7 +2,7 @@
 
 #include "floppy/SectorAccess.h"
 #include "platform/ui/Wnd.h"
-#include "recover/Outcome.h"
+#include "floppy/Outcome.h"
 
 class CProgressCtrl;
 namespace fat12 {

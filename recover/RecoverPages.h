@@ -2,7 +2,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
-#include "recover/Outcome.h"
+#include "floppy/Outcome.h"
 
 // The window that holds the recovery wizard: the application's main window, through which the
 // pages reach the sheet that shows them.

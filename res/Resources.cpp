@@ -11,6 +11,8 @@ ui::ResourceTable MakeTable() {
     table.dialogs = AppDialogTemplates();
     const auto& pages = RecoverPageTemplates();
     table.dialogs.insert(table.dialogs.end(), pages.begin(), pages.end());
+    const auto& images = ImageDialogTemplates();
+    table.dialogs.insert(table.dialogs.end(), images.begin(), images.end());
     table.strings = {{IDS_ABOUTBOX, "&About Quorvane..."}};
     table.icons = {
         {IDR_MAINFRAME, 32, 32, images::mainframe_32, images::mainframe_32_size},

@@ -10,3 +10,5 @@
 const std::vector<ui::DialogTemplate>& AppDialogTemplates();
 // The recovery wizard's two pages.
 const std::vector<ui::DialogTemplate>& RecoverPageTemplates();
+// The make-image and copy-image dialogs.
+const std::vector<ui::DialogTemplate>& ImageDialogTemplates();

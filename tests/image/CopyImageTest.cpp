@@ -1,0 +1,279 @@
+// The copy-image dialog, run from the main dialog by a scripted user.
+
+#include <filesystem>
+
+#include "platform/ui/UserInput.h"
+#include "res/resource.h"
+#include "tests/image/ImageFixture.h"
+#include "tools/Fat12Builder.h"
+
+namespace {
+
+using drive::SimulatedDrive;
+using Event = SimulatedDrive::Event;
+
+enum class Path { PerSector, WholeRun };
+
+class CopyImageDialog : public ImageTest {
+protected:
+    // A disk that the copy writes over, told apart from the image copied onto it.
+    SimulatedDrive& InsertOld(Path path = Path::PerSector) {
+        SimulatedDrive& drive = Insert(StampedDisk(0x55));
+        drive.SetPerSectorChannelOffered(path == Path::PerSector);
+        return drive;
+    }
+
+    // The linear sectors written, each as often as it was written, in order.
+    std::vector<std::uint32_t> SectorsWritten() const {
+        std::vector<std::uint32_t> sectors;
+        for (const auto& entry : Drive().Log()) {
+            if (entry.event == Event::Request && entry.code == drive::VWIN32_DIOC_DOS_INT26) {
+                sectors.push_back(entry.sector);
+            }
+            if (entry.event == Event::RawWrite) {
+                for (std::uint32_t i = 0; i < entry.count; ++i) {
+                    sectors.push_back(entry.sector + i);
+                }
+            }
+        }
+        return sectors;
+    }
+
+    void ExpectNoReads() const {
+        for (const auto& entry : Drive().Log()) {
+            EXPECT_NE(entry.event, Event::RawRead);
+            EXPECT_FALSE(entry.event == Event::Request &&
+                         entry.code == drive::VWIN32_DIOC_DOS_INT25);
+        }
+    }
+};
+
+class CopyImageOnPath : public CopyImageDialog, public testing::WithParamInterface<Path> {};
+
+TEST_P(CopyImageOnPath, AWholeImageIsWrittenSectorBySectorAndNothingElse) {
+    InsertOld(GetParam());
+    const auto image = StampedDisk();
+    WriteFile("disk.img", image);
+    ExpectCreated();
+
+    CopyImage("disk.img");
+
+    EXPECT_EQ(Drive().Bytes(), image);
+    EXPECT_EQ(CopyProgress().GetPos(), 160);
+    EXPECT_EQ(RangeOf(CopyProgress()), std::make_pair(0, 160));
+    // Every sector once (three sends of each on the per-sector path), in order.
+    std::vector<std::uint32_t> expected;
+    const int sends = GetParam() == Path::PerSector ? 3 : 1;
+    for (std::uint32_t sector = 0; sector < 2880; ++sector) {
+        expected.insert(expected.end(), static_cast<std::size_t>(sends), sector);
+    }
+    EXPECT_EQ(SectorsWritten(), expected);
+    ExpectNoReads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CopyImageOnPath, testing::Values(Path::PerSector, Path::WholeRun),
+                         [](const auto& info) {
+                             return info.param == Path::PerSector ? "PerSector" : "WholeRun";
+                         });
+
+TEST_F(CopyImageDialog, ALongerFileHasOnlyItsFirstWholeDiskWrittenWithoutAWord) {
+    InsertOld();
+    auto image = StampedDisk();
+    image.resize(kImageBytes + 5000, 0xEE);
+    WriteFile("disk.img", image);
+    ExpectCreated();
+
+    CopyImage("disk.img");
+
+    EXPECT_EQ(Drive().Bytes(), StampedDisk());
+}
+
+TEST_F(CopyImageDialog, AnEmptyFileIsAnErrorAtOnceAndWritesNothing) {
+    InsertOld();
+    WriteFile("empty.img", {});
+    ExpectCopyError();
+
+    CopyImage("empty.img");
+
+    EXPECT_EQ(Drive().Bytes(), Image());
+    EXPECT_TRUE(Drive().Log().empty());
+    EXPECT_EQ(CopyProgress().GetPos(), 0);
+    EXPECT_EQ(RangeOf(CopyProgress()), std::make_pair(0, 160));
+}
+
+TEST_F(CopyImageDialog, HalfAnImageFillsCylindersZeroTo39ThenStops) {
+    InsertOld();
+    const auto image = StampedDisk();
+    WriteFile("half.img", Tracks(image, 0, 80));
+    ExpectCopyError();
+
+    CopyImage("half.img");
+
+    EXPECT_EQ(Tracks(Drive().Bytes(), 0, 80), Tracks(image, 0, 80));
+    EXPECT_EQ(Tracks(Drive().Bytes(), 80, 80), Tracks(Image(), 80, 80));
+    EXPECT_EQ(CopyProgress().GetPos(), 80);
+}
+
+// A last short read writes a whole track: its own bytes, then those the previous track left in
+// the buffer.
+TEST_F(CopyImageDialog, AShortLastTrackKeepsThePreviousTracksBytesBehindItsOwn) {
+    InsertOld();
+    const auto image = StampedDisk();
+    auto file = Tracks(image, 0, 4);
+    file.resize(3 * kTrackBytes + 1000);
+    WriteFile("short.img", file);
+    ExpectCopyError();
+
+    CopyImage("short.img");
+
+    const auto& disk = Drive().Bytes();
+    EXPECT_EQ(Tracks(disk, 0, 3), Tracks(image, 0, 3));
+    auto expected = Tracks(image, 2, 1);
+    std::copy(image.begin() + 3 * kTrackBytes, image.begin() + 3 * kTrackBytes + 1000,
+              expected.begin());
+    EXPECT_EQ(Tracks(disk, 3, 1), expected);
+    EXPECT_EQ(Tracks(disk, 4, 156), Tracks(Image(), 4, 156));
+    EXPECT_EQ(CopyProgress().GetPos(), 4);
+}
+
+// Nothing was read before the first track: what lies beyond the file's bytes there is zeros.
+TEST_F(CopyImageDialog, AnImageShorterThanATrackIsFollowedByZerosOnTheFirstTrack) {
+    InsertOld();
+    const auto image = StampedDisk();
+    WriteFile("tiny.img", {image.begin(), image.begin() + 1000});
+    ExpectCopyError();
+
+    CopyImage("tiny.img");
+
+    auto expected = std::vector<std::uint8_t>(kTrackBytes, 0);
+    std::copy(image.begin(), image.begin() + 1000, expected.begin());
+    EXPECT_EQ(Tracks(Drive().Bytes(), 0, 1), expected);
+    EXPECT_EQ(Tracks(Drive().Bytes(), 1, 159), Tracks(Image(), 1, 159));
+}
+
+TEST_F(CopyImageDialog, AWriteProtectedDiskFailsOnTheFirstTrackOnThePerSectorPath) {
+    InsertOld(Path::PerSector).SetWriteProtected(true);
+    WriteFile("disk.img", StampedDisk());
+    ExpectCopyError();
+
+    CopyImage("disk.img");
+
+    EXPECT_EQ(Drive().Bytes(), Image());
+    EXPECT_EQ(CopyProgress().GetPos(), 0);
+    // The run went on past each failed sector of the track, and stopped after it.
+    EXPECT_EQ(Drive().Count(Event::Request), 3U * 18U);
+    EXPECT_FALSE(m_dlg.m_dlgCopyImage.m_sectorAccess.m_bSectorError);
+}
+
+TEST_F(CopyImageDialog, AWriteProtectedDiskShowsTheErrorCodeFirstOnTheWholeRunPath) {
+    InsertOld(Path::WholeRun).SetWriteProtected(true);
+    WriteFile("disk.img", StampedDisk());
+    ExpectWriteErrorCode(19);
+    ExpectCopyError();
+
+    CopyImage("disk.img");
+
+    EXPECT_EQ(Drive().Bytes(), Image());
+    EXPECT_EQ(Drive().Count(Event::RawWrite), 1U);
+    EXPECT_EQ(CopyProgress().GetPos(), 0);
+}
+
+TEST_F(CopyImageDialog, ADriveThatCannotBeOpenedShowsFailedThenTheError) {
+    InsertOld(Path::WholeRun).SetRawVolumeOpens(false);
+    WriteFile("disk.img", StampedDisk());
+    ExpectOpenFailure();
+    ExpectCopyError();
+
+    CopyImage("disk.img");
+
+    EXPECT_EQ(Drive().Bytes(), Image());
+}
+
+TEST_F(CopyImageDialog, ANameThatDoesNotExistIsRefusedOnlyWhenTheCopyStarts) {
+    InsertOld();
+    const CString missing = (m_dir.Path() / "missing.img").string();
+    RunCopy({[&](CDialog& dlg) {
+        m_user.AnswerFile(missing);
+        ui::input::Click(dlg, IDC_BROWSE);
+        EXPECT_TRUE(m_user.Boxes().empty());
+        EXPECT_EQ(dlg.GetDlgItem(IDC_FILE_NAME)->GetWindowText(), missing);
+        ExpectBox("Error openinng Image for reading !", MB_ICONEXCLAMATION);
+        ui::input::Click(dlg, IDC_COPY_IMAGE);
+        ui::input::Click(dlg, IDOK);
+    }});
+
+    ASSERT_EQ(m_user.FileDialogs().size(), 1U);
+    EXPECT_TRUE(m_user.FileDialogs()[0].open);
+    EXPECT_EQ(m_user.FileDialogs()[0].flags,
+              static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+    EXPECT_TRUE(Drive().Log().empty());
+    EXPECT_EQ(RangeOf(CopyProgress()), std::make_pair(0, 100));
+    EXPECT_FALSE(m_dir.Exists("missing.img"));
+}
+
+TEST_F(CopyImageDialog, AnEmptyNameWritesNothing) {
+    InsertOld();
+    ExpectNoName();
+
+    CopyImage("");
+
+    EXPECT_TRUE(Drive().Log().empty());
+}
+
+// A file that fails reads: the kernel answers a read of this process's memory at address 0 with
+// an I/O error.
+TEST_F(CopyImageDialog, AnImageThatCannotBeReadEndsTheRunWithTheFileErrorReport) {
+    InsertOld();
+    ExpectFileError("A hardware I/O error occurred while accessing /proc/self/mem.");
+    RunCopy({[&](CDialog& dlg) {
+        ui::input::Type(dlg, IDC_FILE_NAME, "/proc/self/mem");
+        ui::input::Click(dlg, IDC_COPY_IMAGE);
+        EXPECT_TRUE(dlg.HasWindow());
+        ui::input::Click(dlg, IDOK);
+    }});
+
+    EXPECT_TRUE(Drive().Log().empty());
+    EXPECT_EQ(Drive().Bytes(), Image());
+}
+
+TEST_F(CopyImageDialog, ReopeningShowsTheNameTakenLastAndAnEmptyBar) {
+    InsertOld();
+    WriteFile("disk.img", StampedDisk());
+    ExpectCreated();
+    RunCopy({
+        [&](CDialog& dlg) {
+            EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_FILE_NAME));
+            ui::input::Type(dlg, IDC_FILE_NAME, "disk.img");
+            ui::input::Click(dlg, IDC_COPY_IMAGE);
+            EXPECT_EQ(CopyProgress().GetPos(), 160);
+            ui::input::PressEscape(dlg);
+        },
+        [&](CDialog& dlg) {
+            EXPECT_EQ(dlg.GetDlgItem(IDC_FILE_NAME)->GetWindowText(), "disk.img");
+            EXPECT_EQ(CopyProgress().GetPos(), 0);
+            EXPECT_EQ(RangeOf(CopyProgress()), std::make_pair(0, 100));
+            EXPECT_FALSE(m_dlg.IsIconic());
+            ui::input::Click(dlg, IDOK);
+        },
+    });
+}
+
+// An image made from a floppy and copied onto a blank one gives the same sectors.
+TEST_F(CopyImageDialog, ARoundTripGivesTheSameSectors) {
+    Fat12Builder disk;
+    auto dir = disk.AddDirectory("DIR1");
+    disk.AddFile(dir, "MYFILE.EXT", std::vector<std::uint8_t>(5000, 0x42));
+    disk.AddFile("FRAG.TXT", std::vector<std::uint8_t>(1500, 0x17)).Clusters({40, 45, 41});
+    const auto original = disk.Image();
+    Insert(original);
+    ExpectCreated();
+    MakeImage("round.img");
+
+    Insert(std::vector<std::uint8_t>(kImageBytes, 0));
+    ExpectCreated();
+    CopyImage("round.img");
+
+    EXPECT_EQ(Drive().Bytes(), original);
+}
+
+}  // namespace
