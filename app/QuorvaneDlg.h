@@ -8,9 +8,8 @@
 #include "recover/RecoverPages.h"
 
 // The main dialog: the choice of operation, the destination directory, and the operations'
-// dialogs and wizards, which live as long as it does. Everything is public: the wizard pages
-// reach their own sheet through the application's main window.
-class CQuorvaneDlg : public CDialog, public CRecoveryWizardOwner {
+// dialogs and wizards, which live as long as it does.
+class CQuorvaneDlg : public CDialog {
 public:
     explicit CQuorvaneDlg(CWnd* pParent = nullptr);
 
@@ -31,7 +30,6 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
-    CPropertySheet& RecoveryWizard() override { return m_sheetRecover; }
 
     void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnPaint() override;

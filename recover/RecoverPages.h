@@ -1,18 +1,9 @@
 #pragma once
 
+#include "floppy/Outcome.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
-#include "floppy/Outcome.h"
-
-// The window that holds the recovery wizard: the application's main window, through which the
-// pages reach the sheet that shows them.
-class CRecoveryWizardOwner {
-public:
-    virtual CPropertySheet& RecoveryWizard() = 0;
-
-protected:
-    ~CRecoveryWizardOwner() = default;
-};
+#include "recover/FileListPage.h"
 
 // The recovery wizard's first page: the user types the path of the file to recover.
 class CRecoverPage1 : public CPropertyPage {
@@ -33,16 +24,10 @@ protected:
 };
 
 // The recovery wizard's second page: the listing of recoverable files, and recovery of a row.
-class CRecoverPage2 : public CPropertyPage {
+class CRecoverPage2 : public CFileListPage {
 public:
     CRecoverPage2();
 
-    CProgressCtrl m_progress;
-    CListCtrl m_fileList;
-    CString m_strStatus;
-
-    void DoDataExchange(CDataExchange* pDX) override;
-    bool OnInitDialog() override;
     bool OnSetActive() override;
 
     // Lists one directory of count sectors from (head, sector, cylinder) into m_fileList, each
@@ -56,6 +41,3 @@ protected:
     void OnRecover();
     DECLARE_MESSAGE_MAP()
 };
-
-// The list set-up that both wizards' second pages share: the two columns, green on black.
-void SetUpFileList(CListCtrl& list);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/UserInput.h"
+#include "res/Resources.h"
 #include "res/resource.h"
 #include "tests/wizard/WizardFixture.h"
 
@@ -35,6 +36,27 @@ TEST_F(WizardTest, EachPageSetsTheWizardButtonsOnEntering) {
     }});
 
     EXPECT_EQ(buttons, (std::vector<DWORD>{PSWIZB_NEXT, PSWIZB_BACK | PSWIZB_FINISH, PSWIZB_NEXT}));
+}
+
+TEST(RecoverPagesInASheetOfTheirOwn, SetTheButtonsOfTheSheetThatShowsThem) {
+    InstallQuorvaneResources();
+    // No main window: the pages reach their sheet as their parent.
+    CRecoverPage1 page1;
+    CRecoverPage2 page2;
+    CPropertySheet sheet;
+    sheet.AddPage(&page1);
+    sheet.AddPage(&page2);
+    sheet.SetWizardMode();
+    TestUser user;
+    std::vector<DWORD> buttons;
+    user.OnWizard(sheet, [&](CPropertySheet& wizard) {
+        buttons.push_back(wizard.GetWizardButtons());
+        ui::input::WizardNext(wizard);
+        buttons.push_back(wizard.GetWizardButtons());
+        ui::input::WizardFinish(wizard);
+    });
+    EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(buttons, (std::vector<DWORD>{PSWIZB_NEXT, PSWIZB_BACK | PSWIZB_FINISH}));
 }
 
 TEST_F(WizardTest, TheListIsGreenOnBlackInTwoColumns) {

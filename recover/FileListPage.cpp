@@ -1,0 +1,66 @@
+#include "recover/FileListPage.h"
+
+#include "res/resource.h"
+
+namespace {
+
+void EnableButton(const CWnd& page, int nIDButton, bool enable) {
+    if (CWnd* button = page.GetDlgItem(nIDButton)) {
+        button->EnableWindow(enable);
+    }
+}
+
+}  // namespace
+
+void PostWizardButtons(CPropertyPage& page, DWORD buttons) {
+    if (CWnd* sheet = page.GetParent()) {
+        sheet->PostMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
+    }
+}
+
+void SetUpFileList(CListCtrl& list) {
+    list.InsertColumn(0, "File Name", LVCFMT_LEFT);
+    list.InsertColumn(1, "Size", LVCFMT_LEFT);
+    list.SetBkColor(RGB(0, 0, 0));
+    list.SetTextBkColor(RGB(0, 0, 0));
+    list.SetTextColor(RGB(0, 255, 0));
+    list.SetColumnWidth(0, 200);
+    list.SetColumnWidth(1, 100);
+}
+
+CFileListPage::CFileListPage(UINT nIDTemplate) : CPropertyPage(nIDTemplate) {}
+
+void CFileListPage::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PAGE2_PROGRESS, m_progress);
+    DDX_Control(pDX, IDC_FILE_LIST, m_fileList);
+    DDX_Text(pDX, IDC_STATUS, m_strStatus);
+}
+
+bool CFileListPage::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    SetUpFileList(m_fileList);
+    return true;
+}
+
+void CFileListPage::AddRowAtTop(const fat12::FileRow& row) {
+    m_fileList.InsertItem(0, row.path);
+    m_fileList.SetItemText(0, 1, row.size);
+}
+
+CString CFileListPage::FirstSelectedPath() const {
+    const int row = m_fileList.GetNextItem(-1, LVNI_SELECTED);
+    return row >= 0 ? m_fileList.GetItemText(row, 0) : CString();
+}
+
+void CFileListPage::BeginWork(int nIDButton, const CString& status) {
+    EnableButton(*this, nIDButton, false);
+    m_strStatus = status;
+    UpdateData(false);
+}
+
+void CFileListPage::EndWork(int nIDButton) {
+    EnableButton(*this, nIDButton, true);
+    m_strStatus.clear();
+    UpdateData(false);
+}

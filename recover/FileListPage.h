@@ -1,0 +1,38 @@
+#pragma once
+
+#include "floppy/DirectoryWalk.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/PropertySheet.h"
+
+// Posts the wizard buttons to the sheet that shows the page, its parent; nothing while the page
+// has no window.
+void PostWizardButtons(CPropertyPage& page, DWORD buttons);
+
+// The second page of the recovery and the undelete wizards: a list of files from a walk of the
+// floppy, a progress bar and a status text. Both bind the same controls and set up the list
+// alike; each adds its own buttons.
+class CFileListPage : public CPropertyPage {
+public:
+    explicit CFileListPage(UINT nIDTemplate);
+
+    CProgressCtrl m_progress;
+    CListCtrl m_fileList;
+    CString m_strStatus;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    // The list set-up: the two columns, green on black.
+    bool OnInitDialog() override;
+
+protected:
+    // Inserts a listed file at the top of the list, its path in column 0 and its size in 1.
+    void AddRowAtTop(const fat12::FileRow& row);
+    // The path of the first selected row, as the walk wrote it; empty when none is selected.
+    CString FirstSelectedPath() const;
+    // Around an operation on a row: its button disabled and the status shown while it runs,
+    // then both back.
+    void BeginWork(int nIDButton, const CString& status);
+    void EndWork(int nIDButton);
+};
+
+// The list set-up that both wizards' second pages share.
+void SetUpFileList(CListCtrl& list);
