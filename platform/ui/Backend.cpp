@@ -1,5 +1,8 @@
 #include "platform/ui/Backend.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -36,6 +39,11 @@ std::optional<CString> IBackend::ChooseFile(const CFileDialog&) {
 
 void IBackend::OpenAddress(const CString& address) {
     LaunchOpener(address);
+}
+
+void IBackend::ProgrammingError(const CString& what) {
+    std::fprintf(stderr, "%s: programming error: %s\n", AfxGetAppName().c_str(), what.c_str());
+    std::abort();
 }
 
 IBackend& Backend() {

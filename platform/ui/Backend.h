@@ -40,6 +40,10 @@ public:
     // Opens an address in the user's browser; by default with the desktop's opener
     // (ui::LaunchOpener).
     virtual void OpenAddress(const CString& address);
+    // The program used the stand-in in a way that cannot be right (data exchange with a control
+    // its dialog does not have). By default the fault is written to the standard error and the
+    // process aborts, as a failed assertion does; the scripted user fails the test instead.
+    virtual void ProgrammingError(const CString& what);
 };
 
 IBackend& Backend();

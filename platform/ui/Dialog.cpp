@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/detail/ModalRun.h"
@@ -21,10 +22,22 @@ std::unique_ptr<CWnd> MakeControl(ui::ControlKind kind) {
     }
 }
 
+// The control that an exchange names; a dialog without it is a programming error, reported
+// (and null when the backend lets the program go on).
+CWnd* ExchangedControl(CDataExchange* pDX, int nIDC, const char* exchange) {
+    CWnd* control = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    if (control == nullptr) {
+        ui::Backend().ProgrammingError(
+            CString(exchange) + " on control " + std::to_string(nIDC) + ", which dialog " +
+            std::to_string(pDX->m_pDlgWnd->GetTemplateId()) + " does not have");
+    }
+    return control;
+}
+
 }  // namespace
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
-    CWnd* control = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    CWnd* control = ExchangedControl(pDX, nIDC, "DDX_Text");
     if (control == nullptr) {
         return;
     }
@@ -36,7 +49,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
-    CWnd* first = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    CWnd* first = ExchangedControl(pDX, nIDC, "DDX_Radio");
     if (first == nullptr) {
         return;
     }
@@ -58,7 +71,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
     if (rControl.HasWindow()) {
         return;
     }
-    CWnd* item = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    CWnd* item = ExchangedControl(pDX, nIDC, "DDX_Control");
     if (item != nullptr && item->GetTemplate() != nullptr) {
         rControl.Attach(pDX->m_pDlgWnd, *item->GetTemplate());
     }
@@ -83,14 +96,7 @@ INT_PTR CDialog::DoModal() {
     if (OnInitDialog()) {
         FocusFirstTabStop();
     }
-    if (!IsWindowVisible()) {
-        ShowWindow(SW_SHOWNORMAL);
-    }
-    ui::DispatchPostedMessages();
-    if (!m_bEnding) {
-        ui::Backend().RunModal(*this);
-    }
-    return m_nResult;
+    return run.Loop();
 }
 
 bool CDialog::OnInitDialog() {

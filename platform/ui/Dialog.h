@@ -14,6 +14,9 @@ public:
     bool m_bSaveAndValidate;  // true: controls to members
 };
 
+// Each exchange names a control of the dialog; an id it has no control for is a programming
+// error, which the backend reports (ui::IBackend::ProgrammingError).
+//
 // A member's text and a control's text, in the exchange's direction.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // The index of the checked radio button in the group that starts at nIDC (-1 when none).

@@ -1,6 +1,5 @@
 #include "platform/ui/PropertySheet.h"
 
-#include "platform/ui/Backend.h"
 #include "platform/ui/detail/ModalRun.h"
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate) : CDialog(nIDTemplate) {}
@@ -43,12 +42,7 @@ INT_PTR CPropertySheet::DoModal() {
     m_dwWizButtons = PSWIZB_BACK | PSWIZB_NEXT;
     SetActiveWindow();
     ShowPage(m_psh.nStartPage < m_pages.size() ? static_cast<int>(m_psh.nStartPage) : 0);
-    ShowWindow(SW_SHOWNORMAL);
-    ui::DispatchPostedMessages();
-    if (!m_bEnding) {
-        ui::Backend().RunModal(*this);
-    }
-    return m_nResult;
+    return run.Loop();
 }
 
 void CPropertySheet::SetWizardButtons(DWORD dwFlags) {

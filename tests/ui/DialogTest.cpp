@@ -101,6 +101,54 @@ TEST_F(DataExchange, NoCheckedButtonGivesMinusOne) {
     EXPECT_FALSE(dlg.UpdateData(true)) << "no window, no exchange";
 }
 
+// Exchanges with an id that its template does not have.
+class CMisboundDlg : public CDialog {
+public:
+    static constexpr int kMissing = 399;
+    CMisboundDlg() : CDialog(IDD_FORM) {}
+    CString m_strText;
+    int m_nChoice = 0;
+    CProgressCtrl m_progress;
+
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, kMissing, m_strText);
+        DDX_Radio(pDX, kMissing, m_nChoice);
+        DDX_Control(pDX, kMissing, m_progress);
+        DDX_Text(pDX, IDC_EDIT, m_strText);
+    }
+};
+
+TEST_F(DataExchange, AnIdWithoutAControlIsAProgrammingErrorThatFailsTheTest) {
+    std::vector<std::string> failures;
+    headless::CScriptedUser user([&](const std::string& why) { failures.push_back(why); });
+    CMisboundDlg dlg;
+    dlg.m_strText = "shown";
+    CString shown;
+    user.OnDialog(IDD_FORM, [&](CDialog& d) {
+        shown = d.GetDlgItem(IDC_EDIT)->GetWindowText();
+        ui::input::PressEscape(d);
+    });
+    dlg.DoModal();
+
+    EXPECT_EQ(shown, "shown") << "the exchanges that name a control still run";
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            "programming error: DDX_Text on control 399, which dialog 200 does "
+                            "not have",
+                            "programming error: DDX_Radio on control 399, which dialog 200 does "
+                            "not have",
+                            "programming error: DDX_Control on control 399, which dialog 200 "
+                            "does not have",
+                        }));
+    EXPECT_FALSE(dlg.m_progress.HasWindow());
+}
+
+TEST(DataExchangeDeathTest, WithoutTheScriptedUserAnIdWithoutAControlAborts) {
+    ui::InstallResources(&Table());
+    CMisboundDlg dlg;
+    EXPECT_DEATH(dlg.DoModal(), "programming error: DDX_Text on control 399");
+    ui::InstallResources(nullptr);
+}
+
 class CBoundDlg : public CDialog {
 public:
     CBoundDlg() : CDialog(IDD_FORM) {}

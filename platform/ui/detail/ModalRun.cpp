@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/Backend.h"
+
 namespace ui::detail {
 
 CWnd* ModalOwner(const CWnd& window, CWnd* parent) {
@@ -20,6 +22,17 @@ ModalRun::ModalRun(CWnd& window, CWnd* owner)
     if (m_owner != nullptr) {
         m_owner->EnableWindow(false);
     }
+}
+
+INT_PTR ModalRun::Loop() {
+    if (!m_window.IsWindowVisible()) {
+        m_window.ShowWindow(SW_SHOWNORMAL);
+    }
+    ui::DispatchPostedMessages();
+    if (!m_window.IsEnding()) {
+        ui::Backend().RunModal(m_window);
+    }
+    return m_window.GetModalResult();
 }
 
 ModalRun::~ModalRun() {

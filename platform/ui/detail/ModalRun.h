@@ -18,6 +18,10 @@ public:
     ModalRun(const ModalRun&) = delete;
     ModalRun& operator=(const ModalRun&) = delete;
 
+    // Once the window is set up: shows it if it is not shown yet, runs the messages posted
+    // meanwhile, then the backend's loop unless they ended the run already. The run's result.
+    INT_PTR Loop();
+
 private:
     CWnd& m_window;
     CWnd* m_owner;

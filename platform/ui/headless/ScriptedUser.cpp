@@ -225,6 +225,10 @@ void CScriptedUser::OpenAddress(const CString& address) {
     m_openedAddresses.push_back(address);
 }
 
+void CScriptedUser::ProgrammingError(const CString& what) {
+    Fail("programming error: " + what);
+}
+
 std::string CScriptedUser::Describe(const Step& step) {
     if (const auto* box = std::get_if<BoxStep>(&step)) {
         return "the message box " + Quote(box->text);

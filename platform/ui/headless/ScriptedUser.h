@@ -99,6 +99,8 @@ public:
                                               UINT flags) override;
     std::optional<CString> ChooseFile(const CFileDialog& dialog) override;
     void OpenAddress(const CString& address) override;
+    // Fails the test and lets the program go on.
+    void ProgrammingError(const CString& what) override;
 
 private:
     struct BoxStep {
