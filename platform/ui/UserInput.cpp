@@ -88,6 +88,38 @@ bool MnemonicIn(CWnd& window, char letter) {
     return false;
 }
 
+// The window whose controls Tab moves among: a wizard's active page, else the top-level window.
+CWnd* TabContainer(CWnd& window) {
+    CWnd& top = *window.TopLevel();
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(&top)) {
+        return sheet->GetActivePage();
+    }
+    return &top;
+}
+
+std::vector<CWnd*> TabStops(CWnd& window) {
+    std::vector<CWnd*> stops;
+    CWnd* container = TabContainer(window);
+    if (container == nullptr || !Reachable(*window.TopLevel())) {
+        return stops;
+    }
+    for (CWnd* control : container->Children()) {
+        if (ui::IsTabStop(*control) && Reachable(*control)) {
+            stops.push_back(control);
+        }
+    }
+    return stops;
+}
+
+// Index of the next stop from `from` in the direction; wraps when `wrap`, else -1 at the end.
+int NextStop(int from, int count, bool forward, bool wrap) {
+    const int next = from + (forward ? 1 : -1);
+    if (next >= 0 && next < count) {
+        return next;
+    }
+    return wrap ? (next + count) % count : -1;
+}
+
 // Enter, Escape and the title bar act on the top-level window; a wizard's by its messages.
 void Command(CWnd& top, int id) {
     top.SendMessage(WM_COMMAND, static_cast<WPARAM>(id));
@@ -178,6 +210,58 @@ void PressMnemonic(CWnd& window, char letter) {
         }
     }
     DispatchPostedMessages();
+}
+
+bool PressTab(CWnd& window, bool forward) {
+    const std::vector<CWnd*> stops = TabStops(window);
+    bool moved = false;
+    if (!stops.empty()) {
+        const auto at = std::find(stops.begin(), stops.end(), CWnd::GetFocus());
+        const int count = static_cast<int>(stops.size());
+        const bool wrap = dynamic_cast<CPropertySheet*>(window.TopLevel()) == nullptr;
+        const int next = at == stops.end()
+                             ? (forward ? 0 : count - 1)
+                             : NextStop(static_cast<int>(at - stops.begin()), count, forward, wrap);
+        if (next >= 0) {
+            stops[static_cast<std::size_t>(next)]->SetFocus();
+            moved = true;
+        }
+    }
+    DispatchPostedMessages();
+    return moved;
+}
+
+bool EnterTabOrder(CWnd& window, bool forward) {
+    const std::vector<CWnd*> stops = TabStops(window);
+    if (!stops.empty()) {
+        (forward ? stops.front() : stops.back())->SetFocus();
+    }
+    DispatchPostedMessages();
+    return !stops.empty();
+}
+
+bool PressArrow(CWnd& window, bool forward) {
+    CWnd* focus = CWnd::GetFocus();
+    CWnd* container = TabContainer(window);
+    if (focus == nullptr || container == nullptr || focus->GetParent() != container ||
+        focus->GetKind() != ControlKind::RadioButton || !Reachable(*focus)) {
+        DispatchPostedMessages();
+        return false;
+    }
+    std::vector<CWnd*> group;
+    for (CButton* button : ui::RadioGroupOf(*focus)) {
+        if (Reachable(*button)) {
+            group.push_back(button);
+        }
+    }
+    const auto self = std::find(group.begin(), group.end(), focus);
+    if (group.size() >= 2 && self != group.end()) {
+        const int count = static_cast<int>(group.size());
+        const int next = NextStop(static_cast<int>(self - group.begin()), count, forward, true);
+        ClickControl(*group[static_cast<std::size_t>(next)]);
+    }
+    DispatchPostedMessages();
+    return true;
 }
 
 void CloseBox(CWnd& window) {

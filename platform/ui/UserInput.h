@@ -33,6 +33,21 @@ void PressEscape(CWnd& window);
 // and clicked, a label moves the focus to the next control); in a wizard the active page's
 // controls and then the wizard's buttons (B for Back, N for Next).
 void PressMnemonic(CWnd& window, char letter);
+// Tab (forward) or Shift+Tab: the focus goes to the next or the previous tab stop in tab order,
+// among the window's controls (a wizard's: its active page's). In a dialog it wraps around at
+// the ends. A wizard's own buttons come after its page's stops, and a backend that shows them
+// holds their focus: at the end of the page's stops the call leaves the focus where it is and
+// returns false, for the backend to take it on to those buttons. With the focus on no stop of
+// the window, Tab goes to the first stop and Shift+Tab to the last. False when there is none.
+bool PressTab(CWnd& window, bool forward);
+// The focus comes into the window's stops from outside them (from a wizard's own buttons): to
+// the first going forward, to the last going back. False when the window has no stop.
+bool EnterTabOrder(CWnd& window, bool forward);
+// An arrow key (Down or Right forward, Up or Left back): with the focus on a radio button, the
+// next or previous enabled and shown button of its group, wrapping around, takes the focus and
+// is checked and clicked, as an auto radio button is. False when the focus is on no radio button
+// of the window: the key is then the focused control's own.
+bool PressArrow(CWnd& window, bool forward);
 // The close box of the title bar.
 void CloseBox(CWnd& window);
 // An item of the system menu.

@@ -437,4 +437,64 @@ TEST_F(ModalRun, KeysAndTheTitleBarActAsOnScreen) {
     }
 }
 
+TEST_F(ModalRun, TabGoesRoundTheStopsInTemplateOrder) {
+    CFormDlg dlg;
+    TestUser user;
+    std::vector<int> forward;
+    std::vector<int> back;
+    user.OnDialog(IDD_FORM, [&](CDialog& d) {
+        // Radio buttons without a tab stop, the label and the progress bar are passed by.
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(ui::input::PressTab(d, true));
+            forward.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+        }
+        d.GetDlgItem(IDOK)->EnableWindow(false);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(ui::input::PressTab(d, false));
+            back.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+        }
+        ui::input::PressEscape(d);
+    });
+    dlg.DoModal();
+
+    EXPECT_EQ(forward, (std::vector<int>{IDC_EDIT2, IDOK, IDC_APPLY, IDC_LIST, IDC_EDIT}));
+    EXPECT_EQ(back, (std::vector<int>{IDC_LIST, IDC_APPLY, IDC_EDIT2, IDC_EDIT}));
+}
+
+TEST_F(ModalRun, ArrowsMoveTheCheckWithinARadioGroupOnly) {
+    CFormDlg dlg;
+    TestUser user;
+    user.OnDialog(IDD_FORM, [&](CDialog& d) {
+        const std::vector<int> abc{IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C};
+        // On an edit box the arrows are the box's own.
+        EXPECT_FALSE(ui::input::PressArrow(d, true));
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_EDIT));
+
+        ui::input::Focus(d, IDC_RADIO_A);
+        EXPECT_TRUE(ui::input::PressArrow(d, true));
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_RADIO_B));
+        EXPECT_EQ(Checks(d, abc), (std::vector<int>{0, 1, 0}));
+        ui::input::PressArrow(d, true);
+        ui::input::PressArrow(d, true);
+        EXPECT_EQ(Checks(d, abc), (std::vector<int>{1, 0, 0})) << "round from the last";
+        ui::input::PressArrow(d, false);
+        EXPECT_EQ(Checks(d, abc), (std::vector<int>{0, 0, 1})) << "round from the first";
+        // A disabled button is passed by; the other group is not touched.
+        d.GetDlgItem(IDC_RADIO_A)->EnableWindow(false);
+        ui::input::PressArrow(d, true);
+        EXPECT_EQ(Checks(d, abc), (std::vector<int>{0, 1, 0}));
+        EXPECT_EQ(Checks(d, {IDC_RADIO_X, IDC_RADIO_Y}), (std::vector<int>{0, 1}));
+
+        // A group with one reachable button keeps the key and the check.
+        ui::input::Focus(d, IDC_RADIO_Y);
+        d.GetDlgItem(IDC_RADIO_X)->ShowWindow(SW_HIDE);
+        EXPECT_TRUE(ui::input::PressArrow(d, false));
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_RADIO_Y));
+        EXPECT_EQ(Checks(d, {IDC_RADIO_X, IDC_RADIO_Y}), (std::vector<int>{0, 1}));
+        ui::input::Click(d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nChoice, 1);
+}
+
 }  // namespace

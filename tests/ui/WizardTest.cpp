@@ -158,6 +158,37 @@ TEST_F(Wizard, OnlyTheEnabledButtonsAndKeysMoveTheWizard) {
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "go 2"), 1);
 }
 
+TEST_F(Wizard, TabMovesAmongThePageStopsAndLeavesTheEndsToTheWizardButtons) {
+    m_user.OnWizard(m_sheet, [&](CPropertySheet& s) {
+        CWnd* edit = m_page1.GetDlgItem(IDC_EDIT);
+        CWnd* go = m_page1.GetDlgItem(IDC_APPLY);
+        EXPECT_EQ(CWnd::GetFocus(), edit);
+        EXPECT_TRUE(ui::input::PressTab(s, true));
+        EXPECT_EQ(CWnd::GetFocus(), go);
+        // Past the last stop lie the wizard's own buttons: the focus stays for the backend.
+        EXPECT_FALSE(ui::input::PressTab(s, true));
+        EXPECT_EQ(CWnd::GetFocus(), go);
+        EXPECT_TRUE(ui::input::EnterTabOrder(s, true));
+        EXPECT_EQ(CWnd::GetFocus(), edit);
+        EXPECT_FALSE(ui::input::PressTab(s, false));
+        EXPECT_EQ(CWnd::GetFocus(), edit);
+        EXPECT_TRUE(ui::input::EnterTabOrder(s, false));
+        EXPECT_EQ(CWnd::GetFocus(), go);
+
+        // The stops are those of the active page only.
+        ui::input::WizardNext(s);
+        EXPECT_TRUE(ui::input::EnterTabOrder(s, true));
+        EXPECT_EQ(CWnd::GetFocus(), m_page2.GetDlgItem(IDC_LIST));
+        EXPECT_TRUE(ui::input::PressTab(s, true));
+        EXPECT_EQ(CWnd::GetFocus(), m_page2.GetDlgItem(IDC_APPLY));
+        m_page2.GetDlgItem(IDC_APPLY)->EnableWindow(false);
+        m_page2.GetDlgItem(IDC_LIST)->EnableWindow(false);
+        EXPECT_FALSE(ui::input::EnterTabOrder(s, true));
+        ui::input::WizardCancel(s);
+    });
+    m_sheet.DoModal();
+}
+
 TEST_F(Wizard, CancelEscapeAndTheCloseBoxEndItWithCancel) {
     void (*const ends[])(CPropertySheet&) = {
         [](CPropertySheet& s) { ui::input::WizardCancel(s); },

@@ -476,66 +476,37 @@ void TopWindow::OnKey(wxKeyEvent& event) {
 }
 
 void TopWindow::MoveFocus(bool forward) {
-    struct Stop {
-        const CWnd* control;
-        wxWindow* widget;
-    };
-    std::vector<Stop> stops;
-    const CWnd* parent = m_sheet != nullptr ? m_sheet->GetActivePage() : &m_model;
-    if (parent != nullptr) {
-        for (CWnd* control : parent->Children()) {
-            auto view = m_views.find(control);
-            if (view != m_views.end() && ui::IsTabStop(*control)) {
-                stops.push_back({control, view->second->Widget()});
-            }
-        }
-    }
+    std::vector<wxButton*> buttons;
     for (wxButton* button : {m_back, m_next, m_finish, m_cancel}) {
         if (button != nullptr && button->IsShown() && button->IsEnabled()) {
-            stops.push_back({nullptr, button});
+            buttons.push_back(button);
         }
     }
-    if (stops.empty()) {
-        return;
-    }
-    const wxWindow* focus = wxWindow::FindFocus();
-    auto at = std::find_if(stops.begin(), stops.end(),
-                           [focus](const Stop& s) { return Contains(s.widget, focus); });
-    const int count = static_cast<int>(stops.size());
-    int index = at == stops.end()
-                    ? (forward ? 0 : count - 1)
-                    : (static_cast<int>(at - stops.begin()) + (forward ? 1 : count - 1)) % count;
-    const Stop& next = stops[index];
-    if (next.control != nullptr) {
-        const int id = next.control->GetDlgCtrlID();
-        Act([this, id] { ui::input::Focus(m_model, id); });
+    // The wizard's own buttons are the toolkit's: the model moves the focus among its controls
+    // and says when it passes their ends, where the buttons come.
+    bool inModel = true;
+    if (wxButton* focused = FocusedWizardButton()) {
+        const auto at = std::find(buttons.begin(), buttons.end(), focused);
+        if (at != buttons.end() && (forward ? at + 1 != buttons.end() : at != buttons.begin())) {
+            (*(forward ? at + 1 : at - 1))->SetFocus();
+            return;
+        }
+        Act([&] { inModel = ui::input::EnterTabOrder(m_model, forward); });
     } else {
-        next.widget->SetFocus();
+        Act([&] { inModel = ui::input::PressTab(m_model, forward); });
+    }
+    if (!inModel && !buttons.empty()) {
+        (forward ? buttons.front() : buttons.back())->SetFocus();
     }
 }
 
 bool TopWindow::MoveInGroup(bool forward) {
-    ControlView* view = FocusedView();
-    if (view == nullptr || view->Model().GetKind() != ui::ControlKind::RadioButton) {
+    if (FocusedView() == nullptr) {
         return false;
     }
-    CWnd& radio = view->Model();
-    std::vector<CButton*> group;
-    for (CButton* button : ui::RadioGroupOf(radio)) {
-        if (button->IsWindowEnabled() && button->IsWindowVisible()) {
-            group.push_back(button);
-        }
-    }
-    auto self = std::find(group.begin(), group.end(), &radio);
-    if (group.size() < 2 || self == group.end()) {
-        return true;
-    }
-    const int count = static_cast<int>(group.size());
-    const int index = (static_cast<int>(self - group.begin()) + (forward ? 1 : count - 1)) % count;
-    // An auto radio button is checked as the focus reaches it, as a click would.
-    const int id = group[index]->GetDlgCtrlID();
-    Act([this, id] { ui::input::Click(m_model, id); });
-    return true;
+    bool handled = true;
+    Act([&] { handled = ui::input::PressArrow(m_model, forward); });
+    return handled;
 }
 
 void TopWindow::OnActivate(wxActivateEvent& event) {

@@ -71,9 +71,11 @@ private:
     void OnIconize(wxIconizeEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void ShowSystemMenu(const wxPoint& where);
-    // Tab and Shift+Tab: the next control with a tab stop (and, in a wizard, its buttons).
+    // Tab and Shift+Tab: the model's next control with a tab stop, and in a wizard its buttons
+    // where the model's stops end.
     void MoveFocus(bool forward);
-    // The arrow keys among the radio buttons of a group.
+    // The arrow keys among the radio buttons of a group, as the model moves them; false when the
+    // key is the focused widget's own.
     bool MoveInGroup(bool forward);
     ControlView* FocusedView() const;
     wxButton* FocusedWizardButton() const;
