@@ -118,8 +118,9 @@ TEST(Mnemonic, IsTheLetterAfterASingleAmpersand) {
     EXPECT_EQ(Mnemonic("trailing &"), 0);
 }
 
-// The data exchanges of the program's dialogs, read from their sources: which template each
-// class is built from, and which controls its DoDataExchange binds with which DDX_ call.
+// The data exchanges of the program's dialogs, read from their sources: which templates each
+// class is built from (a base that takes its template from the classes derived from it is built
+// from all of theirs), and which controls its DoDataExchange binds with which DDX_ call.
 struct Binding {
     std::string dialogClass;
     std::string call;  // Text, Radio, Control
@@ -151,7 +152,9 @@ public:
         }
     }
 
-    const std::map<std::string, std::string>& TemplateOf() const { return m_templateOf; }
+    const std::map<std::string, std::vector<std::string>>& TemplatesOf() const {
+        return m_templatesOf;
+    }
     const std::vector<Binding>& Bindings() const { return m_bindings; }
     // -1 when resource.h does not define the name.
     int Id(const std::string& name) const {
@@ -177,9 +180,9 @@ private:
         header.replace_extension(".h");
         const std::string declarations = ReadText(header);
         for (const auto& match :
-             Matches(text,
-                     R"((\w+)::\1\s*\([^)]*\)\s*:\s*C(?:Dialog|PropertyPage)\s*\(\s*(IDD_\w+))")) {
-            m_templateOf[match[1]] = match[2];
+             Matches(text, R"((\w+)::\1\s*\([^)]*\)\s*:\s*(\w+)\s*\(\s*(IDD_\w+))")) {
+            m_templatesOf[match[1]].push_back(match[3]);
+            m_templatesOf[match[2]].push_back(match[3]);
         }
         for (
             const auto& exchange : Matches(
@@ -204,7 +207,7 @@ private:
     }
 
     std::map<std::string, int> m_ids;
-    std::map<std::string, std::string> m_templateOf;
+    std::map<std::string, std::vector<std::string>> m_templatesOf;
     std::vector<Binding> m_bindings;
 };
 
@@ -243,23 +246,25 @@ TEST_F(TemplateInvariants, EveryDataExchangeBindsAControlOfItsKindInItsTemplate)
     for (const Binding& binding : sources.Bindings()) {
         const std::string where =
             binding.dialogClass + ": DDX_" + binding.call + " " + binding.idName;
-        auto named = sources.TemplateOf().find(binding.dialogClass);
-        ASSERT_NE(named, sources.TemplateOf().end()) << where << ": no template for the class";
-        const ui::DialogTemplate* dialog = ui::FindDialogTemplate(sources.Id(named->second));
-        ASSERT_NE(dialog, nullptr) << where << ": " << named->second << " is not installed";
-        const int id = sources.Id(binding.idName);
-        ASSERT_NE(id, -1) << where << ": not an id of resource.h";
-        const ui::ControlTemplate* control = nullptr;
-        for (const auto& c : dialog->controls) {
-            if (c.id == id) {
-                control = &c;
+        auto named = sources.TemplatesOf().find(binding.dialogClass);
+        ASSERT_NE(named, sources.TemplatesOf().end()) << where << ": no template for the class";
+        for (const std::string& templateName : named->second) {
+            const ui::DialogTemplate* dialog = ui::FindDialogTemplate(sources.Id(templateName));
+            ASSERT_NE(dialog, nullptr) << where << ": " << templateName << " is not installed";
+            const int id = sources.Id(binding.idName);
+            ASSERT_NE(id, -1) << where << ": not an id of resource.h";
+            const ui::ControlTemplate* control = nullptr;
+            for (const auto& c : dialog->controls) {
+                if (c.id == id) {
+                    control = &c;
+                }
             }
+            ASSERT_NE(control, nullptr) << where << ": no such control in " << templateName;
+            EXPECT_TRUE(Serves(binding, *control))
+                << where << " in " << templateName << ": " << Describe(*control) << " is of kind "
+                << static_cast<int>(control->kind)
+                << (binding.memberType.empty() ? "" : " for a " + binding.memberType);
         }
-        ASSERT_NE(control, nullptr) << where << ": no such control in " << named->second;
-        EXPECT_TRUE(Serves(binding, *control))
-            << where << ": " << Describe(*control) << " is of kind "
-            << static_cast<int>(control->kind)
-            << (binding.memberType.empty() ? "" : " for a " + binding.memberType);
     }
 }
 
