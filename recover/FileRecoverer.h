@@ -1,8 +1,8 @@
 #pragma once
 
+#include "floppy/Outcome.h"
 #include "floppy/SectorAccess.h"
 #include "platform/ui/Wnd.h"
-#include "floppy/Outcome.h"
 
 class CProgressCtrl;
 namespace fat12 {
