@@ -16,13 +16,13 @@
 
 #include "floppy/SectorAccess.h"
 #include "platform/drive/Drive.h"
-#include "platform/drive/DriveOptions.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/Runtime.h"
 #include "recover/FileRecoverer.h"
 #include "recover/RecoverableFiles.h"
+#include "startup/Startup.h"
 
 namespace cli {
 namespace {
@@ -259,16 +259,12 @@ std::string ShownPath(const CString& path, bool terminal) {
 
 int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, drive::IDrive* drive) {
     AfxSetAppName("quorvane-cli");
-    ui::SetAppNameFromPath(argc > 0 ? argv[0] : nullptr);
-    const CString name = AfxGetAppName();
-
-    CLI::App app(
+    startup::Startup start(
         "Recovers files from damaged 1.44 MB FAT12 floppies, through the same engines "
         "as quorvane.",
-        name);
+        argc, argv);
+    CLI::App& app = start.Options();
     app.footer(kCommands);
-    drive::DriveOptions driveOptions;
-    drive::AddDriveOptions(app, driveOptions);
     app.get_option("--drive")->type_name("PATH");
     app.get_option("--bad-map")->type_name("MAPFILE");
     std::string dest;
@@ -281,7 +277,6 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     auto* noFlag = app.add_flag("--no", no, "Answer every question with Cancel, without asking");
     yesFlag->excludes(noFlag);
     app.add_flag("--quiet", quiet, "No progress bar");
-    app.set_version_flag("--version", name + " " + QUORVANE_VERSION);
     // Left-over words are sorted out below, so that the reason names them plainly.
     app.allow_extras();
     auto* list = app.add_subcommand("list", "the recoverable-file listing");
@@ -296,7 +291,7 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
         command->fallthrough()->group("");
     }
 
-    const drive::ParsedCommandLine parsed = drive::ParseCommandLine(app, argc, argv);
+    const startup::ParsedCommandLine parsed = start.Parse();
     if (!parsed.proceed) {
         if (parsed.exitCode == 0) {
             streams.out << parsed.output;
@@ -323,16 +318,9 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
         return UsageError(streams, "recover needs a PATH or --all");
     }
 
-    std::unique_ptr<drive::IDrive> opened;
-    if (!drive) {
-        drive::OpenedDrive result = drive::OpenDrive(driveOptions);
-        if (!result.drive) {
-            return UsageError(streams, result.error);
-        }
-        opened = std::move(result.drive);
-        drive = opened.get();
+    if (const auto error = start.InstallDriveA(drive)) {
+        return UsageError(streams, *error);
     }
-    drive::ScopedDriveA driveA(*drive);
 
     CurrentDirRestorer restorer;
     // Unlike the main dialog, which goes on in whatever folder is current, a destination that

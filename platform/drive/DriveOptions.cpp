@@ -2,11 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "platform/drive/BadSectorMap.h"
 #include "platform/drive/DeviceDrive.h"
@@ -15,38 +13,12 @@ namespace drive {
 namespace {
 
 constexpr long long kImageBytes = kDiskBytes;
-constexpr const char* kPerSector = "per-sector";
-constexpr const char* kWholeRun = "whole-run";
 
 OpenedDrive Failure(std::string error) {
     return OpenedDrive{nullptr, std::move(error)};
 }
 
 }  // namespace
-
-void AddDriveOptions(CLI::App& app, DriveOptions& options) {
-    app.add_option("--drive", options.drive, "Image file or block device used as drive A:")
-        ->capture_default_str();
-    app.add_option("--bad-map", options.badMap,
-                   "GNU ddrescue mapfile: sectors not marked \"+\" cannot be read");
-    app.add_option("--transfer", options.transfer,
-                   "Paths the system offers: per-sector, or whole-run only")
-        ->check(CLI::IsMember({kPerSector, kWholeRun}))
-        ->capture_default_str();
-}
-
-ParsedCommandLine ParseCommandLine(CLI::App& app, int argc, const char* const* argv) {
-    // CLI11 reports a bad command line, and help, by throwing; nothing above this sees it.
-    try {
-        app.parse(argc, argv);
-        return {};
-    } catch (const CLI::ParseError& e) {
-        std::ostringstream output;
-        std::ostringstream error;
-        const int code = app.exit(e, output, error);
-        return {false, code, output.str(), error.str()};
-    }
-}
 
 OpenedDrive OpenDrive(const DriveOptions& options) {
     Transfer transfer = Transfer::PerSector;

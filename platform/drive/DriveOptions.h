@@ -5,33 +5,18 @@
 
 #include "platform/drive/Drive.h"
 
-namespace CLI {
-class App;
-}
-
 // The executables' choice of drive A:, made once at start-up from the command line.
 namespace drive {
+
+// The values of --transfer.
+constexpr const char* kPerSector = "per-sector";
+constexpr const char* kWholeRun = "whole-run";
 
 struct DriveOptions {
     std::string drive = "/dev/fd0";       // an image file of 1,474,560 bytes or a block device
     std::string badMap;                   // a GNU ddrescue mapfile; empty: every sector reads
     std::string transfer = "per-sector";  // "per-sector" or "whole-run"
 };
-
-// Adds --drive PATH, --bad-map MAPFILE and --transfer per-sector|whole-run to app; parsing app
-// fills options.
-void AddDriveOptions(CLI::App& app, DriveOptions& options);
-
-// The outcome of parsing a command line. When proceed is false (help asked for, or a bad
-// option), the program ends with exitCode after printing output to standard output and error to
-// standard error.
-struct ParsedCommandLine {
-    bool proceed = true;
-    int exitCode = 0;
-    std::string output;
-    std::string error;
-};
-ParsedCommandLine ParseCommandLine(CLI::App& app, int argc, const char* const* argv);
 
 // The drive that the options name, or a one-line error (the drive is null).
 struct OpenedDrive {

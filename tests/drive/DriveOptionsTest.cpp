@@ -2,24 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "platform/drive/DeviceDrive.h"
+#include "startup/Startup.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using drive::DriveOptions;
 
-// Parses the arguments after the program's name.
-drive::ParsedCommandLine Parse(DriveOptions& options, std::vector<const char*> args) {
-    CLI::App app("test");
-    drive::AddDriveOptions(app, options);
+// Parses the arguments after the program's name; options receives the drive options parsed.
+startup::ParsedCommandLine Parse(DriveOptions& options, std::vector<const char*> args) {
     args.insert(args.begin(), "quorvane-cli");
-    return drive::ParseCommandLine(app, static_cast<int>(args.size()), args.data());
+    startup::Startup start("test", static_cast<int>(args.size()), args.data());
+    const startup::ParsedCommandLine parsed = start.Parse();
+    options = start.DriveOptions();
+    return parsed;
 }
 
 void MakeFile(const std::string& name, std::size_t bytes) {

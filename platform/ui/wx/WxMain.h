@@ -1,11 +1,10 @@
 #pragma once
 
-// The start of the windowed program: options, drive A:, the wx backend, then the application
-// object's InitInstance, which runs the main dialog.
+// The windowed program's backend: the toolkit, the wx backend installed, then the application
+// object's InitInstance, which runs the main dialog. Drive A: is installed before.
 namespace ui::wx {
 
-// Returns the process's exit status: 0 after the program ran, 2 for a bad command line or drive,
-// 1 when no display can be opened.
-int Main(int argc, char** argv);
+// Returns the process's exit status: 0 after the program ran, 1 when no display can be opened.
+int Run(char* argv0);
 
 }  // namespace ui::wx

@@ -1,0 +1,76 @@
+#include "startup/Startup.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <sstream>
+
+#include "platform/ui/App.h"
+
+namespace startup {
+
+Startup::Startup(const std::string& description, int argc, const char* const* argv,
+                 const std::string& versionHelp)
+    : m_argc(argc), m_argv(argv), m_versionHelp(versionHelp) {
+    ui::SetAppNameFromPath(argc > 0 ? argv[0] : nullptr);
+    const CString name = AfxGetAppName();
+    m_options = std::make_unique<CLI::App>(description, name);
+    m_options
+        ->add_option("--drive", m_driveOptions.drive, "Image file or block device used as drive A:")
+        ->capture_default_str();
+    m_options->add_option("--bad-map", m_driveOptions.badMap,
+                          "GNU ddrescue mapfile: sectors not marked \"+\" cannot be read");
+    m_options
+        ->add_option("--transfer", m_driveOptions.transfer,
+                     "Paths the system offers: per-sector, or whole-run only")
+        ->check(CLI::IsMember({drive::kPerSector, drive::kWholeRun}))
+        ->capture_default_str();
+}
+
+Startup::~Startup() = default;
+
+ParsedCommandLine Startup::Parse() {
+    // Last, so that the help lists it after the executable's own options.
+    m_options->set_version_flag("--version", m_options->get_name() + " " + QUORVANE_VERSION,
+                                m_versionHelp);
+    // CLI11 reports a bad command line, and help, by throwing; nothing above this sees it.
+    try {
+        m_options->parse(m_argc, m_argv);
+        return {};
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream output;
+        std::ostringstream error;
+        const int code = m_options->exit(e, output, error);
+        return {false, code, output.str(), error.str()};
+    }
+}
+
+std::optional<std::string> Startup::InstallDriveA(drive::IDrive* given) {
+    if (!given) {
+        drive::OpenedDrive opened = drive::OpenDrive(m_driveOptions);
+        if (!opened.drive) {
+            return opened.error;
+        }
+        m_opened = std::move(opened.drive);
+        given = m_opened.get();
+    }
+    m_driveA.emplace(*given);
+    return std::nullopt;
+}
+
+int RunProgram(const std::string& description, int argc, char** argv,
+               const std::function<int(char* argv0)>& run) {
+    Startup start(description, argc, argv, "Print the version and exit");
+    const ParsedCommandLine parsed = start.Parse();
+    if (!parsed.proceed) {
+        std::cout << parsed.output;
+        std::cerr << parsed.error;
+        return parsed.exitCode == 0 ? 0 : kBadCommandLine;
+    }
+    if (const auto error = start.InstallDriveA()) {
+        std::cerr << AfxGetAppName() << ": " << *error << '\n';
+        return kBadCommandLine;
+    }
+    return run(argc > 0 ? argv[0] : nullptr);
+}
+
+}  // namespace startup

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/drive/Drive.h"
+#include "platform/drive/DriveOptions.h"
+
+namespace CLI {
+class App;
+}
+
+// The start that both executables share: the application's name, the command line with the
+// options every one of them takes (drive A:'s and --version), and drive A: itself. The backend
+// is the executable's own.
+namespace startup {
+
+// The status of a bad command line, or of a drive that cannot be drive A:.
+constexpr int kBadCommandLine = 2;
+
+// The outcome of parsing a command line. When proceed is false (help or the version asked for,
+// or a bad option), the program ends with exitCode after printing output to standard output and
+// error to standard error.
+struct ParsedCommandLine {
+    bool proceed = true;
+    int exitCode = 0;
+    std::string output;
+    std::string error;
+};
+
+class Startup {
+public:
+    // Names the application after argv[0] (its file name without the extension) and offers
+    // --drive PATH, --bad-map MAPFILE, --transfer per-sector|whole-run and --version, whose line
+    // in the help is versionHelp.
+    Startup(const std::string& description, int argc, const char* const* argv,
+            const std::string& versionHelp = "Display program version information and exit");
+    ~Startup();
+    Startup(const Startup&) = delete;
+    Startup& operator=(const Startup&) = delete;
+
+    // The command line, for the executable's own options and commands before Parse, which adds
+    // --version after them.
+    CLI::App& Options() { return *m_options; }
+    ParsedCommandLine Parse();
+    // The drive options as parsed.
+    const drive::DriveOptions& DriveOptions() const { return m_driveOptions; }
+
+    // Makes the drive that the options name drive A: for the life of this object, or given
+    // instead (the simulated drive of in-process tests) without looking at --drive. Returns a
+    // one-line error when the options name nothing that can be drive A:.
+    std::optional<std::string> InstallDriveA(drive::IDrive* given = nullptr);
+
+private:
+    int m_argc;
+    const char* const* m_argv;
+    std::string m_versionHelp;
+    std::unique_ptr<CLI::App> m_options;
+    drive::DriveOptions m_driveOptions;
+    std::unique_ptr<drive::IDrive> m_opened;
+    std::optional<drive::ScopedDriveA> m_driveA;
+};
+
+// The windowed program's start: the command line and drive A: as above, help, version and errors
+// on the standard streams, then run(argv[0]) with drive A: installed; run installs the backend
+// and runs the application object. Returns run's status, or 0 after help or the version, or
+// kBadCommandLine.
+int RunProgram(const std::string& description, int argc, char** argv,
+               const std::function<int(char* argv0)>& run);
+
+}  // namespace startup
