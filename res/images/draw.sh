@@ -92,3 +92,11 @@ convert -size 126x126 gradient:'#FFFFFF-#DCE3EC' \
   -fill '#101828' -draw 'rectangle 106,101 110,106' \
   -fill '#F2B233' -font "$font" -pointsize 9 -draw 'text 28,72 "1.44 MB"' \
   -alpha off -depth 8 -strip wizard-picture.png
+
+# The icon at the larger sizes of the desktop's icon theme (dist/icons): the 32 x 32 one with
+# each pixel made a square, so that it stays the same picture.
+mkdir -p ../../dist/icons
+for size in 64 128 256; do
+  convert mainframe-32.png -filter point -resize "${size}x${size}" -strip \
+    "../../dist/icons/quorvane-$size.png"
+done

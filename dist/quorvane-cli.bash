@@ -1,0 +1,109 @@
+# bash completion for quorvane-cli
+#
+# The words come from the tool's own --help: its options with their value names, and its
+# commands as the "Commands:" part lists them ("NAME ARG  what it does"), so a command or an
+# option added to the tool is completed without a change here.
+#
+# Values: a DIR is a directory, a {a,b} list offers its members, any other option value is a
+# file; a command's FILE (or IMAGE, MAPFILE) is a file, its PATH a path on the floppy, which
+# has nothing here to complete.
+
+_quorvane_cli_help() {
+    local program=$1
+    shift
+    LC_ALL=C "$program" "$@" --help 2>/dev/null
+}
+
+_quorvane_cli() {
+    local cur prev words cword
+    _init_completion || return
+
+    local program=${words[0]} help
+    help=$(_quorvane_cli_help "$program") || return
+
+    # Options: "  --name VALUE ..." or "  -h,--help ...", in the "Options:" part.
+    local -A value_of=()
+    local options=() line name value section=
+    while IFS= read -r line; do
+        case $line in
+        Options:*) section=options; continue ;;
+        Commands:*) section=commands; continue ;;
+        [![:space:]]*) section= ; continue ;;
+        esac
+        [[ $section == options && $line =~ ^[[:space:]]+(-[[:alnum:]],)?(--[[:alnum:]-]+)([[:space:]]([^[:space:]]+))? ]] || continue
+        name=${BASH_REMATCH[2]}
+        value=${BASH_REMATCH[4]}
+        # "Excludes: --no" says what goes with the option, not what it takes.
+        [[ $value == [A-Z]* && $value != *: ]] || value=
+        options+=("$name")
+        value_of[$name]=$value
+    done <<<"$help"
+
+    # Commands: "  name ARG   text" or "  name --flag   text", in the "Commands:" part.
+    local -A command_args=() command_options=()
+    local commands=() word arg
+    section=
+    while IFS= read -r line; do
+        case $line in
+        Commands:*) section=commands; continue ;;
+        [![:space:]]*) section= ; continue ;;
+        esac
+        [[ $section == commands && $line =~ ^[[:space:]]+([[:alnum:]][[:alnum:]-]*)([[:space:]]([^[:space:]]+))? ]] || continue
+        word=${BASH_REMATCH[1]}
+        arg=${BASH_REMATCH[3]}
+        [[ -v command_args[$word] ]] || commands+=("$word")
+        command_args[$word]+=""
+        if [[ $arg == -* ]]; then
+            command_options[$word]+=" $arg"
+        elif [[ $arg == [A-Z]* ]]; then
+            command_args[$word]+=" $arg"
+        fi
+    done <<<"$help"
+
+    # An option's value.
+    if [[ -v value_of[$prev] && -n ${value_of[$prev]} ]]; then
+        value=${value_of[$prev]}
+        if [[ $value == *'{'*'}'* ]]; then
+            local members=${value#*\{}
+            members=${members%%\}*}
+            COMPREPLY=($(compgen -W "${members//,/ }" -- "$cur"))
+        elif [[ $value == DIR* ]]; then
+            _filedir -d
+        else
+            _filedir
+        fi
+        return
+    fi
+
+    # The command given so far, if any: the first word that is not an option or its value.
+    local command= i
+    for ((i = 1; i < cword; i++)); do
+        word=${words[i]}
+        if [[ $word == -* ]]; then
+            [[ -n ${value_of[$word]-} ]] && ((i++))
+            continue
+        fi
+        if [[ -v command_args[$word] ]]; then
+            command=$word
+            break
+        fi
+    done
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "${options[*]}" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "${commands[*]}" -- "$cur"))
+        fi
+        return
+    fi
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "${command_options[$command]} ${options[*]}" -- "$cur"))
+        return
+    fi
+    case " ${command_args[$command]} " in
+    *' FILE '* | *' IMAGE '* | *' MAPFILE '*) _filedir ;;
+    esac
+}
+complete -F _quorvane_cli quorvane-cli
