@@ -148,6 +148,33 @@ void TopWindow::BuildControls(CWnd& parent, wxWindow* container) {
             }
         }
     }
+    FitTexts(parent, container->GetFont());
+}
+
+void TopWindow::FitTexts(const CWnd& parent, wxFont font) {
+    // The templates were drawn for a narrower font than the desktop's: where a text would not
+    // fit its box, every control of the dialog or page takes the same smaller font, as all
+    // controls of a template share one.
+    std::vector<ControlView*> views;
+    for (CWnd* control : parent.Children()) {
+        auto view = m_views.find(control);
+        if (view != m_views.end()) {
+            views.push_back(view->second.get());
+        }
+    }
+    auto allFit = [&views] {
+        return std::all_of(views.begin(), views.end(), [](const ControlView* view) {
+            const std::optional<TextFit> fit = view->MeasureText();
+            return !fit || fit->Fits();
+        });
+    };
+    while (!allFit() && font.GetPointSize() > kSmallestTextPoints) {
+        font.SetPointSize(font.GetPointSize() - 1);
+        for (ControlView* view : views) {
+            view->SetTextFont(font);
+        }
+        m_fonts[&parent] = font;
+    }
 }
 
 void TopWindow::AddView(CWnd& control, wxWindow* container) {
@@ -157,6 +184,11 @@ void TopWindow::AddView(CWnd& control, wxWindow* container) {
     }
     const wxRect rect = DialogToPixels(m_units, tmpl->x, tmpl->y, tmpl->cx, tmpl->cy);
     auto view = MakeView(control, *this, container, rect);
+    // A control that comes while the window runs takes the font its dialog or page was given.
+    auto font = m_fonts.find(control.GetParent());
+    if (font != m_fonts.end()) {
+        view->SetTextFont(font->second);
+    }
     view->Mirror();
     m_views.emplace(&control, std::move(view));
 }
@@ -334,6 +366,7 @@ void TopWindow::ReflectWizard() {
         if (!page->HasWindow()) {
             if (panel != m_pages.end()) {
                 DropViewsIn(*page);
+                m_fonts.erase(page);
                 panel->second->Destroy();
                 m_pages.erase(panel);
             }
@@ -383,6 +416,16 @@ void TopWindow::SyncFocus(bool force) {
         Reflecting reflecting(m_reflecting);
         widget->SetFocus();
     }
+}
+
+std::vector<TopWindow::ControlText> TopWindow::MeasureTexts() const {
+    std::vector<ControlText> texts;
+    for (const auto& [model, view] : m_views) {
+        if (std::optional<TextFit> fit = view->MeasureText()) {
+            texts.push_back({model, *fit});
+        }
+    }
+    return texts;
 }
 
 ControlView* TopWindow::FocusedView() const {

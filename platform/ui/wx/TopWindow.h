@@ -2,12 +2,14 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/font.h>
 #include <wx/panel.h>
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/wx/DialogUnits.h"
@@ -48,6 +50,13 @@ public:
     // Shown, and not minimised, so that a box or a dialog can sit over it.
     bool ShownNormally() const { return IsShown() && !m_iconized; }
 
+    // What the text of each control that shows one needs beside the room it has, as drawn now.
+    struct ControlText {
+        const CWnd* control;
+        TextFit fit;
+    };
+    std::vector<ControlText> MeasureTexts() const;
+
 private:
     void BuildDialog(CDialog& dialog);
     void BuildWizard(CPropertySheet& sheet);
@@ -55,6 +64,8 @@ private:
     // the controls they frame).
     void BuildControls(CWnd& parent, wxWindow* container);
     void AddView(CWnd& control, wxWindow* container);
+    // Makes every text of the parent's controls fit its box, by one smaller font for all.
+    void FitTexts(const CWnd& parent, wxFont font);
     void DropViewsIn(const CWnd& parent);
     wxWindow* ContainerFor(const CWnd* parent) const;
 
@@ -86,6 +97,8 @@ private:
     BaseUnits m_units{8, 17};
     std::unordered_map<const CWnd*, std::unique_ptr<ControlView>> m_views;
     std::unordered_map<const CWnd*, wxPanel*> m_pages;
+    // The smaller font that a dialog's or a page's controls were given to fit their texts.
+    std::unordered_map<const CWnd*, wxFont> m_fonts;
     wxPoint m_pageOrigin;
     wxSize m_pageSize;
     wxButton* m_back = nullptr;

@@ -4,6 +4,7 @@
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
@@ -38,6 +39,11 @@ void ControlView::Mirror() {
 
 void ControlView::SetBusy(bool) {}
 
+void ControlView::SetTextFont(const wxFont& font) {
+    Widget()->SetFont(font);
+    Widget()->Refresh();
+}
+
 void ControlView::Act(const std::function<void()>& input) {
     if (!m_mirroring) {
         m_host.Act(input);
@@ -55,9 +61,6 @@ void ControlView::BindFocus(wxWindow* widget) {
 }
 
 namespace {
-
-// The smallest size a wrapped static shrinks to.
-constexpr int kSmallestPoints = 7;
 
 wxColour ToColour(COLORREF color) {
     return wxColour(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -101,8 +104,15 @@ public:
 
 protected:
     virtual void PaintInside(wxDC& dc, wxRect inner) = 0;
+    // The rectangle inside the edges that DrawEdges draws around rect.
+    wxRect DrawnInside(wxRect rect) const {
+        const int edges = ((m_style & WS_BORDER) ? 1 : 0) +
+                          (((m_style & SS_SUNKEN) || (m_exStyle & WS_EX_STATICEDGE)) ? 1 : 0);
+        return rect.Deflate(edges);
+    }
 
     const DWORD m_style;
+    const DWORD m_exStyle;
 
 private:
     void OnPaint(wxPaintEvent&) {
@@ -111,8 +121,6 @@ private:
         dc.Clear();
         PaintInside(dc, DrawEdges(dc, GetClientRect(), m_style, m_exStyle));
     }
-
-    const DWORD m_exStyle;
 };
 
 // A paragraph broken at spaces into lines that fit the width, as a word-wrapping static does;
@@ -140,7 +148,8 @@ std::vector<wxString> WrapText(const wxDC& dc, const wxString& text, int width) 
 // Static text drawn here rather than by the toolkit, which draws no border around a label and
 // lets a long one spill out of its box: the platform's static clips, greys when disabled and
 // wraps unless told not to. The templates were laid out for a narrower font than the desktop's,
-// so wrapped text that would not fit its box is drawn a little smaller until it does.
+// and the window picks a smaller font for all its controls when a text of its template would not
+// fit; wrapped text set later that would not fit its box is drawn a little smaller until it does.
 class StaticWidget : public PaintedWidget {
 public:
     using PaintedWidget::PaintedWidget;
@@ -152,35 +161,63 @@ public:
         }
     }
 
+    // What the text needs in the control's font, beside the room inside the edges; none for a
+    // static that does not wrap (it is clipped at its right edge) or that shows no text.
+    std::optional<TextFit> MeasureText() const {
+        if ((m_style & 0xF) == SS_LEFTNOWORDWRAP || m_text.empty()) {
+            return std::nullopt;
+        }
+        wxClientDC dc(const_cast<StaticWidget*>(this));
+        const Layout layout = Lay(dc, false);
+        return TextFit{layout.extent, layout.inner.GetSize()};
+    }
+
 private:
-    void PaintInside(wxDC& dc, wxRect inner) override {
-        const bool framed = inner != GetClientRect();
-        if (framed) {
+    struct Layout {
+        wxRect inner;   // where the text may go
+        wxString text;  // its lines, without the mnemonic mark
+        wxSize extent;  // the widest line, and the lines' height
+    };
+
+    // Lays the text out in the room inside the edges, in the control's font or, with shrink, in
+    // the largest size down to the smallest that makes it fit (the font is left in dc).
+    Layout Lay(wxDC& dc, bool shrink) const {
+        wxRect inner = DrawnInside(GetClientRect());
+        if (inner != GetClientRect()) {
             inner.Deflate(2, 0);
         }
         wxString text;
         wxControl::FindAccelIndex(m_text, &text);
-        dc.SetTextForeground(wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT
-                                                                     : wxSYS_COLOUR_GRAYTEXT));
-        const DWORD align = m_style & 0xF;
-        const bool centred = align == SS_CENTER;
         wxFont font = GetFont();
         dc.SetFont(font);
-        if (align != SS_LEFTNOWORDWRAP) {
-            std::vector<wxString> lines;
-            for (;;) {
-                lines = WrapText(dc, text, inner.GetWidth());
-                const int height = static_cast<int>(lines.size()) * dc.GetCharHeight();
-                if (height <= inner.GetHeight() || font.GetPointSize() <= kSmallestPoints) {
-                    break;
-                }
-                font.SetPointSize(font.GetPointSize() - 1);
-                dc.SetFont(font);
-            }
-            text = wxJoin(wxArrayString(lines.size(), lines.data()), '\n', '\0');
+        if ((m_style & 0xF) == SS_LEFTNOWORDWRAP) {
+            return {inner, text, dc.GetTextExtent(text)};
         }
-        wxDCClipper clip(dc, inner);
-        dc.DrawLabel(text, inner,
+        for (;;) {
+            const std::vector<wxString> lines = WrapText(dc, text, inner.GetWidth());
+            int widest = 0;
+            for (const wxString& line : lines) {
+                widest = std::max(widest, dc.GetTextExtent(line).GetWidth());
+            }
+            const wxSize extent(widest, static_cast<int>(lines.size()) * dc.GetCharHeight());
+            const bool fits =
+                extent.GetWidth() <= inner.GetWidth() && extent.GetHeight() <= inner.GetHeight();
+            if (fits || !shrink || font.GetPointSize() <= kSmallestTextPoints) {
+                return {inner, wxJoin(wxArrayString(lines.size(), lines.data()), '\n', '\0'),
+                        extent};
+            }
+            font.SetPointSize(font.GetPointSize() - 1);
+            dc.SetFont(font);
+        }
+    }
+
+    void PaintInside(wxDC& dc, wxRect) override {
+        dc.SetTextForeground(wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT
+                                                                     : wxSYS_COLOUR_GRAYTEXT));
+        const Layout layout = Lay(dc, true);
+        const bool centred = (m_style & 0xF) == SS_CENTER;
+        wxDCClipper clip(dc, layout.inner);
+        dc.DrawLabel(layout.text, layout.inner,
                      (centred ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT) | wxALIGN_TOP);
     }
 
@@ -244,6 +281,42 @@ public:
         this->m_widget->Enable(!busy && this->m_model.IsWindowEnabled());
     }
 
+    // The label's size in the control's font and what the toolkit draws around it (frame,
+    // padding, indicator), beside the template's box.
+    std::optional<TextFit> MeasureText() const override {
+        const wxString label = this->m_widget->GetLabel();
+        const wxString shown = wxControl::RemoveMnemonics(label);
+        if (shown.empty()) {
+            return std::nullopt;
+        }
+        if (!m_extras) {
+            // The toolkit tells its smallest size for a new control only: a probe in the
+            // desktop's font gives what comes around the label.
+            wxWindow* probe = Probe(label);
+            probe->Hide();
+            m_extras = probe->GetBestSize() - TextSize(*probe, shown, probe->GetFont());
+            probe->Destroy();
+        }
+        return TextFit{*m_extras + TextSize(*this->m_widget, shown, this->m_widget->GetFont()),
+                       BoxSize()};
+    }
+
+protected:
+    virtual wxSize BoxSize() const { return this->m_widget->GetSize(); }
+    // A new control of this kind with the label, as small as the toolkit lets it be.
+    virtual wxWindow* Probe(const wxString& label) const = 0;
+
+private:
+    static wxSize TextSize(const wxWindow& window, const wxString& text, const wxFont& font) {
+        int width = 0;
+        int height = 0;
+        window.GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+        return wxSize(width, height);
+    }
+
+    mutable std::optional<wxSize> m_extras;
+
+protected:
 protected:
     template <class Clicked>
     ButtonView(CWnd& model, Host& host, W* widget, const Clicked& clicked)
@@ -262,6 +335,8 @@ public:
         : WidgetView(
               model, host,
               new StaticWidget(container, rect, model.GetStyle(), model.GetTemplate()->exStyle)) {}
+
+    std::optional<TextFit> MeasureText() const override { return m_widget->MeasureText(); }
 
 protected:
     void MirrorContent() override {
@@ -301,6 +376,12 @@ public:
 
 protected:
     void MirrorContent() override { MirrorLabel(); }
+
+    // Without the exact-fit style the toolkit pads a button to its default width.
+    wxWindow* Probe(const wxString& label) const override {
+        return new wxButton(m_widget->GetParent(), wxID_ANY, label, wxDefaultPosition,
+                            wxDefaultSize, wxBU_EXACTFIT);
+    }
 };
 
 // The toolkit's radio buttons always keep one of a group checked, while the model may clear
@@ -321,6 +402,20 @@ public:
     ~RadioButtonView() override { m_cleared->Destroy(); }
 
 protected:
+    wxSize BoxSize() const override { return m_rect.GetSize(); }
+    wxWindow* Probe(const wxString& label) const override {
+        // On its own, so that it joins no group of the window's buttons.
+        return new wxRadioButton(m_widget->GetParent(), wxID_ANY, label, wxDefaultPosition,
+                                 wxDefaultSize, wxRB_SINGLE);
+    }
+
+public:
+    void SetTextFont(const wxFont& font) override {
+        m_widget->SetFont(font);
+        FitLabel();
+    }
+
+protected:
     void MirrorContent() override {
         if (MirrorLabel()) {
             FitLabel();
@@ -332,11 +427,12 @@ protected:
     }
 
 private:
-    // The toolkit cannot draw a radio button smaller than its indicator and label, which the
-    // desktop's font makes a few pixels larger than the template's box: the button grows to the
+    // The toolkit cannot draw a radio button smaller than its indicator and label: where even
+    // the smallest font leaves them larger than the template's box, the button grows to the
     // right and about its middle.
     void FitLabel() {
-        const wxSize best = m_widget->GetBestSize();
+        const std::optional<TextFit> fit = MeasureText();
+        const wxSize best = fit ? fit->needed : m_rect.GetSize();
         const wxRect now = m_widget->GetRect();
         const int taller = std::max(0, best.GetHeight() - m_rect.GetHeight());
         const wxRect fitted(m_rect.GetX(), m_rect.GetY() - taller / 2,

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/ui/Wnd.h"
 
@@ -23,6 +24,16 @@ public:
     virtual bool Working() const = 0;
 };
 
+// The smallest font size that a window's controls are drawn in to make their texts fit.
+constexpr int kSmallestTextPoints = 7;
+
+// What a control's text needs beside the room its box gives it, in pixels.
+struct TextFit {
+    wxSize needed;
+    wxSize room;
+    bool Fits() const { return needed.x <= room.x && needed.y <= room.y; }
+};
+
 class ControlView {
 public:
     ControlView(CWnd& model, Host& host) : m_model(model), m_host(host) {}
@@ -37,6 +48,11 @@ public:
     void Mirror();
     // Greys a button while synchronous work runs, whatever the model says.
     virtual void SetBusy(bool busy);
+    // For a control that shows a text which must not be cut: what the text needs as it is drawn
+    // now. None for controls without one, or whose text may be cut by design.
+    virtual std::optional<TextFit> MeasureText() const { return std::nullopt; }
+    // Draws the control's text, and whatever else it shows, in this font.
+    virtual void SetTextFont(const wxFont& font);
 
 protected:
     virtual void MirrorContent() = 0;
