@@ -15,7 +15,9 @@ public:
     enum class SectorFallback { No, Yes };
 
     // Reads the first copy; when that gives no buffer, the second copy whole. None when neither
-    // gives one.
+    // gives one. With the fallback, a sector of the first copy that failed and whose second copy
+    // the read did not try (a run transferred as one fails whole) is taken from a read of the
+    // second copy, so that a sector counts as unread only where neither copy could be read.
     static std::optional<FatTable> Read(CSectorAccess& access, SectorFallback fallback);
 
     // The next cluster of a chain. An entry that could not be read (one of its two bytes lies in
@@ -31,10 +33,14 @@ public:
     // True when a byte of the cluster's entry lies in a sector that came back unread.
     bool IsUnread(int cluster) const;
 
+    // True when a sector of the table, or the whole table, came from the second copy.
+    bool SecondCopyUsed() const { return m_secondCopyUsed; }
+
 private:
-    explicit FatTable(std::unique_ptr<CSectorBuffer> copy);
+    FatTable(std::unique_ptr<CSectorBuffer> copy, bool secondCopyUsed);
 
     std::unique_ptr<CSectorBuffer> m_copy;
+    bool m_secondCopyUsed;
 };
 
 }  // namespace fat12

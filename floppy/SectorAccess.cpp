@@ -42,7 +42,8 @@ std::uint32_t RunBytes(int count) {
 CSectorBuffer::CSectorBuffer(int count)
     : m_bytes(static_cast<std::size_t>(std::max(count, 0)) * fat12::kBytesPerSector,
               fat12::DirEntry::kSpace),
-      m_unread(static_cast<std::size_t>(std::max(count, 0)), false) {}
+      m_unread(static_cast<std::size_t>(std::max(count, 0)), false),
+      m_fatCopyTried(m_unread.size(), false) {}
 
 CSectorAccess::CSectorAccess(CWnd* pOwner) : m_pOwner(pOwner) {}
 
@@ -59,6 +60,9 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
                 continue;
             }
             m_bSectorError = true;
+            if (useFatCopy) {
+                buffer->SetFatCopyTried(i);
+            }
             const bool fallbackRead =
                 useFatCopy && SendThree(*channel, drive::VWIN32_DIOC_DOS_INT25, slot,
                                         linear + i + kFatCopyDistance);

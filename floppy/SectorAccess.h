@@ -23,10 +23,15 @@ public:
     // fell back to the second one).
     bool IsUnread(int i) const { return m_unread[static_cast<std::size_t>(i)]; }
     void SetUnread(int i, bool unread) { m_unread[static_cast<std::size_t>(i)] = unread; }
+    // True when sector i failed and the read tried the second FAT copy for it: it then holds
+    // that copy's sector unless IsUnread.
+    bool FatCopyTried(int i) const { return m_fatCopyTried[static_cast<std::size_t>(i)]; }
+    void SetFatCopyTried(int i) { m_fatCopyTried[static_cast<std::size_t>(i)] = true; }
 
 private:
     std::vector<BYTE> m_bytes;
     std::vector<bool> m_unread;
+    std::vector<bool> m_fatCopyTried;
 };
 
 // The one component that reads and writes floppy sectors of drive A:. Every call opens the drive

@@ -42,77 +42,146 @@ END_MESSAGE_MAP()
 
 CFileRecoverer::CFileRecoverer() : m_sectorAccess(this) {}
 
-Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress) {
+Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
+                                      fat12::CopyReport* report,
+                                      const fat12::CopyOptions& options) {
+    fat12::CopyReport local;
+    fat12::CopyReport& met = report ? *report : local;
+    met = {};
     progress.SetRange32(0, 0);
     progress.OffsetPos(0);
 
     using Result = fat12::PathSearch::Result;
+    using Stop = fat12::CopyReport::Stop;
     const fat12::PathSearch found =
         fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::AsWritten);
     switch (found.result) {
-        case Result::Found:
-            return CopyFile(found.entry, found.fileName, progress);
+        case Result::Found: {
+            const auto fat = ReadFat();
+            if (!fat) {
+                met.stop = Stop::FatUnreadable;
+                return Outcome::Failed;
+            }
+            const CString name = options.naming == fat12::OutputNaming::Trimmed
+                                     ? fat12::TrimmedName(found.fileName)
+                                     : found.fileName;
+            return CopyFile(found.entry, name, *fat, progress, met, options);
+        }
         case Result::EmptyPath:
+            met.stop = Stop::EmptyPath;
             MessageBox(kEmptyPath, kWizardCaption, MB_OK);
             return Outcome::Failed;
         case Result::BadFormat:
+            met.stop = Stop::BadFormat;
             MessageBox(kBadFormat, nullptr, MB_OK);
             return Outcome::Failed;
         case Result::DirectoryUnreadable:
+            met.stop = Stop::DirectoryUnreadable;
             MessageBox(kDirectoryDamaged, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
         case Result::NotFound:
             break;
     }
     // Not found, or the path ended with a directory and names no file.
+    met.stop = Stop::NotFound;
     MessageBox(kNotFound, kFailedCaption, MB_OK | MB_ICONEXCLAMATION);
     return Outcome::Failed;
 }
 
-Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fileName,
-                                 CProgressCtrl& progress) {
-    const std::uint32_t wholeSectors = std::min(entry.size / kSectorBytes, kDataSectors);
-    const std::uint32_t sectors = std::min(
-        entry.size / kSectorBytes + (entry.size % kSectorBytes != 0 ? 1 : 0), kDataSectors);
-    const int top = static_cast<int>(wholeSectors) + 1;
+std::optional<fat12::FatTable> CFileRecoverer::ReadFat() {
+    return fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::Yes);
+}
 
-    const auto fat = fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::Yes);
-    if (!fat) {
-        return Outcome::Failed;
-    }
+Outcome CFileRecoverer::RecoverEntry(const fat12::DirEntry& entry, const CString& outputName,
+                                     const fat12::FatTable& fat, CProgressCtrl& progress,
+                                     fat12::CopyReport* report, const fat12::CopyOptions& options) {
+    fat12::CopyReport local;
+    fat12::CopyReport& met = report ? *report : local;
+    met = {};
+    progress.SetRange32(0, 0);
+    progress.OffsetPos(0);
+    return CopyFile(entry, outputName, fat, progress, met, options);
+}
+
+Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fileName,
+                                 const fat12::FatTable& fat, CProgressCtrl& progress,
+                                 fat12::CopyReport& report, const fat12::CopyOptions& options) {
+    using End = fat12::CopyReport::End;
+    const std::uint32_t wholeSectors = std::min(entry.size / kSectorBytes, kDataSectors);
+    const std::uint32_t sizeSectors =
+        entry.size / kSectorBytes + (entry.size % kSectorBytes != 0 ? 1 : 0);
+    const std::uint32_t sectors = std::min(sizeSectors, kDataSectors);
+    const int top = static_cast<int>(wholeSectors) + 1;
+    // Where the output ends: the whole sectors, or the size in the entry.
+    const std::uint64_t limit = options.length == fat12::OutputLength::EntrySize
+                                    ? std::uint64_t{entry.size}
+                                    : std::uint64_t{sectors} * kSectorBytes;
+    report.entrySize = entry.size;
+    report.sectorsWanted = sectors;
+    report.secondFatCopyUsed = fat.SecondCopyUsed();
 
     progress.SetRange32(0, top);
     progress.SetStep(1);
     const auto output = COutputFile::Create(fileName);
     if (!output) {
+        report.stop = fat12::CopyReport::Stop::CannotCreate;
         MessageBox(kCannotOpen, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }
+    report.stop = fat12::CopyReport::Stop::Copied;
+    report.outputName = output->Name();
 
     int cluster = entry.firstCluster;
-    for (std::uint32_t written = 0; written < sectors;) {
-        const auto sector = m_sectorAccess.ReadSectors(fat12::ClusterToChs(cluster), 1, false);
+    std::uint32_t written = 0;
+    while (written < sectors) {
+        const fat12::Chs at = fat12::ClusterToChs(cluster);
+        const auto sector = m_sectorAccess.ReadSectors(at, 1, false);
         if (!sector) {
             if (MessageBox(kSectorUnreadable, kErrorCaption, MB_OKCANCEL | MB_ICONEXCLAMATION) ==
                 IDCANCEL) {
+                report.end = End::Cancelled;
                 output->Close();
                 return Outcome::Cancelled;
             }
             continue;
         }
         progress.StepIt();
-        if (!output->Write(sector->Data(), kSectorBytes)) {
+        const std::uint64_t offset = std::uint64_t{written} * kSectorBytes;
+        const auto bytes = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kSectorBytes, limit > offset ? limit - offset : 0));
+        if (!output->Write(sector->Data(), bytes)) {
+            report.end = End::WriteError;
             MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
         }
+        if (sector->IsUnread(0)) {
+            report.filler.push_back({written, fat12::LinearSector(at)});
+        }
         ++written;
-        const unsigned next = fat->NextInChain(cluster);
+        report.sectorsWritten = written;
+        report.bytesWritten += bytes;
+        const unsigned next = fat.NextInChain(cluster);
+        if (written < sectors) {
+            if (fat.IsUnread(cluster)) {
+                report.guesses.push_back({cluster, written});
+            } else if (next < fat12::kEndOfChain &&
+                       (next < fat12::kFirstDataCluster || next > fat12::kLastDataCluster)) {
+                report.badLinks.push_back({cluster, next, written});
+            }
+        }
         if (next >= fat12::kEndOfChain) {
+            if (written < sectors) {
+                report.end = fat12::EntryInFat(cluster) ? End::ChainEnd : End::Bound;
+            }
             break;
         }
         cluster = static_cast<int>(next);
     }
+    if (written == sectors && sectors < sizeSectors) {
+        report.end = End::Bound;
+    }
     if (!output->Close()) {
+        report.end = End::WriteError;
         MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }

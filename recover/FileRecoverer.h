@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "floppy/CopyReport.h"
+#include "floppy/FatTable.h"
 #include "floppy/Outcome.h"
 #include "floppy/SectorAccess.h"
 #include "platform/ui/Wnd.h"
@@ -15,12 +19,29 @@ class CFileRecoverer : public CWnd {
 public:
     CFileRecoverer();
 
-    Outcome RecoverByPath(CString path, CProgressCtrl& progress);
+    // Finds the file at path and copies it into the current directory. When report is given it
+    // receives what the recovery met; the messages shown are the same either way, and so are
+    // the output's bytes up to the entry's size, whatever the options.
+    Outcome RecoverByPath(CString path, CProgressCtrl& progress,
+                          fat12::CopyReport* report = nullptr,
+                          const fat12::CopyOptions& options = {});
+
+    // The FAT as a recovery reads it: the first copy, with the second for what fails. None when
+    // neither copy gives a buffer.
+    std::optional<fat12::FatTable> ReadFat();
+
+    // Copies the file of an entry that a listing met, under a bare output name, with a FAT read
+    // once by ReadFat for many files: the copy that RecoverByPath makes, messages and all.
+    Outcome RecoverEntry(const fat12::DirEntry& entry, const CString& outputName,
+                         const fat12::FatTable& fat, CProgressCtrl& progress,
+                         fat12::CopyReport* report = nullptr,
+                         const fat12::CopyOptions& options = {});
 
 private:
     // Copies the file of a found entry along its FAT chain into the current directory.
     Outcome CopyFile(const fat12::DirEntry& entry, const CString& fileName,
-                     CProgressCtrl& progress);
+                     const fat12::FatTable& fat, CProgressCtrl& progress, fat12::CopyReport& report,
+                     const fat12::CopyOptions& options);
 
     CSectorAccess m_sectorAccess;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/drive/SimulatedDrive.h"
 #include "tests/support/Scripted.h"
 #include "tools/Fat12Builder.h"
@@ -73,6 +75,58 @@ TEST(FatTable, WithTheSectorFallbackAFailedSectorComesFromTheSecondCopy) {
     EXPECT_EQ(fat->NextInChain(kLastInFirstSector), 0x123u);
 }
 
+// A run transferred as one fails whole: the second copy is then read, and only what neither
+// copy gives stays unread. The per-sector path has tried the second copy already and reads
+// nothing more.
+TEST(FatTable, WithTheFallbackAFailedWholeRunIsMendedFromTheSecondCopy) {
+    const struct {
+        const char* what;
+        bool perSector;
+        std::vector<std::uint32_t> bad;
+        bool unread;              // the entries of the first FAT sector
+        unsigned inSecondSector;  // the entry of a cluster in the second FAT sector
+        bool secondCopyUsed;
+        std::size_t fatReads;  // per-sector: distinct requests; whole-run: transfers
+    } cases[] = {
+        // The whole run failed: all of it comes from the second copy, or stays unread.
+        {"whole run, the first copy", false, {1}, false, 0x987, true, 2},
+        {"whole run, both copies", false, {1, 10}, true, kInSecondSector + 1, false, 2},
+        // Only the failed sector.
+        {"per sector, the first copy", true, {1}, false, 0x789, true, 10},
+        {"per sector, both copies", true, {1, 10}, true, 0x789, false, 10},
+    };
+    for (const auto& c : cases) {
+        Fat12Builder disk = DiskWithEntries();
+        disk.SetFatEntry(kInSecondSector, 0x987, Copy::Second);
+        drive::SimulatedDrive drive(disk.Image());
+        drive.SetPerSectorChannelOffered(c.perSector);
+        for (std::uint32_t s : c.bad) {
+            drive.FailSector(s);
+        }
+        drive::ScopedDriveA driveA(drive);
+        CSectorAccess access;
+        const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
+        ASSERT_TRUE(fat) << c.what;
+
+        EXPECT_EQ(fat->IsUnread(kLastInFirstSector), c.unread) << c.what;
+        if (!c.unread) {
+            EXPECT_EQ(fat->NextInChain(kLastInFirstSector), 0x123u) << c.what;
+        }
+        EXPECT_EQ(fat->NextInChain(kInSecondSector), c.inSecondSector) << c.what;
+        EXPECT_EQ(fat->SecondCopyUsed(), c.secondCopyUsed) << c.what;
+        std::set<std::uint32_t> distinct;
+        std::size_t runs = 0;
+        for (const auto& e : drive.Log()) {
+            if (e.event == drive::SimulatedDrive::Event::Request) {
+                distinct.insert(e.sector);
+            } else if (e.event == drive::SimulatedDrive::Event::RawRead) {
+                ++runs;
+            }
+        }
+        EXPECT_EQ(c.perSector ? distinct.size() : runs, c.fatReads) << c.what;
+    }
+}
+
 TEST(FatTable, WhenTheFirstCopyGivesNoBufferTheSecondIsReadWhole) {
     Fat12Builder disk = DiskWithEntries();
     disk.SetFatEntry(kInSecondSector, 0x987, Copy::Second);
@@ -87,6 +141,7 @@ TEST(FatTable, WhenTheFirstCopyGivesNoBufferTheSecondIsReadWhole) {
     ASSERT_TRUE(fat);
 
     EXPECT_EQ(fat->NextInChain(kInSecondSector), 0x987u);
+    EXPECT_TRUE(fat->SecondCopyUsed());
 }
 
 TEST(FatTable, NeitherCopyGivesABuffer) {

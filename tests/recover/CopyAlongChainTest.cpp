@@ -331,7 +331,7 @@ TEST_F(CopyAlongChain, AFatEntryReadFromNeitherCopyMeansTheNextCluster) {
         std::vector<std::uint32_t> bad;
     } cases[] = {
         {"per sector, both copies", true, {1, 10}},
-        {"raw volume, the first copy", false, {1}},
+        {"raw volume, both copies", false, {1, 10}},
     };
     for (const auto& c : cases) {
         Fat12Builder disk;

@@ -52,6 +52,12 @@ Outcome RecoverTest::Recover(const CString& path) {
     return recoverer.RecoverByPath(path, m_progress);
 }
 
+Outcome RecoverTest::Recover(const CString& path, fat12::CopyReport& report,
+                             const fat12::CopyOptions& options) {
+    CFileRecoverer recoverer;
+    return recoverer.RecoverByPath(path, m_progress, &report, options);
+}
+
 void RecoverTest::ExpectRecovered() {
     m_user.AnswerBox("\nFile Recovered !\n", IDOK, "Recovery Wizard !!",
                      MB_OK | MB_ICONINFORMATION);

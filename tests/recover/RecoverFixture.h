@@ -42,6 +42,9 @@ private:
 class RecoverTest : public testing::Test, protected DiskInDriveA {
 protected:
     Outcome Recover(const CString& path);
+    // The same with what the engine met, and the caller's options.
+    Outcome Recover(const CString& path, fat12::CopyReport& report,
+                    const fat12::CopyOptions& options = {});
 
     // The answers for the usual boxes.
     void ExpectRecovered();

@@ -96,4 +96,33 @@ TEST_F(ToolMadeDisk, AFragmentedFileWhoseFatEntryReadsAsTwoSpaces) {
     ExpectRecoveredAs("W.BIN", "W.BIN", Bytes(1024, 200));
 }
 
+// A fragmented file, with the sector of the first FAT copy that holds its chain unreadable: both
+// transfer paths take the chain from the second copy and give what mcopy reads from the sound
+// disk, byte for byte.
+TEST_F(ToolMadeDisk, AFragmentedFileWithTheFirstFatCopyUnreadableOnBothPaths) {
+    for (int n = 0; n < 30; ++n) {
+        Copy("F" + std::to_string(n), Bytes(1024 * (n % 3 + 1), static_cast<std::uint8_t>(n)));
+    }
+    ASSERT_TRUE(RunTool("mdel -i disk.img ::F2 ::F7 ::F11 ::F16 ::F20 ::F25"));
+    const std::vector<std::uint8_t> original = Bytes(40000, 99);
+    Copy("FRAG.BIN", original);
+    std::filesystem::create_directory("mc");
+    ASSERT_TRUE(RunTool("mcopy -i disk.img ::FRAG.BIN mc/FRAG.BIN"));
+    ASSERT_EQ(ReadFile("mc/FRAG.BIN"), original);
+    for (const bool perSector : {true, false}) {
+        auto& sim = InsertImage();
+        sim.SetPerSectorChannelOffered(perSector);
+        sim.FailSector(1);
+        ExpectRecovered();
+        fat12::CopyReport report;
+
+        EXPECT_EQ(Recover("FRAG.BIN", report, {fat12::OutputLength::EntrySize}), Outcome::Succeeded)
+            << perSector;
+
+        EXPECT_EQ(m_dir.Read("FRAG.BIN"), ReadFile("mc/FRAG.BIN")) << perSector;
+        EXPECT_TRUE(report.secondFatCopyUsed) << perSector;
+        EXPECT_FALSE(report.Damaged()) << perSector;
+    }
+}
+
 }  // namespace

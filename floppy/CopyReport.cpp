@@ -1,0 +1,31 @@
+#include "floppy/CopyReport.h"
+
+namespace fat12 {
+
+CString TrimmedName(const CString& name) {
+    std::vector<CString> parts(1);
+    for (char ch : name) {
+        if (ch == '.') {
+            parts.emplace_back();
+        } else {
+            parts.back() += ch;
+        }
+    }
+    for (CString& part : parts) {
+        part.erase(part.find_last_not_of(' ') + 1);
+    }
+    while (parts.size() > 1 && parts.back().empty()) {
+        parts.pop_back();
+    }
+    CString trimmed = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        trimmed += "." + parts[i];
+    }
+    return trimmed;
+}
+
+bool CopyReport::Damaged() const {
+    return !filler.empty() || !guesses.empty() || !badLinks.empty() || end != End::Size;
+}
+
+}  // namespace fat12
