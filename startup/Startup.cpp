@@ -57,17 +57,25 @@ std::optional<std::string> Startup::InstallDriveA(drive::IDrive* given) {
     return std::nullopt;
 }
 
+void ReportOnStreams(const std::string& text, bool error) {
+    (error ? std::cerr : std::cout) << text;
+}
+
 int RunProgram(const std::string& description, int argc, char** argv,
-               const std::function<int(char* argv0)>& run) {
+               const std::function<int(char* argv0)>& run, const Report& report) {
     Startup start(description, argc, argv, "Print the version and exit");
     const ParsedCommandLine parsed = start.Parse();
     if (!parsed.proceed) {
-        std::cout << parsed.output;
-        std::cerr << parsed.error;
+        if (!parsed.output.empty()) {
+            report(parsed.output, false);
+        }
+        if (!parsed.error.empty()) {
+            report(parsed.error, true);
+        }
         return parsed.exitCode == 0 ? 0 : kBadCommandLine;
     }
     if (const auto error = start.InstallDriveA()) {
-        std::cerr << AfxGetAppName() << ": " << *error << '\n';
+        report(AfxGetAppName() + ": " + *error + "\n", true);
         return kBadCommandLine;
     }
     return run(argc > 0 ? argv[0] : nullptr);

@@ -63,11 +63,16 @@ private:
     std::optional<drive::ScopedDriveA> m_driveA;
 };
 
+// Shows help, the version or an error (error true) where the program's user sees it.
+using Report = std::function<void(const std::string& text, bool error)>;
+// On the standard streams: output to standard output, errors to standard error.
+void ReportOnStreams(const std::string& text, bool error);
+
 // The windowed program's start: the command line and drive A: as above, help, version and errors
-// on the standard streams, then run(argv[0]) with drive A: installed; run installs the backend
-// and runs the application object. Returns run's status, or 0 after help or the version, or
-// kBadCommandLine.
+// reported (on the standard streams unless the program has none), then run(argv[0]) with drive
+// A: installed; run installs the backend and runs the application object. Returns run's status,
+// or 0 after help or the version, or kBadCommandLine.
 int RunProgram(const std::string& description, int argc, char** argv,
-               const std::function<int(char* argv0)>& run);
+               const std::function<int(char* argv0)>& run, const Report& report = ReportOnStreams);
 
 }  // namespace startup

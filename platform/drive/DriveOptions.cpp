@@ -8,6 +8,9 @@
 
 #include "platform/drive/BadSectorMap.h"
 #include "platform/drive/DeviceDrive.h"
+#ifdef _WIN32
+#include "platform/drive/win32/Win32Drive.h"
+#endif
 
 namespace drive {
 namespace {
@@ -28,6 +31,14 @@ OpenedDrive OpenDrive(const DriveOptions& options) {
         return Failure("--transfer must be per-sector or whole-run, not \"" + options.transfer +
                        "\"");
     }
+#ifdef _WIN32
+    if (options.drive == kSystemDriveA) {
+        if (!options.badMap.empty()) {
+            return Failure("--bad-map needs an image file given with --drive");
+        }
+        return OpenedDrive{std::make_unique<Win32Drive>(transfer == Transfer::PerSector), {}};
+    }
+#endif
     struct stat st {};
     if (::stat(options.drive.c_str(), &st) != 0) {
         return Failure(options.drive + ": " + std::strerror(errno));

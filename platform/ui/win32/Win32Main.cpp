@@ -1,0 +1,25 @@
+#include "platform/ui/win32/Win32Main.h"
+
+#include "platform/ui/App.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/win32/Native.h"
+#include "platform/ui/win32/Win32Backend.h"
+
+namespace ui::win32 {
+
+int Run(char*) {
+    InitializeWindows();
+    Win32Backend backend;
+    ui::SetBackend(&backend);
+    if (CWinApp* app = AfxGetApp()) {
+        app->InitInstance();
+    }
+    ui::SetBackend(nullptr);
+    return 0;
+}
+
+void ReportInBox(const std::string& text, bool error) {
+    ShowMessageBox(nullptr, text, AfxGetAppName(), MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION));
+}
+
+}  // namespace ui::win32
