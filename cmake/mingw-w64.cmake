@@ -21,7 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Without the runtime linked in, the programs die under Wine for want of its DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests run under Wine; a 64-bit Wine runs the 64-bit build only.
-if(QUORVANE_MINGW_ARCH STREQUAL "x86_64" AND EXISTS /usr/lib/wine/wine64)
+# Tests run under Wine (in the prefix that scripts/wine-prefix makes); a 64-bit Wine runs the
+# 64-bit build only.
+if(QUORVANE_MINGW_ARCH STREQUAL "x86_64")
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
 endif()
