@@ -32,8 +32,8 @@ void PutDword(std::vector<std::uint16_t>& words, DWORD value) {
 // A text of the template: UTF-16, which the system converts from the ANSI code page itself.
 void PutString(std::vector<std::uint16_t>& words, const std::string& text) {
     if (!text.empty()) {
-        const int length = MultiByteToWideChar(CP_ACP, 0, text.data(),
-                                               static_cast<int>(text.size()), nullptr, 0);
+        const int length =
+            MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
         std::wstring wide(static_cast<std::size_t>(length), L'\0');
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                             length);
@@ -225,7 +225,7 @@ private:
                 return TRUE;
             default:
                 return ControlMessage(self->m_events, dialog, message, wParam, lParam) ? TRUE
-                                                                                        : FALSE;
+                                                                                       : FALSE;
         }
     }
 
@@ -283,8 +283,9 @@ public:
 
     void SetActivePage(int index) override {
         if (m_top == nullptr || index < 0 ||
-            index == static_cast<int>(SendMessageA(m_top, PSM_HWNDTOINDEX,
-                                                   reinterpret_cast<WPARAM>(PropSheet_GetCurrentPageHwnd(m_top)), 0))) {
+            index == static_cast<int>(SendMessageA(
+                         m_top, PSM_HWNDTOINDEX,
+                         reinterpret_cast<WPARAM>(PropSheet_GetCurrentPageHwnd(m_top)), 0))) {
             return;
         }
         m_bMirroring = true;
@@ -310,8 +311,7 @@ private:
     }
 
     bool IsFrameDialog(HWND window) const override {
-        return std::find(m_pageWindows.begin(), m_pageWindows.end(), window) !=
-               m_pageWindows.end();
+        return std::find(m_pageWindows.begin(), m_pageWindows.end(), window) != m_pageWindows.end();
     }
 
     static INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -579,8 +579,8 @@ void SetListContent(Window window, const ListContent& content) {
 std::vector<int> SelectedRows(Window list) {
     std::vector<int> rows;
     int row = -1;
-    while ((row = static_cast<int>(SendMessageA(H(list), LVM_GETNEXTITEM,
-                                                static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0) {
+    while ((row = static_cast<int>(SendMessageA(H(list), LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                                LVNI_SELECTED))) >= 0) {
         rows.push_back(row);
     }
     return rows;
@@ -626,8 +626,8 @@ void SetIcon(Window top, int iconId) {
     HINSTANCE module = GetModuleHandleA(nullptr);
     for (auto [which, cx, cy] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
                                  std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
-        HANDLE icon = LoadImageA(module, MAKEINTRESOURCEA(iconId), IMAGE_ICON,
-                                 GetSystemMetrics(cx), GetSystemMetrics(cy), LR_SHARED);
+        HANDLE icon = LoadImageA(module, MAKEINTRESOURCEA(iconId), IMAGE_ICON, GetSystemMetrics(cx),
+                                 GetSystemMetrics(cy), LR_SHARED);
         SendMessageA(H(top), WM_SETICON, static_cast<WPARAM>(which),
                      reinterpret_cast<LPARAM>(icon));
     }
@@ -654,8 +654,8 @@ void DropQueuedInput() {
     }
 }
 
-int MessageBox(Window owner, const std::string& text, const std::string& caption,
-               std::uint32_t type) {
+int ShowMessageBox(Window owner, const std::string& text, const std::string& caption,
+                   std::uint32_t type) {
     return MessageBoxA(H(owner), text.c_str(), caption.c_str(), type);
 }
 

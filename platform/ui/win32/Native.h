@@ -18,7 +18,16 @@ namespace ui::win32 {
 using Window = void*;
 
 // The window class of a dialog item.
-enum class ItemClass { PushButton, AutoRadioButton, Edit, Static, GroupBox, Picture, Progress, ListView };
+enum class ItemClass {
+    PushButton,
+    AutoRadioButton,
+    Edit,
+    Static,
+    GroupBox,
+    Picture,
+    Progress,
+    ListView
+};
 
 struct ItemSpec {
     int id;
@@ -137,8 +146,8 @@ void AddSystemMenuItems(Window top, const std::vector<MenuItem>& items);
 // Drops the keys and clicks queued so far, so that they cannot answer what comes next.
 void DropQueuedInput();
 
-int MessageBox(Window owner, const std::string& text, const std::string& caption,
-               std::uint32_t type);
+int ShowMessageBox(Window owner, const std::string& text, const std::string& caption,
+                   std::uint32_t type);
 // The chosen folder's path (empty when it has none) and display name; nullopt when cancelled.
 std::optional<std::pair<std::string, std::string>> BrowseForFolder(Window owner,
                                                                    const std::string& title,

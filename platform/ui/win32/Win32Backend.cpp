@@ -14,7 +14,7 @@ namespace ui::win32 {
 namespace {
 
 // Notification codes of buttons and edit boxes.
-constexpr int kClicked = 0;      // BN_CLICKED
+constexpr int kClicked = 0;         // BN_CLICKED
 constexpr int kEditChange = 0x300;  // EN_CHANGE
 
 ItemClass ClassOf(ui::ControlKind kind) {
@@ -40,11 +40,11 @@ ItemClass ClassOf(ui::ControlKind kind) {
 }
 
 DialogSpec SpecOf(const ui::DialogTemplate& tmpl) {
-    DialogSpec spec{tmpl.caption, tmpl.x,     tmpl.y,    tmpl.cx,        tmpl.cy,
+    DialogSpec spec{tmpl.caption, tmpl.x,       tmpl.y,    tmpl.cx,        tmpl.cy,
                     tmpl.style,   tmpl.exStyle, tmpl.font, tmpl.pointSize, {}};
     for (const ui::ControlTemplate& control : tmpl.controls) {
-        spec.items.push_back({control.id, ClassOf(control.kind), control.text, control.x,
-                              control.y, control.cx, control.cy, control.style, control.exStyle,
+        spec.items.push_back({control.id, ClassOf(control.kind), control.text, control.x, control.y,
+                              control.cx, control.cy, control.style, control.exStyle,
                               control.bitmapId});
     }
     return spec;
@@ -97,7 +97,8 @@ private:
 // The real window of one modal run of the model, from the start of the run to its end.
 class ModalWindow : public IEvents {
 public:
-    ModalWindow(CWnd& model, Window owner) : m_model(model), m_sheet(dynamic_cast<CPropertySheet*>(&model)) {
+    ModalWindow(CWnd& model, Window owner)
+        : m_model(model), m_sheet(dynamic_cast<CPropertySheet*>(&model)) {
         Mirroring mirroring(m_mirroring);
         if (m_sheet != nullptr) {
             std::vector<PageSpec> pages;
@@ -198,8 +199,8 @@ public:
 
     void ListSelectionChanged(Window dialog, int id) override {
         CWnd* container = ContainerOf(dialog);
-        auto* list = container != nullptr ? dynamic_cast<CListCtrl*>(container->GetDlgItem(id))
-                                          : nullptr;
+        auto* list =
+            container != nullptr ? dynamic_cast<CListCtrl*>(container->GetDlgItem(id)) : nullptr;
         if (list == nullptr) {
             return;
         }
@@ -328,6 +329,13 @@ private:
     void MirrorControl(CWnd& control) {
         Window window = WindowOf(control);
         if (window == nullptr || !control.HasWindow()) {
+            return;
+        }
+        // While a handler runs, the model passes through states that are not for the screen: an
+        // edit box would lose what is being typed into it, and a listing that inserts every row
+        // at the top would rewrite the list per row. Both are mirrored once the handler returns.
+        if (m_busy && (control.GetKind() == ui::ControlKind::Edit ||
+                       control.GetKind() == ui::ControlKind::ListView)) {
             return;
         }
         Mirroring mirroring(m_mirroring);
@@ -466,10 +474,9 @@ private:
     std::exception_ptr m_failure;
 };
 
-int Win32Backend::MessageBox(CWnd* owner, const CString& text, const CString& caption,
-                             UINT type) {
+int Win32Backend::MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) {
     DropInputAfterWork();
-    return ui::win32::MessageBox(OwnerFor(owner), text, caption, type);
+    return ShowMessageBox(OwnerFor(owner), text, caption, type);
 }
 
 void Win32Backend::RunModal(CWnd& window) {
