@@ -31,8 +31,8 @@ struct OpenedDrive {
     std::string error;
 };
 // Checks the options: the path must be a regular file of exactly 1,474,560 bytes or a block
-// device (on Windows "A:", the real drive, without a map), and the map must parse. The drive itself is opened only by each sector access, so a
-// floppy may be put in later.
+// device (on Windows "A:", the real drive, without a map), and the map must parse. The drive itself
+// is opened only by each sector access, so a floppy may be put in later.
 OpenedDrive OpenDrive(const DriveOptions& options);
 
 }  // namespace drive

@@ -11,9 +11,9 @@
 #include "floppy/SectorAccess.h"
 #include "platform/drive/win32/Win32Drive.h"
 #include "recover/FileRecoverer.h"
-#include "tests/support/Fat12Builder.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
+#include "tools/Fat12Builder.h"
 
 namespace {
 

@@ -19,7 +19,8 @@ int Run(char*) {
 }
 
 void ReportInBox(const std::string& text, bool error) {
-    ShowMessageBox(nullptr, text, AfxGetAppName(), MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION));
+    ShowMessageBox(nullptr, text, AfxGetAppName(),
+                   MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION));
 }
 
 }  // namespace ui::win32
