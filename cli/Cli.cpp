@@ -4,16 +4,22 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
 
+#include "floppy/CopyReport.h"
+#include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "platform/drive/Drive.h"
 #include "platform/ui/App.h"
@@ -65,17 +71,54 @@ private:
     CString m_strDir;
 };
 
-Outcome Recover(const CString& path) {
+struct Recovery {
+    Outcome outcome;
+    int outputError;  // as CopyReport::outputError
+};
+
+Recovery Recover(const CString& path) {
     CFileRecoverer recoverer;
     CProgressCtrl progress;
-    return recoverer.RecoverByPath(path, progress);
+    fat12::CopyReport report;
+    const Outcome outcome = recoverer.RecoverByPath(path, progress, &report);
+    return {outcome, report.outputError};
+}
+
+void Note(const ConsoleStreams& streams, const std::string& text) {
+    streams.err << AfxGetAppName() << ": " << text << '\n';
+    streams.err.flush();
+}
+
+std::string Plural(int n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // The listing as the page's "Show Recoverable Files" shows it; nullopt when the root directory
-// could not be read.
-std::optional<std::vector<fat12::FileRow>> Listing() {
+// could not be read. What kept files from it is said on standard error (the page says nothing).
+std::optional<std::vector<fat12::FileRow>> Listing(const ConsoleStreams& streams) {
     CSectorAccess access;
-    return RecoverableFiles(access);
+    fat12::WalkDamage damage;
+    auto rows = RecoverableFiles(access, &damage);
+    if (damage.unreadSectors != 0) {
+        Note(streams, Plural(damage.unreadSectors, "directory sector", "directory sectors") +
+                          " could not be read; the files whose entries they hold are not listed");
+    }
+    if (damage.unreadableDirectories != 0 && rows) {
+        Note(streams, Plural(damage.unreadableDirectories, "directory", "directories") +
+                          " could not be read at all and are left out");
+    }
+    if (damage.tooDeep != 0) {
+        Note(streams, Plural(damage.tooDeep, "directory", "directories") + " more than " +
+                          std::to_string(fat12::kMaxWalkDepth) + " levels deep " +
+                          (damage.tooDeep == 1 ? "is" : "are") +
+                          " not listed; a file's path there still recovers");
+    }
+    if (damage.alreadyListed != 0) {
+        Note(streams, Plural(damage.alreadyListed, "directory entry", "directory entries") +
+                          " leading back into a directory already listed (a damaged disk) " +
+                          (damage.alreadyListed == 1 ? "is" : "are") + " not followed");
+    }
+    return rows;
 }
 
 void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path) {
@@ -86,13 +129,13 @@ void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path) {
 }
 
 int List(const ConsoleStreams& streams) {
-    const auto rows = Listing();
+    const auto rows = Listing(streams);
     if (!rows) {
         return kExitFailed;
     }
-    for (const auto& [path, size] : *rows) {
-        NoteIfNotPassedBack(streams, path);
-        streams.out << ShownPath(path, streams.outIsTerminal) << '\t' << size << '\n';
+    for (const auto& row : *rows) {
+        NoteIfNotPassedBack(streams, row.path);
+        streams.out << ShownPath(row.path, streams.outIsTerminal) << '\t' << row.size << '\n';
     }
     streams.out.flush();
     return kExitSucceeded;
@@ -113,6 +156,29 @@ bool Exists(const std::string& name, struct stat& st) {
     return ::lstat(name.c_str(), &st) == 0;
 }
 
+// A sound floppy's files share no cluster, so together they fit in its data area of 2,847
+// sectors (1,457,664 bytes). A damaged FAT can run chains into each other, so a run is allowed
+// four times that; a disk that asks for more (tens of thousands of rows, each a chain through
+// the whole disk) is crafted or garbage, and --all stops before it.
+constexpr std::uint64_t kMostBytesOfARun =
+    4ull * (fat12::kLastDataCluster - fat12::kFirstDataCluster + 1) * fat12::kBytesPerSector;
+
+// The most a row's recovery can write: its size in whole sectors, never more than the data area.
+std::uint64_t MostBytes(const fat12::FileRow& row) {
+    std::int32_t field = 0;
+    std::from_chars(row.size.data(), row.size.data() + row.size.size(), field);
+    const std::uint64_t size = static_cast<std::uint32_t>(field);
+    const std::uint64_t sectors =
+        std::min<std::uint64_t>((size + fat12::kBytesPerSector - 1) / fat12::kBytesPerSector,
+                                fat12::kLastDataCluster - fat12::kFirstDataCluster + 1);
+    return sectors * fat12::kBytesPerSector;
+}
+
+// Errors after which no further file can be written to the destination.
+bool IsFull(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 // recover --all: each row is recovered in a working folder of its own inside the destination,
 // then moved out, so that a file recovered earlier in the run is never replaced by a later row
 // that makes the same name (two directories holding the same name, names that differ only in
@@ -122,7 +188,7 @@ public:
     explicit AllRecovery(const ConsoleStreams& streams) : m_streams(streams) {}
 
     int Run() {
-        const auto rows = Listing();
+        const auto rows = Listing(m_streams);
         if (!rows) {
             return kExitFailed;
         }
@@ -137,12 +203,27 @@ public:
         bool failed = false;
         for (const auto& row : *rows) {
             const CString& path = row.path;
+            const std::string shown = ShownPath(path, m_streams.errIsTerminal);
+            if (const auto earlier = m_starts.find(row.firstCluster); earlier != m_starts.end()) {
+                Note(shown + " is not copied: its chain starts at cluster " +
+                     std::to_string(row.firstCluster) + ", as that of " + earlier->second +
+                     ", recovered earlier in this run");
+                continue;
+            }
+            if (m_written + MostBytes(row) > kMostBytesOfARun) {
+                Note("stopping before " + shown + ": the files of this run would pass " +
+                     std::to_string(kMostBytesOfARun) +
+                     " bytes, four times a floppy's data area, more than the files of any real "
+                     "floppy can need; the files recovered so far stay");
+                failed = true;
+                break;
+            }
             m_streams.out << AfxGetAppName() << ": recovering "
                           << ShownPath(path, m_streams.outIsTerminal) << '\n';
             m_streams.out.flush();
-            Outcome outcome = Outcome::Failed;
+            Recovery recovery{Outcome::Failed, 0};
             if (SetCurrentDir(work)) {
-                outcome = Recover(path);
+                recovery = Recover(path);
                 if (!SetCurrentDir("..")) {
                     Note("cannot go back from " + work + ": " + std::strerror(errno));
                     failed = true;
@@ -151,8 +232,18 @@ public:
             } else {
                 Note("cannot enter " + work + ": " + std::strerror(errno));
             }
-            if (!MoveOut(work) || outcome != Outcome::Succeeded) {
+            if (!MoveOut(work) || recovery.outcome != Outcome::Succeeded) {
                 failed = true;
+            }
+            if (recovery.outcome == Outcome::Succeeded) {
+                m_starts.emplace(row.firstCluster, shown);
+            }
+            if (IsFull(recovery.outputError)) {
+                Note("the destination is full (" +
+                     std::string(std::strerror(recovery.outputError)) +
+                     "): stopping; what was written stays");
+                failed = true;
+                break;
             }
         }
         if (::rmdir(work.c_str()) != 0) {
@@ -181,8 +272,12 @@ private:
         for (const std::string& name : names) {
             const std::string from = work + "/" + name;
             struct stat st {};
+            if (::lstat(from.c_str(), &st) == 0) {
+                m_written += static_cast<std::uint64_t>(st.st_size);
+            }
             const bool made = m_made.count(name) != 0;
-            const bool blocked = !made && Exists(name, st) && !S_ISREG(st.st_mode);
+            const bool driveFile = !made && drive::IsDriveAFile(name);
+            const bool blocked = !made && (driveFile || (Exists(name, st) && !S_ISREG(st.st_mode)));
             if (!made && !blocked) {
                 if (std::rename(from.c_str(), name.c_str()) != 0) {
                     Note("cannot move " + from + " to " + name + ": " + std::strerror(errno));
@@ -213,20 +308,21 @@ private:
             }
             m_made.insert(target);
             Note(name +
-                 (made ? " was already recovered in this run"
-                       : " is there and is not a plain file") +
+                 (made        ? " was already recovered in this run"
+                  : driveFile ? " is drive A:'s own file"
+                              : " is there and is not a plain file") +
                  "; this file is saved as " + target);
         }
         return moved;
     }
 
-    void Note(const std::string& text) {
-        m_streams.err << AfxGetAppName() << ": " << text << '\n';
-        m_streams.err.flush();
-    }
+    void Note(const std::string& text) { cli::Note(m_streams, text); }
 
     const ConsoleStreams& m_streams;
     std::set<std::string> m_made;  // names in the destination that this run has made
+    // The first cluster of each file recovered in this run, with the row's path as shown.
+    std::map<std::uint16_t, std::string> m_starts;
+    std::uint64_t m_written = 0;  // bytes moved into the destination so far
 };
 
 }  // namespace
@@ -311,6 +407,11 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
                                                                         : "unknown command ") +
                                        word);
     }
+    // Every command falls through to the tool's options, so a second command word would be
+    // taken as a command of its own: "recover --all list" must not run the listing.
+    if (const auto commands = app.get_subcommands(); commands.size() > 1) {
+        return UsageError(streams, "unexpected argument " + commands[1]->get_name());
+    }
     if (!list->parsed() && !recover->parsed()) {
         return UsageError(streams, "a COMMAND is required");
     }
@@ -340,8 +441,8 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     if (all) {
         return AllRecovery(streams).Run();
     }
-    return Recover(PathFromArgument(pathArgument)) == Outcome::Succeeded ? kExitSucceeded
-                                                                         : kExitFailed;
+    return Recover(PathFromArgument(pathArgument)).outcome == Outcome::Succeeded ? kExitSucceeded
+                                                                                 : kExitFailed;
 }
 
 }  // namespace cli

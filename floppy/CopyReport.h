@@ -88,6 +88,9 @@ struct CopyReport {
     std::vector<BadLink> badLinks;
     // A FAT sector (or the whole FAT) came from the second copy.
     bool secondFatCopyUsed = false;
+    // The system error number with which the output could not be made (Stop::CannotCreate) or
+    // written (End::WriteError): ENOSPC when the destination is full.
+    int outputError = 0;
 
     // The output holds filler or guessed parts, or less than the entry asks for.
     bool Damaged() const;

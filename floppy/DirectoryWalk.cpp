@@ -26,6 +26,13 @@ public:
             m_visitor.Unreadable(prefix);
             return false;
         }
+        int unread = 0;
+        for (int i = 0; i < buffer->SectorCount(); ++i) {
+            unread += buffer->IsUnread(i) ? 1 : 0;
+        }
+        if (unread != 0) {
+            m_visitor.SectorsUnread(prefix, unread);
+        }
         const BYTE* bytes = buffer->Data();
         for (std::size_t offset = 0; offset + DirEntry::kSize <= buffer->Size();
              offset += DirEntry::kSize) {
@@ -42,7 +49,11 @@ public:
                 // A subdirectory is read as the one sector of its first cluster: its further
                 // clusters would need its chain in the FAT, which a listing does not read, so
                 // only its first 16 entries are seen.
-                if (depth < kMaxWalkDepth && !m_listed.contains(LinearSector(at))) {
+                if (depth >= kMaxWalkDepth) {
+                    m_visitor.NotEntered(prefix, entry, DirectoryVisitor::Bound::TooDeep);
+                } else if (m_listed.contains(LinearSector(at))) {
+                    m_visitor.NotEntered(prefix, entry, DirectoryVisitor::Bound::AlreadyListed);
+                } else {
                     List(prefix + entry.Name() + "\\", at, 1, depth + 1);
                 }
             }
@@ -60,6 +71,10 @@ private:
 
 }  // namespace
 
+void DirectoryVisitor::NotEntered(const CString&, const DirEntry&, Bound) {}
+
+void DirectoryVisitor::SectorsUnread(const CString&, int) {}
+
 bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& prefix,
                    DirectoryVisitor& visitor) {
     return Walk(access, visitor).List(prefix, start, count, 0);
@@ -71,7 +86,7 @@ bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor) {
 
 FileRow RowOf(const CString& prefix, const DirEntry& entry) {
     return {prefix + entry.Name() + "." + entry.Extension(),
-            std::to_string(static_cast<std::int32_t>(entry.size))};
+            std::to_string(static_cast<std::int32_t>(entry.size)), entry.firstCluster};
 }
 
 }  // namespace fat12

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "platform/Types.h"
@@ -22,6 +24,19 @@ public:
     // The directory at prefix gave no buffer; it is left out.
     virtual void Unreadable(const CString& prefix) = 0;
 
+    // Why the walk did not enter a directory that the visitor asked it to.
+    enum class Bound {
+        TooDeep,        // it lies kMaxWalkDepth levels below where the walk started
+        AlreadyListed,  // its sector belongs to a directory this walk has listed (a cycle)
+    };
+    // Told for each such directory entry found in the directory at prefix; nothing is visited
+    // for what lies beyond it. The listings go on as before; a caller that reports damage can
+    // say so.
+    virtual void NotEntered(const CString& prefix, const DirEntry& entry, Bound why);
+    // Told for each directory read whose buffer holds sectors that came back unread (their
+    // bytes are what the failed transfer left, usually spaces, so their entries show nothing).
+    virtual void SectorsUnread(const CString& prefix, int sectors);
+
 protected:
     ~DirectoryVisitor() = default;
 };
@@ -43,12 +58,27 @@ bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& p
 bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor);
 
 // One row of a listing: the file's path, which the engines accept unchanged (the prefix, the 8
-// name bytes, "." and the 3 extension bytes, with their filling spaces), and the size field as a
-// signed decimal.
+// name bytes, "." and the 3 extension bytes, with their filling spaces), the size field as a
+// signed decimal, and the entry's first cluster, where a copy of the file starts.
 struct FileRow {
     CString path;
     CString size;
+    std::uint16_t firstCluster = 0;
     bool operator==(const FileRow&) const = default;
+};
+
+// What a walk met that kept something from a listing: directories not entered at a bound, and
+// directory sectors that came back unread.
+struct WalkDamage {
+    int tooDeep = 0;
+    int alreadyListed = 0;
+    int unreadSectors = 0;
+    int unreadableDirectories = 0;  // reads that gave no buffer at all
+    bool Any() const {
+        return tooDeep != 0 || alreadyListed != 0 || unreadSectors != 0 ||
+               unreadableDirectories != 0;
+    }
+    bool operator==(const WalkDamage&) const = default;
 };
 FileRow RowOf(const CString& prefix, const DirEntry& entry);
 

@@ -1,6 +1,7 @@
 #include "recover/FileRecoverer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 #include "floppy/Fat12.h"
@@ -125,6 +126,7 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
     const auto output = COutputFile::Create(fileName);
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
+        report.outputError = errno;
         MessageBox(kCannotOpen, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }
@@ -151,6 +153,7 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
             std::min<std::uint64_t>(kSectorBytes, limit > offset ? limit - offset : 0));
         if (!output->Write(sector->Data(), bytes)) {
             report.end = End::WriteError;
+            report.outputError = output->LastError();
             MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
         }
@@ -182,6 +185,7 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
     }
     if (!output->Close()) {
         report.end = End::WriteError;
+        report.outputError = output->LastError();
         MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }

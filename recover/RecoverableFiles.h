@@ -12,10 +12,13 @@ class CWnd;
 // every path: every file of a size other than 0, in the order the walk meets them; directories
 // give no row. A directory that gives no buffer is reported in a box owned by pBoxOwner (none
 // for a caller without a window) and left out. False when the starting directory gave none.
+// What kept files from the listing is added up in pDamage, when given.
 bool ListRecoverableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs start, int count,
                           const CString& prefix,
-                          const std::function<void(const fat12::FileRow&)>& onRow);
+                          const std::function<void(const fat12::FileRow&)>& onRow,
+                          fat12::WalkDamage* pDamage = nullptr);
 
 // The rows from the root directory as the page's list shows them: each is inserted at the top,
 // so they come in the reverse of the walk. None when the root directory could not be read.
-std::optional<std::vector<fat12::FileRow>> RecoverableFiles(CSectorAccess& access);
+std::optional<std::vector<fat12::FileRow>> RecoverableFiles(CSectorAccess& access,
+                                                            fat12::WalkDamage* pDamage = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -19,7 +20,12 @@ struct BadSectorMap {
 
 // Parses a mapfile's text; name is the file's name for the error text.
 BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name);
-// Reads and parses the mapfile at path.
+// The largest mapfile read. A map of a 1.44 MB floppy whose status changes at every one of its
+// 2,880 sectors has 2,880 lines of about 30 bytes, under 100 KB; 1 MiB leaves room for comments
+// and wide numbers, and keeps a map that never ends (a device, a huge file) from filling memory.
+constexpr std::size_t kMaxMapBytes = 1024 * 1024;
+
+// Reads and parses the mapfile at path, which must be a regular file of at most kMaxMapBytes.
 BadSectorMap ReadBadSectorMap(const std::string& path);
 
 }  // namespace drive

@@ -38,6 +38,28 @@ bool IsBlockDevice(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode);
 }
 
+int OpenRetrying(const std::string& path, int flags) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens a path for one kind of transfer; a block device with direct I/O. -1 on failure.
+int OpenForTransfer(const std::string& path, int flags) {
+    const int fd = OpenRetrying(path, flags);
+    if (fd < 0 || !IsBlockDevice(fd)) {
+        return fd;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status | O_DIRECT) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 class DeviceChannel : public IPerSectorChannel {
 public:
     DeviceChannel(const DeviceDrive& drive, int fd)
@@ -66,11 +88,20 @@ private:
         }
         const off_t offset = static_cast<off_t>(linear) * DeviceDrive::kSectorBytes;
         if (write) {
+            // Reads never open the drive for writing; a read-only image or a write-protected
+            // disk fails its writes here.
+            if (!m_writeFd) {
+                m_writeFd = std::make_unique<Fd>(OpenForTransfer(m_drive.Path(), O_WRONLY));
+            }
+            if (m_writeFd->Get() < 0) {
+                return false;
+            }
             std::memcpy(m_bounce->bytes, slot, DeviceDrive::kSectorBytes);
         }
         ssize_t done = -1;
         do {
-            done = write ? ::pwrite(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset)
+            done = write ? ::pwrite(m_writeFd->Get(), m_bounce->bytes, DeviceDrive::kSectorBytes,
+                                    offset)
                          : ::pread(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset);
         } while (done < 0 && errno == EINTR);
         if (done != static_cast<ssize_t>(DeviceDrive::kSectorBytes)) {
@@ -83,7 +114,8 @@ private:
     }
 
     const DeviceDrive& m_drive;
-    Fd m_fd;
+    Fd m_fd;                        // for reading
+    std::unique_ptr<Fd> m_writeFd;  // opened by the first write request
     std::unique_ptr<Bounce> m_bounce;
 };
 
@@ -164,14 +196,6 @@ private:
     std::uint32_t m_lastError = 0;
 };
 
-int OpenRetrying(const std::string& path, int flags) {
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 }  // namespace
 
 DeviceDrive::DeviceDrive(std::string path, Transfer transfer, std::set<std::uint32_t> unreadable)
@@ -181,20 +205,9 @@ std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
     if (m_transfer != Transfer::PerSector) {
         return nullptr;
     }
-    // A read-only image or a write-protected disk still reads; its writes then fail.
-    int fd = OpenRetrying(m_path, O_RDWR);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = OpenRetrying(m_path, O_RDONLY);
-    }
+    const int fd = OpenForTransfer(m_path, O_RDONLY);
     if (fd < 0) {
         return nullptr;
-    }
-    if (IsBlockDevice(fd)) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) {
-            ::close(fd);
-            return nullptr;
-        }
     }
     return std::make_unique<DeviceChannel>(*this, fd);
 }
@@ -205,6 +218,10 @@ std::unique_ptr<IRawVolume> DeviceDrive::OpenRawVolume(Access access) {
         return nullptr;
     }
     return std::make_unique<DeviceVolume>(*this, fd, access);
+}
+
+bool DeviceDrive::IsOwnFile(const std::string& path) const {
+    return LeadsToSameFile(path, m_path);
 }
 
 bool DeviceDrive::Transferable(std::uint64_t first, std::uint64_t count) const {

@@ -28,13 +28,15 @@ public:
     const std::set<std::uint32_t>& Unreadable() const { return m_unreadable; }
 
     // On a block device the channel uses direct I/O, a sector at a time, so that the page cache
-    // cannot hide one bad sector behind its readable neighbours. Null when whole-run only, or
-    // when the path cannot be opened.
+    // cannot hide one bad sector behind its readable neighbours. The path is opened for reading;
+    // only the first write request opens it for writing. Null when whole-run only, or when the
+    // path cannot be opened.
     std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() override;
     // Opened read-only or write-only, never created or truncated; on a block device a write is
     // reported only once it has reached the device. A transfer of part of a sector fails with
     // EINVAL and moves nothing.
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
+    bool IsOwnFile(const std::string& path) const override;
 
     // True when linear sectors [first, first + count) are all on the disk and readable.
     bool Transferable(std::uint64_t first, std::uint64_t count) const;

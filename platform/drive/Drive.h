@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Drive A: as the program sees it: two ways to reach its sectors, each opened anew by every
 // sector-access call and closed when the returned object is destroyed.
@@ -57,12 +58,25 @@ public:
     virtual std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() = 0;
     // Null when the volume cannot be opened for that access.
     virtual std::unique_ptr<IRawVolume> OpenRawVolume(Access access) = 0;
+    // True when the system path leads to this drive's own file or device: the same file, a hard
+    // link to it, the name the drive was given, or a node of the same device. Only copying an
+    // image onto the drive may write there; no output may replace such a name. A drive without
+    // a file of its own has none.
+    virtual bool IsOwnFile(const std::string& path) const;
 };
 
 // Drive A: of this process, chosen once at start-up. Before any drive is installed (and after
 // SetDriveA(nullptr)) both paths fail to open.
 IDrive& DriveA();
 void SetDriveA(IDrive* drive);
+
+// True when path leads to the file that own names: the same file or device node (by device and
+// inode), the other's name itself (a link compared as a link), or a device node of the same
+// device. Either path may be a symbolic link; a path that names nothing leads nowhere.
+bool LeadsToSameFile(const std::string& path, const std::string& own);
+
+// True when the system path leads to drive A:'s own file or device (IDrive::IsOwnFile).
+bool IsDriveAFile(const std::string& path);
 
 // Installs a drive for the life of a scope, putting the previous one back afterwards.
 class ScopedDriveA {

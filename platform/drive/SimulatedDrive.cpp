@@ -202,6 +202,10 @@ std::unique_ptr<IRawVolume> SimulatedDrive::OpenRawVolume(Access access) {
     return std::make_unique<SimulatedVolume>(*this, access);
 }
 
+bool SimulatedDrive::IsOwnFile(const std::string& path) const {
+    return LeadsToSameFile(path, m_ownFile);
+}
+
 bool SimulatedDrive::Attempt(std::uint32_t linear, std::uint8_t* slot, bool write) {
     if (linear >= kSectors || (write && m_writeProtected)) {
         return false;

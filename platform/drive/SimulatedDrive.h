@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/drive/Drive.h"
@@ -71,6 +72,10 @@ public:
 
     std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() override;
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
+    // A simulated drive has no file of its own unless a test names one: then that file counts as
+    // the drive's, by its identity, as an image file's does.
+    bool IsOwnFile(const std::string& path) const override;
+    void SetOwnFile(std::string path) { m_ownFile = std::move(path); }
 
 private:
     friend class SimulatedChannel;
@@ -97,6 +102,7 @@ private:
     int m_failOpensFirst = 0;
     int m_failOpensCount = 0;
     std::vector<LogEntry> m_log;
+    std::string m_ownFile;
 };
 
 }  // namespace drive

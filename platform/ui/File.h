@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/Afx.h"
+#include "platform/ui/detail/Replacement.h"
 
 // The class library's exceptions: the stand-in throws them where the class library would, and
 // the program catches them where its callers would (by reference).
@@ -63,7 +66,9 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     // False (and the cause in pError) when the file cannot be opened; a directory cannot. The
-    // share modes are not enforced (Linux has no such locks).
+    // share modes are not enforced (Linux has no such locks). modeCreate for writing makes a new
+    // file that replaces the old one on Close (or destruction), so no existing file is written
+    // through; drive A:'s own file is never opened this way (access denied).
     bool Open(const CString& fileName, UINT nOpenFlags, CFileException* pError = nullptr);
     // The number of bytes read, 0 at the end of the file; throws CFileException on an I/O error.
     UINT Read(void* buffer, UINT count);
@@ -77,5 +82,6 @@ public:
 private:
     int m_fd = -1;
     CString m_strFileName;
+    std::unique_ptr<ui::detail::Replacement> m_replacement;  // modeCreate for writing
     bool m_bWritten = false;  // opened for writing: Close flushes to the device
 };

@@ -1,6 +1,5 @@
 #include "platform/ui/Runtime.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "platform/ui/Cp1252.h"
+#include "platform/ui/detail/Replacement.h"
 
 namespace {
 
@@ -72,33 +72,30 @@ CString OutputFileName(const CString& bareName) {
 
 std::unique_ptr<COutputFile> COutputFile::Create(const CString& bareName) {
     CString name = OutputFileName(bareName);
-    // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO planted under the name is refused, not used.
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    auto file = ui::detail::Replacement::Begin(name);
+    if (!file) {
         return nullptr;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<COutputFile>(new COutputFile(fd, std::move(name)));
+    return std::unique_ptr<COutputFile>(new COutputFile(std::move(*file), std::move(name)));
 }
 
-COutputFile::COutputFile(int fd, CString name) : m_fd(fd), m_name(std::move(name)) {}
+COutputFile::COutputFile(ui::detail::Replacement file, CString name)
+    : m_file(std::move(file)), m_name(std::move(name)) {}
 
-COutputFile::~COutputFile() {
-    Close();
-}
+COutputFile::~COutputFile() = default;
 
 bool COutputFile::Write(const void* data, std::size_t bytes) {
     const char* p = static_cast<const char*>(data);
     while (bytes > 0) {
-        ssize_t n = write(m_fd, p, bytes);
+        ssize_t n = write(m_file.Fd(), p, bytes);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
+            m_nError = errno;
             return false;
         }
         p += n;
@@ -108,11 +105,9 @@ bool COutputFile::Write(const void* data, std::size_t bytes) {
 }
 
 bool COutputFile::Close() {
-    if (m_fd < 0) {
-        return true;
+    if (!m_file.Commit()) {
+        m_nError = errno;
+        return false;
     }
-    bool ok = fsync(m_fd) == 0 || errno == EINVAL;
-    ok = close(m_fd) == 0 && ok;
-    m_fd = -1;
-    return ok;
+    return true;
 }

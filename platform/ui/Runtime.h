@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/Afx.h"
+#include "platform/ui/detail/Replacement.h"
 
 // What the runtime library gives the program: the current directory and output files opened by
 // a bare name for writing in binary mode.
@@ -27,11 +28,14 @@ bool SetCurrentDir(const CString& directory);
 // something else replaced by "_" (a separator, a control byte, a name made only of dots).
 CString OutputFileName(const CString& bareName);
 
-// A file created in the current directory by a bare name, replacing a plain file of that name;
-// it never follows a link and never opens anything but a plain file.
+// A file created in the current directory by a bare name, replacing a plain file of that name
+// without a question. It is written as a new file that takes the name when it is closed (or
+// destroyed), so no existing file is ever written: a hard link under the name is replaced, not
+// written through. A name that holds anything but a plain file, or that leads to drive A:'s own
+// file, is never replaced.
 class COutputFile {
 public:
-    // Null when the file cannot be created.
+    // Null when the file cannot be created (errno says why).
     static std::unique_ptr<COutputFile> Create(const CString& bareName);
     ~COutputFile();
     COutputFile(const COutputFile&) = delete;
@@ -39,13 +43,17 @@ public:
 
     // False when not every byte reached the file (a full disk, an I/O error).
     bool Write(const void* data, std::size_t bytes);
-    // False when the file could not be flushed and closed cleanly.
+    // Puts the file under its name with what it holds. False when it could not be flushed, or
+    // could not take its name (then nothing is left of it).
     bool Close();
 
     const CString& Name() const { return m_name; }
+    // The system error number of the last Write or Close that failed; 0 when none failed.
+    int LastError() const { return m_nError; }
 
 private:
-    COutputFile(int fd, CString name);
-    int m_fd;
+    COutputFile(ui::detail::Replacement file, CString name);
+    ui::detail::Replacement m_file;
     CString m_name;
+    int m_nError = 0;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -262,6 +263,73 @@ TEST(CliBinary, VersionAndHelp) {
     const Shell help = Bash("\"$CLI\" --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("recover PATH"), std::string::npos) << help.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The drive's image lies in the destination under the name of a file on the disk: recovering
+// that file, one by one or with --all, never replaces or writes the image, whatever name or link
+// reaches it.
+TEST(CliBinary, TheDrivesOwnImageInTheDestinationIsNeverReplaced) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("DATA.BIN", Bytes(700, 5));
+    disk.AddFile("COPY.BIN", Bytes(300, 6));
+    ASSERT_TRUE(disk.WriteImage("DATA.BIN"));
+    std::filesystem::create_hard_link("DATA.BIN", "COPY    .BIN");
+    const std::string image = ReadFile("DATA.BIN");
+
+    const Shell one = Bash("\"$CLI\" --drive DATA.BIN recover DATA.BIN");
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err, "Quorvane Error ...: Error openig file for writing ...can't open file !!\n");
+    const Shell linked = Bash("\"$CLI\" --drive DATA.BIN recover 'COPY    .BIN'");
+    EXPECT_EQ(linked.status, 1);
+
+    const Shell all = Bash("\"$CLI\" --drive DATA.BIN recover --all");
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.err,
+              "quorvane-cli: COPY    .BIN is drive A:'s own file; this file is saved as "
+              "COPY    ~2.BIN\n");
+    EXPECT_EQ(ReadFile("DATA.BIN"), image);
+    EXPECT_EQ(ReadFile("COPY    .BIN"), image);
+    EXPECT_EQ(std::filesystem::hard_link_count("DATA.BIN"), 2u);
+    EXPECT_EQ(ReadFile("COPY    ~2.BIN"), Padded(Bytes(300, 6)));
+    EXPECT_EQ(ReadFile("DATA    .BIN"), Padded(Bytes(700, 5)));
+}
+
+// A destination that fills up stops --all at the first file that finds no room, with one
+// message and status 1; what was written stays. The destination is a small file system of its
+// own, mounted in a user namespace.
+TEST(CliBinary, AFullDestinationStopsTheRunAtOnce) {
+    TempDir dir;
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no user namespace to mount a small file system in";
+    }
+    Fat12Builder disk;
+    for (int i = 0; i < 6; ++i) {
+        disk.AddFile("F" + std::to_string(i) + ".BIN",
+                     Bytes(200 * 512, static_cast<std::uint8_t>(i)));
+    }
+    ASSERT_TRUE(disk.WriteImage("disk.img"));
+    std::filesystem::create_directory("small");
+    const Shell run = Bash(
+        "unshare -rm bash -c 'mount -t tmpfs -o size=256k none small && "
+        "\"$CLI\" --drive disk.img --dest small recover --all; echo \"status $?\"; ls -A small; "
+        "du -b small/* | cut -f1'");
+    EXPECT_NE(run.out.find("status 1\n"), std::string::npos) << run.out << run.err;
+    // 256 KB takes two files of 100 KB and part of a third.
+    EXPECT_EQ(run.err,
+              "Quorvane Error ...: Error writing file ...the recovered file is incomplete !!\n"
+              "quorvane-cli: the destination is full (No space left on device): stopping; what "
+              "was written stays\n");
+    // F5 and F4 whole, F3 as far as it got.
+    EXPECT_NE(run.out.find("status 1\nF3      .BIN\nF4      .BIN\nF5      .BIN\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\n102400\n102400\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("recovering F2"), std::string::npos) << run.out;
 }
 
 }  // namespace

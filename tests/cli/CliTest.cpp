@@ -341,6 +341,113 @@ TEST_F(CliTest, AllFailsWhenTheListingCannotRead) {
     EXPECT_TRUE(m_dir.Names().empty());
 }
 
+// A row whose chain starts where a file recovered earlier in the run started is not copied
+// again: on a crafted disk every row can be the same chain through the whole disk.
+TEST_F(CliTest, AllCopiesAChainStartOnlyOnceAndNamesTheEarlierFile) {
+    auto dup = m_disk.AddDirectory("DUP");
+    const int start = m_disk.AddFile("SHARED.BIN", Bytes(2000, 7)).ClusterList().front();
+    m_disk.AddFile(dup, "TWIN.BIN", Bytes(600, 8)).FirstCluster(static_cast<std::uint16_t>(start));
+    const Result r = RunTool({"recover", "--all"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    // The list: SHARED.BIN (met last) comes first and is copied; DUP\\TWIN.BIN is skipped.
+    EXPECT_EQ(r.err,
+              "quorvane-cli: DUP     \\TWIN    .BIN is not copied: its chain starts at "
+              "cluster " +
+                  std::to_string(start) +
+                  ", as that of SHARED  .BIN, recovered earlier in this run\n");
+    EXPECT_EQ(m_dir.Read("SHARED  .BIN"), Padded(Bytes(2000, 7)));
+    EXPECT_FALSE(m_dir.Exists("TWIN    .BIN"));
+    EXPECT_EQ(r.out.find("recovering DUP"), std::string::npos);
+}
+
+// 40 rows, each claiming the whole data area along one chain: the run stops before the row that
+// would take it past four data areas, with the files written so far in place.
+TEST(CliAll, StopsBeforePassingWhatNoRealFloppyNeeds) {
+    TempDir dir;
+    Fat12Builder disk;
+    std::vector<int> chain;
+    for (int c = 2; c <= 2848; ++c) {
+        chain.push_back(c);
+    }
+    disk.AddFile("WHOLE.BIN", Bytes(2847 * 512, 1)).Clusters(chain);
+    for (int i = 0; i < 40; ++i) {
+        disk.AddEntry(disk.Root(), "F" + std::to_string(100 + i) + "    BIN", 0x20)
+            .FirstCluster(static_cast<std::uint16_t>(2 + i))
+            .Size(2847 * 512);
+    }
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"recover", "--all"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    const std::string stop =
+        "quorvane-cli: stopping before F135    .BIN: the files of this run would pass 5830656 "
+        "bytes, four times a floppy's data area, more than the files of any real floppy can "
+        "need; the files recovered so far stay\n";
+    EXPECT_EQ(r.err, stop);
+    std::uintmax_t total = 0;
+    for (const std::string& name : dir.Names()) {
+        total += std::filesystem::file_size(dir.Path() / name);
+    }
+    EXPECT_EQ(dir.Names().size(), 4u);
+    EXPECT_LE(total, 5830656u);
+}
+
+TEST_F(CliTest, ListSaysWhatKeptFilesFromIt) {
+    // A directory whose sector cannot be read, and one that leads back to the root.
+    auto lost = m_disk.AddDirectory("LOST");
+    m_disk.AddFile(lost, "GONE.TXT", Bytes(100, 9));
+    m_disk.AddEntry(m_disk.Root(), "LOOP       ", 0x10).FirstCluster(0);
+    Drive().FailSector(static_cast<std::uint32_t>(lost.Sector()));
+    const Result r = RunTool({"list"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.err,
+              "quorvane-cli: 1 directory sector could not be read; the files whose entries they "
+              "hold are not listed\n"
+              "quorvane-cli: 1 directory entry leading back into a directory already listed (a "
+              "damaged disk) is not followed\n");
+    EXPECT_EQ(r.out.find("GONE"), std::string::npos);
+}
+
+TEST(CliList, ADiskWhoseEverySectorFailsSaysSo) {
+    TempDir dir;
+    SimulatedDrive drive(Fat12Builder().Image());
+    for (std::uint32_t s = 0; s < 2880; ++s) {
+        drive.FailSector(s);
+    }
+    const Result r = RunTool({"list"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "quorvane-cli: 14 directory sectors could not be read; the files whose entries they "
+              "hold are not listed\n");
+}
+
+TEST(CliList, DirectoriesBelowTheDepthBoundAreNamed) {
+    TempDir dir;
+    Fat12Builder disk;
+    Fat12Builder::Entry at = disk.Root();
+    for (int level = 0; level < 34; ++level) {
+        at = disk.AddDirectory(at, "D" + std::to_string(level));
+    }
+    disk.AddFile(at, "DEEP.TXT", Bytes(10, 1));
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"list"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.err,
+              "quorvane-cli: 1 directory more than 32 levels deep is not listed; a file's path "
+              "there still recovers\n");
+}
+
+// Options end at "--": a listed row that begins with "-" is given back unchanged after it.
+TEST(CliPaths, ARowBeginningWithADashRecoversAfterTheEndOfOptions) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("-DASH.TXT", Bytes(100, 3));
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"recover", "--", "-DASH   .TXT"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    EXPECT_EQ(dir.Read("-DASH   .TXT"), Padded(Bytes(100, 3)));
+}
+
 TEST(CliPaths, OddBytesInNamesPassBackToRecover) {
     TempDir dir;
     Fat12Builder disk;
@@ -490,6 +597,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownOption", {"--fast", "list"}, "unknown option --fast"},
         UsageCase{"UnknownOptionOfACommand", {"list", "--long"}, "unknown option --long"},
         UsageCase{"ExtraArgument", {"list", "A.TXT"}, "unexpected argument A.TXT"},
+        UsageCase{"CommandAfterAll", {"recover", "--all", "list"}, "unexpected argument list"},
+        UsageCase{"CommandAfterList", {"list", "recover", "A.TXT"}, "unexpected argument recover"},
+        UsageCase{"SecondPath", {"recover", "A.TXT", "B.TXT"}, "unexpected argument B.TXT"},
         UsageCase{"RecoverWithoutPath", {"recover"}, "recover needs a PATH or --all"},
         UsageCase{"PathAndAll", {"recover", "A.TXT", "--all"}, "PATH excludes --all"},
         UsageCase{"YesAndNo", {"--yes", "--no", "list"}, "--yes excludes --no"},

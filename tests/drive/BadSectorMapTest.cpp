@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <string>
 
 #include "tests/support/TempDir.h"
 
@@ -135,8 +138,42 @@ TEST(BadSectorMap, AFileThatCannotBeReadIsNamed) {
     EXPECT_EQ(drive::ReadBadSectorMap("missing.map").error,
               "bad-sector map missing.map: No such file or directory");
     EXPECT_EQ(drive::ReadBadSectorMap(dir.Path().string()).error,
-              "bad-sector map " + dir.Path().string() + ": Is a directory");
+              "bad-sector map " + dir.Path().string() + " is not a regular file");
     EXPECT_FALSE(drive::ReadBadSectorMap("missing.map").ok);
+}
+
+// A map that never ends (a device), one that blocks (a FIFO nobody writes to) and one too large
+// for any floppy are refused at once, without reading them whole.
+TEST(BadSectorMap, OnlyARegularFileOfASaneSizeIsRead) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo("pipe.map", 0600), 0);
+    for (const std::string path : {"/dev/zero", "pipe.map"}) {
+        const drive::BadSectorMap map = drive::ReadBadSectorMap(path);
+        EXPECT_FALSE(map.ok) << path;
+        EXPECT_EQ(map.error, "bad-sector map " + path + " is not a regular file");
+    }
+
+    // The largest map read: a map whose status changes at every sector, padded with comments
+    // up to the bound, still reads.
+    std::string text = Mapfile("");
+    for (std::uint32_t s = 0; s < 2880; ++s) {
+        text += std::to_string(s * 512) + " 512 " + (s % 2 == 0 ? "+" : "-") + "\n";
+    }
+    const std::string comment = "# padding\n";
+    while (text.size() + comment.size() <= drive::kMaxMapBytes) {
+        text += comment;
+    }
+    text.append(drive::kMaxMapBytes - text.size(), '\n');
+    ASSERT_EQ(text.size(), drive::kMaxMapBytes);
+    std::ofstream("largest.map", std::ios::binary) << text;
+    const drive::BadSectorMap largest = drive::ReadBadSectorMap("largest.map");
+    ASSERT_TRUE(largest.ok) << largest.error;
+    EXPECT_EQ(largest.unreadable.size(), 1440u);
+
+    std::ofstream("huge.map", std::ios::binary) << text << "#";
+    EXPECT_EQ(drive::ReadBadSectorMap("huge.map").error,
+              "bad-sector map huge.map is larger than 1048576 bytes, far more than the map of a "
+              "1.44 MB floppy can hold");
 }
 
 }  // namespace

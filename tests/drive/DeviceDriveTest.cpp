@@ -12,6 +12,7 @@
 #include "tests/drive/DriveHelpers.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteWatch.h"
 
 namespace {
 
@@ -195,6 +196,58 @@ TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheErrno) {
     access.WriteSectors(1, 1, 2, 18, data.data());  // linear 90 to 107
     EXPECT_TRUE(access.m_bSectorError);
     EXPECT_EQ(ReadFile(m_path), m_image);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceDriveTest, ReadingNeverOpensTheDriveForWriting) {
+    WriteWatch watch(m_path);
+    for (Transfer transfer : {Transfer::PerSector, Transfer::WholeRun}) {
+        DeviceDrive drive(m_path.string(), transfer);
+        drive::ScopedDriveA driveA(drive);
+        CSectorAccess access;
+        ASSERT_NE(access.ReadSectors(0, 1, 0, 18, true), nullptr);
+    }
+    EXPECT_EQ(watch.Events(), "");
+
+    // The first write request opens it for writing.
+    DeviceDrive drive(m_path.string(), Transfer::PerSector);
+    auto channel = drive.OpenPerSectorChannel();
+    ASSERT_NE(channel, nullptr);
+    Bytes sector(kSector);
+    EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, sector.data(), 5));
+    EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT26, sector.data(), 6));
+    channel.reset();
+    EXPECT_EQ(watch.Events(), "written, opened for writing");
+    EXPECT_EQ(SectorOf(ReadFile(m_path), 6), SectorOf(m_image, 5));
+}
+
+TEST_F(DeviceDriveTest, ItsOwnFileIsKnownByEveryNameThatLeadsToIt) {
+    const auto other = m_dir.Path() / "other.img";
+    WriteFile(other, m_image);
+    std::filesystem::create_hard_link(m_path, m_dir.Path() / "hard.img");
+    std::filesystem::create_symlink(m_path, m_dir.Path() / "soft.img");
+    std::filesystem::create_symlink(other, m_dir.Path() / "elsewhere.img");
+
+    DeviceDrive drive(m_path.string(), Transfer::PerSector);
+    EXPECT_TRUE(drive.IsOwnFile(m_path.string()));
+    EXPECT_TRUE(drive.IsOwnFile((m_dir.Path() / "hard.img").string()));
+    EXPECT_TRUE(drive.IsOwnFile((m_dir.Path() / "soft.img").string()));
+    EXPECT_TRUE(drive.IsOwnFile((m_dir.Path() / "." / "floppy.img").string()));
+    EXPECT_FALSE(drive.IsOwnFile(other.string()));
+    EXPECT_FALSE(drive.IsOwnFile((m_dir.Path() / "elsewhere.img").string()));
+    EXPECT_FALSE(drive.IsOwnFile((m_dir.Path() / "none.img").string()));
+
+    // A drive named by a link owns the link's name too, not only what it leads to.
+    DeviceDrive linked((m_dir.Path() / "soft.img").string(), Transfer::PerSector);
+    EXPECT_TRUE(linked.IsOwnFile((m_dir.Path() / "soft.img").string()));
+    EXPECT_TRUE(linked.IsOwnFile(m_path.string()));
+    EXPECT_FALSE(linked.IsOwnFile(other.string()));
+
+    drive::ScopedDriveA driveA(drive);
+    EXPECT_TRUE(drive::IsDriveAFile((m_dir.Path() / "hard.img").string()));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
          "/dev/null is neither a floppy image file nor a block device"},
         {{"floppy.img", "missing.map", "per-sector"},
          "bad-sector map missing.map: No such file or directory"},
-        {{"floppy.img", ".", "per-sector"}, "bad-sector map .: Is a directory"},
+        {{"floppy.img", ".", "per-sector"}, "bad-sector map . is not a regular file"},
         {{"floppy.img", "broken.map", "per-sector"},
          "bad-sector map broken.map, line 2: expected \"pos size status\""},
         {{"floppy.img", "", "whole"}, "--transfer must be per-sector or whole-run, not \"whole\""},

@@ -125,7 +125,9 @@ TEST(DirectoryWalk, RowsCarryThePathAsTheEnginesTakeItAndTheSizeAsASignedDecimal
     entry.name = {'R', 'E', 'A', 'D', 'M', 'E', ' ', ' '};
     entry.ext = {' ', ' ', ' '};
     entry.size = 0xFFFFFFFFu;
-    EXPECT_EQ(fat12::RowOf("DIR1    \\", entry), (fat12::FileRow{"DIR1    \\README  .   ", "-1"}));
+    entry.firstCluster = 77;
+    EXPECT_EQ(fat12::RowOf("DIR1    \\", entry),
+              (fat12::FileRow{"DIR1    \\README  .   ", "-1", 77}));
 }
 
 }  // namespace

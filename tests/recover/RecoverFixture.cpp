@@ -40,8 +40,16 @@ void RecordingUser::ProgressChanged(CWnd& progress) {
         }
     }
     if (m_watch) {
+        // The output is written as a new hidden file beside its name, which it takes when it is
+        // closed: while that file is there, its length is the one being written.
+        std::filesystem::path watched = *m_watch;
         std::error_code ec;
-        const auto size = std::filesystem::file_size(*m_watch, ec);
+        for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+            if (entry.path().filename().string().starts_with(".quorvane-")) {
+                watched = entry.path();
+            }
+        }
+        const auto size = std::filesystem::file_size(watched, ec);
         state += ec ? " no file" : " file " + std::to_string(size);
     }
     m_events.push_back(state);

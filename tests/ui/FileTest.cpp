@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "platform/drive/SimulatedDrive.h"
 
 #include "platform/ui/Wnd.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteWatch.h"
 
 namespace {
 
@@ -29,6 +35,70 @@ TEST(File, WritesReadsAndReplaces) {
     EXPECT_EQ(std::string(buffer, 4), "abcd");
     EXPECT_EQ(in.Read(buffer, 4), 2u) << "the short last read";
     EXPECT_EQ(in.Read(buffer, 4), 0u) << "the end of the file";
+}
+
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file opened to be created is a new file that takes the name on Close: a hard link under the
+// name is replaced, not written through; a symbolic link is followed, and the file it leads to
+// is the one replaced.
+TEST(File, CreatingReplacesTheFileAndNeverWritesThroughALink) {
+    TempDir dir;
+    std::ofstream("other.img") << "another file";
+    std::filesystem::create_hard_link("other.img", "hard.img");
+    std::ofstream("target.img") << "the old target";
+    std::filesystem::create_symlink("target.img", "soft.img");
+
+    for (const char* name : {"hard.img", "soft.img"}) {
+        CFile out;
+        ASSERT_TRUE(out.Open(name, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+            << name;
+        out.Write("new", 3);
+        out.Close();
+    }
+
+    EXPECT_EQ(Contents("other.img"), "another file");
+    EXPECT_EQ(Contents("hard.img"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink("soft.img"));
+    EXPECT_EQ(Contents("target.img"), "new");
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"hard.img", "other.img", "soft.img", "target.img"}));
+}
+
+TEST(File, DriveAsOwnFileIsNeverOpenedForWriting) {
+    TempDir dir;
+    std::ofstream("floppy.img") << "the drive's image";
+    std::filesystem::create_hard_link("floppy.img", "again.img");
+    drive::SimulatedDrive sim;
+    sim.SetOwnFile((dir.Path() / "floppy.img").string());
+    drive::ScopedDriveA driveA(sim);
+    WriteWatch watch(dir.Path() / "floppy.img");
+
+    for (const char* name : {"floppy.img", "again.img"}) {
+        for (UINT flags : {CFile::modeCreate | CFile::modeWrite, UINT{CFile::modeWrite},
+                           CFile::modeCreate | CFile::modeReadWrite}) {
+            CFile out;
+            CFileException error;
+            EXPECT_FALSE(out.Open(name, flags, &error)) << name << " " << flags;
+            EXPECT_EQ(error.m_cause, CFileException::accessDenied) << name << " " << flags;
+        }
+    }
+    CFile in;
+    EXPECT_TRUE(in.Open("floppy.img", CFile::modeRead)) << "reading it is another matter";
+
+    EXPECT_EQ(watch.Events(), "");
+    EXPECT_EQ(Contents("floppy.img"), "the drive's image");
+}
+
+TEST(File, SomethingThatIsNoFileIsWrittenInPlace) {
+    CFile out;
+    ASSERT_TRUE(out.Open("/dev/null", CFile::modeCreate | CFile::modeWrite));
+    out.Write("gone", 4);
+    out.Close();
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST(File, OpenFailuresNameTheirCauseAndTheFile) {

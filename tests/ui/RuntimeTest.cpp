@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/drive/SimulatedDrive.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteWatch.h"
 
 TEST(OutputFileName, KeepsPlainNamesAndReplacesWhatCouldEscape) {
     struct Case {
@@ -47,6 +56,116 @@ TEST(OutputFile, ReplacesAPlainFileButNeverFollowsALink) {
 
     std::filesystem::create_directory(dir.Path() / "DIR.EXT");
     EXPECT_EQ(COutputFile::Create("DIR.EXT"), nullptr);
+}
+
+std::string Text(const std::vector<unsigned char>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(OutputFile, AHardLinkUnderTheNameIsReplacedNotWrittenThrough) {
+    TempDir dir;
+    const auto outside = dir.Path() / "outside";
+    std::filesystem::create_directory(outside);
+    std::ofstream(outside / "precious") << "kept as it was";
+    std::filesystem::create_hard_link(outside / "precious", dir.Path() / "MYFILE.EXT");
+
+    auto file = COutputFile::Create("MYFILE.EXT");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Write("recovered", 9));
+    EXPECT_EQ(Text(dir.Read("MYFILE.EXT")), "kept as it was") << "the name changes on Close";
+    EXPECT_TRUE(file->Close());
+
+    EXPECT_EQ(Text(dir.Read("MYFILE.EXT")), "recovered");
+    EXPECT_EQ(ReadText(outside / "precious"), "kept as it was");
+    EXPECT_EQ(std::filesystem::hard_link_count(outside / "precious"), 1u);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"MYFILE.EXT", "outside"}))
+        << "no new file is left beside it";
+}
+
+TEST(OutputFile, APartlyWrittenFileTakesItsNameWhenDestroyed) {
+    TempDir dir;
+    std::ofstream("PART.TXT") << "an older, longer file";
+    {
+        auto file = COutputFile::Create("PART.TXT");
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->Write("half", 4));
+    }
+    EXPECT_EQ(Text(dir.Read("PART.TXT")), "half");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"PART.TXT"});
+}
+
+TEST(OutputFile, TakesThePermissionsOfAFileMadeByName) {
+    TempDir dir;
+    const mode_t previous = umask(022);
+    auto file = COutputFile::Create("MODE.TXT");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Close());
+    umask(previous);
+    EXPECT_EQ(std::filesystem::status("MODE.TXT").permissions(), std::filesystem::perms(0644));
+}
+
+// Drive A:'s own image, under the output's name itself, through a hard link, or as the name the
+// drive was given (a link that leads to the image), is never replaced and never written.
+TEST(OutputFile, NeverReplacesDriveAsOwnFile) {
+    TempDir dir;
+    const auto images = dir.Path() / "images";
+    std::filesystem::create_directory(images);
+    const auto image = images / "floppy.img";
+    std::ofstream(image) << "the drive's image";
+    std::filesystem::create_symlink(image, images / "drive-link");
+
+    struct Case {
+        const char* how;
+        std::filesystem::path drivePath;
+        std::function<void()> plant;
+    } cases[] = {
+        {"the image itself in the destination", dir.Path() / "DATA.BIN",
+         [&] { std::filesystem::copy_file(image, dir.Path() / "DATA.BIN"); }},
+        {"a hard link to the image", image,
+         [&] { std::filesystem::create_hard_link(image, dir.Path() / "DATA.BIN"); }},
+        {"the drive named through the link in the destination", dir.Path() / "DATA.BIN",
+         [&] { std::filesystem::create_symlink(image, dir.Path() / "DATA.BIN"); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.Path() / "DATA.BIN");
+        c.plant();
+        drive::SimulatedDrive sim;
+        sim.SetOwnFile(c.drivePath.string());
+        drive::ScopedDriveA driveA(sim);
+        const auto target = std::filesystem::canonical(c.drivePath);
+        WriteWatch watch(target);
+
+        EXPECT_EQ(COutputFile::Create("DATA.BIN"), nullptr) << c.how;
+
+        EXPECT_EQ(watch.Events(), "") << c.how;
+        EXPECT_EQ(ReadText(target), "the drive's image") << c.how;
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::symlink_status(dir.Path() / "DATA.BIN")))
+            << c.how;
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"DATA.BIN", "images"})) << c.how;
+    }
+}
+
+TEST(OutputFile, AFileOfTheDrivesNamePutThereWhileWritingIsNotReplaced) {
+    TempDir dir;
+    std::ofstream("floppy.img") << "the drive's image";
+    drive::SimulatedDrive sim;
+    drive::ScopedDriveA driveA(sim);
+    auto file = COutputFile::Create("OUT.BIN");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Write("data", 4));
+    std::filesystem::create_hard_link("floppy.img", "OUT.BIN");
+    sim.SetOwnFile((dir.Path() / "floppy.img").string());
+
+    EXPECT_FALSE(file->Close());
+
+    EXPECT_EQ(ReadText("floppy.img"), "the drive's image");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"OUT.BIN", "floppy.img"}));
 }
 
 TEST(CurrentDirectory, SetAndGet) {

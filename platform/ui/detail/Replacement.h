@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ui::detail {
+
+// An output file written as a new file beside the name it is for, which takes that name when it
+// is committed: no file that exists is ever opened for writing, so a hard link planted under the
+// name is replaced rather than written through, and what the name held stays whole until the
+// new file is complete. Nothing is ever made under a name that leads to drive A:'s own file.
+class Replacement {
+public:
+    // The new file for target (a system path, bare or not). Refused (errno set) when target
+    // exists as anything but a plain file, or leads to drive A:'s own file.
+    static std::optional<Replacement> Begin(const std::string& target);
+
+    Replacement(Replacement&& other) noexcept;
+    Replacement& operator=(Replacement&&) = delete;
+    Replacement(const Replacement&) = delete;
+    ~Replacement();
+
+    // The new file's descriptor, open for writing.
+    int Fd() const { return m_fd; }
+    // Flushes and closes the new file and renames it over the target, replacing a plain file;
+    // what was written stays, as a partly written file would. False (errno set) when that fails:
+    // the new file is then removed. Does nothing a second time.
+    bool Commit();
+
+private:
+    Replacement(int fd, std::string temporary, std::string target);
+
+    int m_fd;
+    std::string m_temporary;
+    std::string m_target;
+};
+
+// A target that an output may replace: nothing there, or a plain file that is not drive A:'s.
+// False with errno set otherwise.
+bool MayReplace(const std::string& target);
+
+}  // namespace ui::detail
