@@ -4,6 +4,8 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include "platform/ui/Wnd.h"
+
 namespace ui::wx {
 
 wxImage DecodeImage(const ui::ImageResource& resource) {
@@ -36,6 +38,22 @@ wxIconBundle IconBundle(int iconId) {
         bundle.AddIcon(icon);
     }
     return bundle;
+}
+
+}  // namespace ui::wx
+
+namespace ui::wx {
+
+HICON TitleIcon(const CWnd* window) {
+    for (const CWnd* source : {window, static_cast<const CWnd*>(AfxGetMainWnd())}) {
+        if (source != nullptr) {
+            if (HICON icon =
+                    source->GetIcon(true) ? source->GetIcon(true) : source->GetIcon(false)) {
+                return icon;
+            }
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace ui::wx

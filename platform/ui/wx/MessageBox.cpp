@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/iconbndl.h>
 #include <wx/msgdlg.h>
 
 #include "platform/ui/wx/Text.h"
@@ -60,9 +61,11 @@ int MessageBoxResult(int wxId, UINT type) {
     }
 }
 
-int ShowMessageBox(wxWindow* parent, const CString& text, const CString& caption, UINT type) {
+int ShowMessageBox(wxWindow* parent, const CString& text, const CString& caption, UINT type,
+                   const wxIconBundle& titleIcons) {
     const long style = MessageBoxStyle(type);
     wxGenericMessageDialog box(parent, ToWx(text), ToWx(caption), style | wxCENTRE);
+    box.SetIcons(titleIcons);
     if (parent == nullptr) {
         // Without this a box with no owner would attach itself to some other window, which may be
         // minimised.

@@ -324,7 +324,7 @@ void TopWindow::ReflectTop() {
     if (GetTitle() != title) {
         SetTitle(title);
     }
-    HICON icon = m_model.GetIcon(true) ? m_model.GetIcon(true) : m_model.GetIcon(false);
+    HICON icon = TitleIcon(&m_model);
     if (icon != m_icon) {
         m_icon = icon;
         if (icon != nullptr) {

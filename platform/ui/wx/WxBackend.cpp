@@ -10,6 +10,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/wx/Images.h"
 #include "platform/ui/wx/MessageBox.h"
 #include "platform/ui/wx/Text.h"
 #include "platform/ui/wx/TopWindow.h"
@@ -35,7 +36,7 @@ wxString Wildcard(const CString& filter) {
 
 int WxBackend::MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) {
     DrainInput();
-    return ShowMessageBox(ParentFor(owner), text, caption, type);
+    return ShowMessageBox(ParentFor(owner), text, caption, type, TitleIcons(owner));
 }
 
 void WxBackend::RunModal(CWnd& window) {
@@ -78,8 +79,11 @@ void WxBackend::ProgressChanged(CWnd& progress) {
 std::optional<ITEMIDLIST> WxBackend::BrowseForFolder(CWnd* owner, const CString& title, UINT) {
     DrainInput();
     // The toolkit's folder chooser offers only folders of the file system.
-    wxDirDialog chooser(ParentFor(owner), ToWx(title), wxEmptyString,
+    // It opens in the current directory, which is the destination folder, where the platform's
+    // browser would open on the desktop: a path typed from there is what the person sees.
+    wxDirDialog chooser(ParentFor(owner), ToWx(title), wxGetCwd(),
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    chooser.SetIcons(TitleIcons(owner));
     if (chooser.ShowModal() != wxID_OK) {
         return std::nullopt;
     }
@@ -99,6 +103,7 @@ std::optional<CString> WxBackend::ChooseFile(const CFileDialog& dialog) {
     }
     wxFileDialog chooser(ParentFor(dialog.Owner()), wxFileSelectorPromptStr, wxEmptyString,
                          ToWx(dialog.InitialFileName()), Wildcard(dialog.Filter()), style);
+    chooser.SetIcons(TitleIcons(dialog.Owner()));
     if (chooser.ShowModal() != wxID_OK) {
         return std::nullopt;
     }
@@ -109,6 +114,11 @@ std::optional<CString> WxBackend::ChooseFile(const CFileDialog& dialog) {
         path += "." + ToWx(dialog.DefaultExtension());
     }
     return PathText(path);
+}
+
+wxIconBundle WxBackend::TitleIcons(const CWnd* owner) const {
+    HICON icon = TitleIcon(owner != nullptr ? owner->TopLevel() : nullptr);
+    return icon != nullptr ? IconBundle(icon->id) : wxIconBundle();
 }
 
 TopWindow* WxBackend::WindowOf(const CWnd* window) const {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Backend.h"
 
+class wxIconBundle;
 class wxWindow;
 
 // The backend of the program: real windows that mirror the model, and a person's input turned
@@ -28,6 +29,8 @@ private:
     // The window a box or a picker sits over: its owner's, else the innermost running one,
     // unless that is minimised.
     wxWindow* ParentFor(const CWnd* owner) const;
+    // The icons of a box's or a picker's title bar: its owner's, else the program's.
+    wxIconBundle TitleIcons(const CWnd* owner) const;
     // Before a box or a picker: what was typed during the work must not answer it.
     void DrainInput();
 
