@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+#include "cli/ImageCommands.h"
 #include "floppy/CopyReport.h"
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
@@ -39,7 +40,12 @@ constexpr const char* kCommands =
     "Commands:\n"
     "  list                  the recoverable-file listing\n"
     "  recover PATH          recover the file at PATH on the floppy\n"
-    "  recover --all         recover every file of the recoverable listing\n";
+    "  recover --all         recover every file of the recoverable listing\n"
+    "  make-image FILE       make an image file of the floppy\n"
+    "  make-image --rescue MAPFILE  every sector that reads; the others mapped in MAPFILE\n"
+    "  make-image --retries N  with --rescue: N more reads of an unreadable sector\n"
+    "  copy-image FILE       write an image file onto the floppy\n"
+    "  copy-image --verify   then read every track back and compare\n";
 
 std::string Usage(const std::string& name) {
     const std::string indent(name.size() + 8, ' ');
@@ -386,6 +392,8 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
         // The footer lists the commands in their usual form.
         command->fallthrough()->group("");
     }
+    ImageCommands images;
+    AddImageCommands(app, images);
 
     const startup::ParsedCommandLine parsed = start.Parse();
     if (!parsed.proceed) {
@@ -403,8 +411,9 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
         if (word.size() > 1 && word[0] == '-') {
             return UsageError(streams, "unknown option " + word);
         }
-        return UsageError(streams, (list->parsed() || recover->parsed() ? "unexpected argument "
-                                                                        : "unknown command ") +
+        return UsageError(streams, (list->parsed() || recover->parsed() || images.Parsed()
+                                        ? "unexpected argument "
+                                        : "unknown command ") +
                                        word);
     }
     // Every command falls through to the tool's options, so a second command word would be
@@ -412,7 +421,7 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     if (const auto commands = app.get_subcommands(); commands.size() > 1) {
         return UsageError(streams, "unexpected argument " + commands[1]->get_name());
     }
-    if (!list->parsed() && !recover->parsed()) {
+    if (!list->parsed() && !recover->parsed() && !images.Parsed()) {
         return UsageError(streams, "a COMMAND is required");
     }
     if (recover->parsed() && pathOption->count() == 0 && !all) {
@@ -437,6 +446,9 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     ui::console::CConsoleBackend backend(streams, answer, quiet);
     if (list->parsed()) {
         return List(streams);
+    }
+    if (images.Parsed()) {
+        return RunImageCommand(images, streams);
     }
     if (all) {
         return AllRecovery(streams).Run();

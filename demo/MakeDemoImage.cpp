@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive/BadSectorMap.h"
 #include "tools/Fat12Builder.h"
 
 namespace {
@@ -119,31 +120,6 @@ std::vector<std::uint8_t> FloppyBitmap() {
     return bmp;
 }
 
-// A ddrescue mapfile of the whole disk in which the given sectors (in increasing order) are bad.
-std::string Mapfile(const std::vector<int>& badSectors) {
-    std::string map =
-        "# Mapfile. Created by quorvane-make-demo\n"
-        "# current_pos  current_status  current_pass\n"
-        "0x00000000     +               1\n"
-        "#      pos        size  status\n";
-    auto area = [&map](long pos, long size, char status) {
-        char line[64];
-        std::snprintf(line, sizeof line, "0x%08lX  0x%08lX  %c\n", pos, size, status);
-        map += line;
-    };
-    long pos = 0;
-    for (int sector : badSectors) {
-        const long bad = static_cast<long>(sector) * Fat12Builder::kSectorBytes;
-        if (bad > pos) {
-            area(pos, bad - pos, '+');
-        }
-        area(bad, Fat12Builder::kSectorBytes, '-');
-        pos = bad + Fat12Builder::kSectorBytes;
-    }
-    area(pos, Fat12Builder::kDiskBytes - pos, '+');
-    return map;
-}
-
 bool WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -172,7 +148,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane-make-demo: cannot write %s\n", argv[1]);
         return 1;
     }
-    if (!WriteText(argv[2], Mapfile({kFirstFatSector, letter.Sector(1)}))) {
+    if (!WriteText(argv[2],
+                   drive::FormatBadSectorMap({static_cast<std::uint32_t>(kFirstFatSector),
+                                              static_cast<std::uint32_t>(letter.Sector(1))},
+                                             "quorvane-make-demo"))) {
         std::fprintf(stderr, "quorvane-make-demo: cannot write %s\n", argv[2]);
         return 1;
     }

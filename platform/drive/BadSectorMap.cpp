@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -213,6 +214,30 @@ BadSectorMap ReadBadSectorMap(const std::string& path) {
         return failed;
     }
     return ParseBadSectorMap(text, path);
+}
+
+std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable,
+                               const std::string& creator) {
+    // The status line: at the disk's start, pass 1 finished ("+").
+    std::string map = "# Mapfile. Created by " + creator +
+                      "\n"
+                      "# current_pos  current_status  current_pass\n"
+                      "0x00000000     +               1\n"
+                      "#      pos        size  status\n";
+    const auto area = [&map](std::uint32_t first, std::uint32_t end, bool bad) {
+        char line[64];
+        std::snprintf(line, sizeof line, "0x%08X  0x%08X  %c\n", first * kSectorBytes,
+                      (end - first) * kSectorBytes, bad ? '-' : '+');
+        map += line;
+    };
+    std::uint32_t first = 0;
+    for (std::uint32_t s = 1; s <= kSectors; ++s) {
+        if (s == kSectors || unreadable.contains(s) != unreadable.contains(first)) {
+            area(first, s, unreadable.contains(first));
+            first = s;
+        }
+    }
+    return map;
 }
 
 }  // namespace drive

@@ -28,4 +28,10 @@ constexpr std::size_t kMaxMapBytes = 1024 * 1024;
 // Reads and parses the mapfile at path, which must be a regular file of at most kMaxMapBytes.
 BadSectorMap ReadBadSectorMap(const std::string& path);
 
+// The mapfile of a finished pass over the whole 1.44 MB disk: "+" for the sectors read, "-" for
+// the unreadable ones (linear numbers; those beyond the disk are left out), adjacent sectors of
+// one status as one area. creator names the program in the first comment.
+std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable,
+                               const std::string& creator);
+
 }  // namespace drive

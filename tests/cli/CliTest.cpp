@@ -7,37 +7,13 @@
 #include <sstream>
 
 #include "platform/drive/SimulatedDrive.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
 #include "tools/Fat12Builder.h"
 
 namespace {
 
 using drive::SimulatedDrive;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-struct Console {
-    std::string input;
-    bool terminal = false;
-};
-
-Result RunTool(const std::vector<std::string>& args, drive::IDrive* drive, Console console = {}) {
-    std::vector<const char*> argv{"quorvane-cli"};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    std::istringstream in(console.input);
-    const ui::console::ConsoleStreams streams{
-        out, err, in, console.terminal, console.terminal, console.terminal};
-    const int status = cli::RunCli(static_cast<int>(argv.size()), argv.data(), streams, drive);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<unsigned char> Padded(std::vector<std::uint8_t> bytes) {
     bytes.resize((bytes.size() + 511) / 512 * 512, 0);

@@ -39,7 +39,7 @@ complete_line() {
 }
 
 cd "$work"
-complete_line 'quorvane-cli ' 'list recover'
+complete_line 'quorvane-cli ' 'copy-image list make-image recover'
 complete_line 'quorvane-cli re' 'recover'
 complete_line 'quorvane-cli --d' '--dest --drive'
 complete_line 'quorvane-cli --transfer ' 'per-sector whole-run'
@@ -49,9 +49,13 @@ complete_line 'quorvane-cli --bad-map disk.m' 'disk.map'
 complete_line 'quorvane-cli --dest r' 'raw rescued'
 complete_line 'quorvane-cli --dest d' ''
 # A flag takes no value: the next word is a command again.
-complete_line 'quorvane-cli --yes ' 'list recover'
+complete_line 'quorvane-cli --yes ' 'copy-image list make-image recover'
 complete_line 'quorvane-cli --drive disk.img l' 'list'
 complete_line 'quorvane-cli --drive disk.img recover --a' '--all'
+complete_line 'quorvane-cli make-image --r' '--rescue --retries'
+complete_line 'quorvane-cli make-image --rescue di' 'disk.img disk.map'
+complete_line 'quorvane-cli copy-image --v' '--verify --version'
+complete_line 'quorvane-cli copy-image di' 'disk.img disk.map'
 # A path on the floppy is nothing this machine's files could complete.
 complete_line 'quorvane-cli --drive disk.img recover d' ''
 

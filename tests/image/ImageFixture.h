@@ -13,17 +13,9 @@
 #include "res/resource.h"
 #include "tests/support/DiskInDrive.h"
 #include "tests/support/Scripted.h"
+#include "tests/support/StampedDisk.h"
 #include "tests/support/TempDir.h"
 
-constexpr std::size_t kTrackBytes = 9216;
-constexpr std::size_t kImageBytes = 1474560;
-
-// A disk whose every sector is told apart from every other: its linear number in its first two
-// bytes, then bytes that run on from it.
-std::vector<std::uint8_t> StampedDisk(std::uint8_t seed = 0);
-// The bytes of tracks [first, first + count) of a disk or an image.
-std::vector<std::uint8_t> Tracks(const std::vector<std::uint8_t>& bytes, std::size_t first,
-                                 std::size_t count);
 // Writes bytes into a file of the current directory.
 void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 

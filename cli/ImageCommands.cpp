@@ -1,0 +1,185 @@
+#include "cli/ImageCommands.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "floppy/Fat12.h"
+#include "floppy/SectorAccess.h"
+#include "image/CopyImageDlg.h"
+#include "image/MakeImageDlg.h"
+#include "image/RescueImage.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Runtime.h"
+#include "platform/ui/Wnd.h"
+
+namespace cli {
+namespace {
+
+using ui::console::ConsoleStreams;
+
+int StatusOf(Outcome outcome) {
+    return outcome == Outcome::Succeeded ? kExitSucceeded : kExitFailed;
+}
+
+void Note(const ConsoleStreams& streams, const std::string& text) {
+    streams.err << AfxGetAppName() << ": " << text << '\n';
+    streams.err.flush();
+}
+
+std::string Numbers(const std::vector<int>& numbers) {
+    std::string text;
+    for (int n : numbers) {
+        text += (text.empty() ? "" : " ") + std::to_string(n);
+    }
+    return text;
+}
+
+// A track as it was written, for --verify.
+struct WrittenTrack {
+    int cylinder;
+    int head;
+    std::vector<BYTE> bytes;
+};
+
+// Reads every written track back and names, on standard error, those that came back otherwise;
+// true when every one came back as written.
+bool Verify(const std::vector<WrittenTrack>& written, const ConsoleStreams& streams) {
+    CSectorAccess access;
+    int differing = 0;
+    for (const WrittenTrack& track : written) {
+        access.m_bSectorError = false;
+        const auto read =
+            access.ReadSectors(track.head, 1, track.cylinder, fat12::kSectorsPerTrack, false);
+        std::vector<int> unreadable;
+        std::vector<int> different;
+        const int first = fat12::LinearSector(track.head, 1, track.cylinder);
+        for (int i = 0; i < fat12::kSectorsPerTrack; ++i) {
+            const std::size_t offset = static_cast<std::size_t>(i) * fat12::kBytesPerSector;
+            if (!read || read->IsUnread(i)) {
+                unreadable.push_back(first + i);
+            } else if (!std::equal(track.bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                   track.bytes.begin() +
+                                       static_cast<std::ptrdiff_t>(offset + fat12::kBytesPerSector),
+                                   read->Data() + offset)) {
+                different.push_back(first + i);
+            }
+        }
+        if (unreadable.empty() && different.empty()) {
+            continue;
+        }
+        ++differing;
+        std::string text = "verify: track " +
+                           std::to_string(track.cylinder * fat12::kHeads + track.head) +
+                           " (cylinder " + std::to_string(track.cylinder) + ", head " +
+                           std::to_string(track.head) + ")";
+        if (!different.empty()) {
+            text += " reads back otherwise in sectors " + Numbers(different);
+        }
+        if (!unreadable.empty()) {
+            text += std::string(different.empty() ? "" : ";") + " cannot be read back in sectors " +
+                    Numbers(unreadable);
+        }
+        Note(streams, text);
+    }
+    const std::string tracks = std::to_string(written.size()) + " tracks written";
+    if (differing != 0) {
+        Note(streams, "verify: " + std::to_string(differing) + " of " + tracks +
+                          " do not read back as written");
+        return false;
+    }
+    streams.out << AfxGetAppName() << ": verify: the " << tracks << " read back as written\n";
+    streams.out.flush();
+    return true;
+}
+
+int MakeImage(const CString& file) {
+    CMakeImageDlg dialog;
+    dialog.m_strFileName = file;
+    return StatusOf(dialog.MakeImage());
+}
+
+int CopyImage(const CString& file, bool verify, const ConsoleStreams& streams) {
+    CCopyImageDlg dialog;
+    dialog.m_strFileName = file;
+    std::vector<WrittenTrack> written;
+    CCopyImageDlg::TrackWritten keep;
+    if (verify) {
+        keep = [&written](int cylinder, int head, const BYTE* track) {
+            written.push_back({cylinder, head, {track, track + fat12::kTrackBytes}});
+        };
+    }
+    const Outcome outcome = dialog.CopyImage(keep);
+    const bool verified = !verify || written.empty() || Verify(written, streams);
+    return outcome == Outcome::Succeeded && verified ? kExitSucceeded : kExitFailed;
+}
+
+int RescueImage(const CString& file, const CString& mapFile, int retries,
+                const ConsoleStreams& streams) {
+    CProgressCtrl progress;
+    const image::RescueReport report = image::RescueImage(file, mapFile, retries, progress);
+    if (report.stoppedAtTrack >= 0) {
+        Note(streams, "drive A: could not be opened; the rescue stopped at track " +
+                          std::to_string(report.stoppedAtTrack) + " and wrote no map");
+    }
+    if (report.outcome != Outcome::Succeeded) {
+        return kExitFailed;
+    }
+    if (!report.unreadable.empty()) {
+        Note(streams, "rescue: " + std::to_string(report.unreadable.size()) +
+                          " of 2880 sectors could not be read; they are zeros in the image and "
+                          "\"-\" in the map");
+        return kExitFailed;
+    }
+    streams.out << AfxGetAppName() << ": rescue: every sector was read\n";
+    streams.out.flush();
+    return kExitSucceeded;
+}
+
+}  // namespace
+
+bool ImageCommands::Parsed() const {
+    return (make != nullptr && make->parsed()) || (copy != nullptr && copy->parsed());
+}
+
+void AddImageCommands(CLI::App& app, ImageCommands& commands) {
+    commands.make = app.add_subcommand("make-image", "make an image file of the floppy");
+    commands.make->add_option("FILE", commands.file, "the image file")->required();
+    auto* rescue = commands.make->add_option(
+        "--rescue", commands.mapFile,
+        "read every track, unreadable sectors as zeros, and write a ddrescue mapfile of them");
+    rescue->type_name("MAPFILE");
+    commands.make
+        ->add_option("--retries", commands.retries,
+                     "read each unreadable sector N more times (default 0)")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return !value.empty() && value[0] == '-' ? "N must be 0 or more" : std::string();
+            },
+            "N"))
+        ->needs(rescue);
+    commands.copy = app.add_subcommand("copy-image", "write an image file onto the floppy");
+    commands.copy->add_option("FILE", commands.file, "the image file")->required();
+    commands.copy->add_flag("--verify", commands.verify,
+                            "read every track back and compare it with what was written");
+    for (CLI::App* command : {commands.make, commands.copy}) {
+        command->fallthrough()->group("");
+    }
+}
+
+int RunImageCommand(const ImageCommands& commands, const ConsoleStreams& streams) {
+    // A relative name is taken in the current directory, the destination, as the dialogs take it.
+    const CString file = SystemPathToText(commands.file);
+    if (commands.copy->parsed()) {
+        return CopyImage(file, commands.verify, streams);
+    }
+    if (!commands.mapFile.empty()) {
+        return RescueImage(file, SystemPathToText(commands.mapFile), commands.retries, streams);
+    }
+    return MakeImage(file);
+}
+
+}  // namespace cli

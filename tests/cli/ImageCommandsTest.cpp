@@ -1,0 +1,415 @@
+// quorvane-cli's make-image and copy-image, run in-process on the simulated drive.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "platform/drive/BadSectorMap.h"
+#include "platform/drive/SimulatedDrive.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/StampedDisk.h"
+#include "tests/support/TempDir.h"
+#include "tools/Fat12Builder.h"
+
+namespace {
+
+using drive::SimulatedDrive;
+using Event = SimulatedDrive::Event;
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Writes(const SimulatedDrive& drive) {
+    for (const auto& entry : drive.Log()) {
+        if (entry.event == Event::RawWrite || (entry.event == Event::OpenRaw && entry.write) ||
+            (entry.event == Event::Request && entry.code == drive::VWIN32_DIOC_DOS_INT26)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Drive A: that takes every write and keeps none of those to some sectors, and fails every read
+// of others: a floppy that gives back something else than what was written.
+class ForgetfulDrive : public drive::IDrive {
+public:
+    ForgetfulDrive(SimulatedDrive& inner, std::set<std::uint32_t> forgotten,
+                   std::set<std::uint32_t> unreadable = {})
+        : m_inner(inner), m_forgotten(std::move(forgotten)), m_unreadable(std::move(unreadable)) {}
+
+    std::unique_ptr<drive::IPerSectorChannel> OpenPerSectorChannel() override {
+        auto channel = m_inner.OpenPerSectorChannel();
+        if (!channel) {
+            return nullptr;
+        }
+        return std::make_unique<Channel>(std::move(channel), m_forgotten, m_unreadable);
+    }
+    std::unique_ptr<drive::IRawVolume> OpenRawVolume(drive::Access) override { return nullptr; }
+
+private:
+    class Channel : public drive::IPerSectorChannel {
+    public:
+        Channel(std::unique_ptr<drive::IPerSectorChannel> inner,
+                const std::set<std::uint32_t>& forgotten, const std::set<std::uint32_t>& unreadable)
+            : m_inner(std::move(inner)), m_forgotten(forgotten), m_unreadable(unreadable) {}
+        bool DeviceIoControl(std::uint32_t code, drive::DIOC_REGISTERS& regs) override {
+            if (code == drive::VWIN32_DIOC_DOS_INT26 && m_forgotten.contains(regs.reg_EDX)) {
+                regs.reg_Flags = 0;
+                return true;
+            }
+            if (code == drive::VWIN32_DIOC_DOS_INT25 && m_unreadable.contains(regs.reg_EDX)) {
+                regs.reg_Flags = drive::CARRY_FLAG;
+                return true;
+            }
+            return m_inner->DeviceIoControl(code, regs);
+        }
+
+    private:
+        std::unique_ptr<drive::IPerSectorChannel> m_inner;
+        const std::set<std::uint32_t>& m_forgotten;
+        const std::set<std::uint32_t>& m_unreadable;
+    };
+
+    SimulatedDrive& m_inner;
+    std::set<std::uint32_t> m_forgotten;
+    std::set<std::uint32_t> m_unreadable;
+};
+
+constexpr const char* kCreated = "Quorvane: Image has been created !\n";
+
+class ImageCommands : public testing::Test {
+protected:
+    TempDir m_dir;
+};
+
+TEST_F(ImageCommands, MakeImageWritesTheWholeDiskAndNeverWritesToIt) {
+    SimulatedDrive drive(StampedDisk());
+    const Result result = RunTool({"make-image", "disk.img"}, &drive);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, kCreated);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(m_dir.Read("disk.img"), StampedDisk());
+    EXPECT_FALSE(Writes(drive));
+}
+
+TEST_F(ImageCommands, MakeImageStopsAtTheFailedTrackWithTheDialogsMessageAndStatusOne) {
+    SimulatedDrive drive(StampedDisk());
+    drive.FailSector(5 * 18 + 3);
+    const Result result = RunTool({"make-image", "disk.img"}, &drive);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Quorvane: Error making Image !\n");
+    EXPECT_EQ(m_dir.Read("disk.img"), Tracks(StampedDisk(), 0, 5));
+}
+
+TEST_F(ImageCommands, ARelativeFileIsTakenInTheDestinationAndAnAbsoluteOneWhereItSays) {
+    SimulatedDrive drive(StampedDisk());
+    std::filesystem::create_directory("dest");
+    std::filesystem::create_directory("elsewhere");
+    const auto absolute = (m_dir.Path() / "elsewhere" / "abs.img").string();
+
+    EXPECT_EQ(RunTool({"--dest", "dest", "make-image", "rel.img"}, &drive).status, 0);
+    EXPECT_EQ(RunTool({"--dest", "dest", "make-image", absolute}, &drive).status, 0);
+    WriteBytes("dest/in.img", StampedDisk(9));
+    EXPECT_EQ(RunTool({"--dest", "dest", "copy-image", "in.img"}, &drive).status, 0);
+
+    EXPECT_EQ(std::filesystem::file_size("dest/rel.img"), kImageBytes);
+    EXPECT_EQ(std::filesystem::file_size(absolute), kImageBytes);
+    EXPECT_EQ(drive.Bytes(), StampedDisk(9));
+    EXPECT_FALSE(m_dir.Exists("rel.img"));
+}
+
+TEST_F(ImageCommands, AFileErrorIsTheStandardReportOnStandardErrorAndStatusOne) {
+    SimulatedDrive drive(StampedDisk());
+    const Result made = RunTool({"make-image", "/dev/full"}, &drive);
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err, "quorvane-cli: A disk-full error occurred while writing /dev/full.\n");
+
+    const Result copied = RunTool({"copy-image", "/proc/self/mem"}, &drive);
+    EXPECT_EQ(copied.status, 1);
+    EXPECT_EQ(copied.err,
+              "quorvane-cli: A hardware I/O error occurred while accessing /proc/self/mem.\n");
+    EXPECT_FALSE(Writes(drive));
+}
+
+TEST_F(ImageCommands, CopyImageWritesTheImageAndEndsWithTheDialogsMessages) {
+    SimulatedDrive drive(StampedDisk(1));
+    WriteBytes("disk.img", StampedDisk());
+    const Result whole = RunTool({"copy-image", "disk.img"}, &drive);
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, kCreated);
+    EXPECT_EQ(drive.Bytes(), StampedDisk());
+
+    WriteBytes("half.img", Tracks(StampedDisk(2), 0, 80));
+    const Result half = RunTool({"copy-image", "half.img"}, &drive);
+    EXPECT_EQ(half.status, 1);
+    EXPECT_EQ(half.err, "Quorvane: Error copying Image !\n");
+
+    const Result missing = RunTool({"copy-image", "missing.img"}, &drive);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Quorvane: Error openinng Image for reading !\n");
+}
+
+TEST_F(ImageCommands, VerifyReadsEveryTrackBackAfterWriting) {
+    SimulatedDrive drive(StampedDisk(1));
+    WriteBytes("disk.img", StampedDisk());
+    drive.ClearLog();
+    const Result result = RunTool({"copy-image", "disk.img", "--verify"}, &drive);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              std::string(kCreated) +
+                  "quorvane-cli: verify: the 160 tracks written read back as written\n");
+    // Every sector read back once, after the whole copy.
+    std::vector<std::uint32_t> reads;
+    bool wroteAfterReading = false;
+    for (const auto& entry : drive.Log()) {
+        if (entry.event == Event::Request && entry.code == drive::VWIN32_DIOC_DOS_INT25) {
+            reads.push_back(entry.sector);
+        }
+        wroteAfterReading |= !reads.empty() && entry.event == Event::Request &&
+                             entry.code == drive::VWIN32_DIOC_DOS_INT26;
+    }
+    EXPECT_EQ(reads.size(), 3U * 2880U);
+    EXPECT_FALSE(wroteAfterReading);
+}
+
+TEST_F(ImageCommands, VerifyNamesTheTracksAndSectorsThatReadBackOtherwise) {
+    SimulatedDrive inner(StampedDisk(1));
+    ForgetfulDrive drive(inner, {100, 101, 2879});
+    WriteBytes("disk.img", StampedDisk());
+    const Result result = RunTool({"copy-image", "disk.img", "--verify"}, &drive);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, kCreated);
+    EXPECT_EQ(result.err,
+              "quorvane-cli: verify: track 5 (cylinder 2, head 1) reads back otherwise in sectors "
+              "100 101\n"
+              "quorvane-cli: verify: track 159 (cylinder 79, head 1) reads back otherwise in "
+              "sectors 2879\n"
+              "quorvane-cli: verify: 2 of 160 tracks written do not read back as written\n");
+}
+
+TEST_F(ImageCommands, VerifyNamesTheSectorsThatCannotBeReadBack) {
+    SimulatedDrive inner(StampedDisk(1));
+    ForgetfulDrive drive(inner, {}, {500, 502});
+    WriteBytes("disk.img", StampedDisk());
+    const Result result = RunTool({"copy-image", "disk.img", "--verify"}, &drive);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quorvane-cli: verify: track 27 (cylinder 13, head 1) cannot be read back in "
+              "sectors 500 502\n"
+              "quorvane-cli: verify: 1 of 160 tracks written do not read back as written\n");
+    EXPECT_EQ(inner.Bytes(), StampedDisk());
+}
+
+// The sectors that a rescue could not read, as a ddrescue mapfile names them.
+std::set<std::uint32_t> MapUnreadable(const std::string& path) {
+    const drive::BadSectorMap map = drive::ReadBadSectorMap(path);
+    EXPECT_TRUE(map.ok) << map.error;
+    return map.unreadable;
+}
+
+// The disk with these sectors as zeros: what the rescue image holds.
+std::vector<std::uint8_t> WithZeros(std::vector<std::uint8_t> disk,
+                                    const std::set<std::uint32_t>& sectors) {
+    for (std::uint32_t s : sectors) {
+        std::fill_n(disk.begin() + static_cast<std::ptrdiff_t>(s * 512), 512, 0);
+    }
+    return disk;
+}
+
+class Rescue : public ImageCommands, public testing::WithParamInterface<bool> {};
+
+TEST_P(Rescue, ReadsEveryTrackAndMapsExactlyTheUnreadableSectors) {
+    SimulatedDrive drive(StampedDisk());
+    drive.SetPerSectorChannelOffered(GetParam());
+    const std::set<std::uint32_t> bad{0, 19, 20, 100, 1439, 1440, 2879};
+    for (std::uint32_t s : bad) {
+        drive.FailSector(s);
+    }
+    const Result result = RunTool({"make-image", "r.img", "--rescue", "r.map"}, &drive);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quorvane-cli: rescue: 7 of 2880 sectors could not be read; they are zeros in the "
+              "image and \"-\" in the map\n");
+    EXPECT_EQ(m_dir.Read("r.img"), WithZeros(StampedDisk(), bad));
+    EXPECT_EQ(MapUnreadable("r.map"), bad);
+    EXPECT_FALSE(Writes(drive));
+}
+
+TEST_P(Rescue, ADiskReadWholeGivesAMapWithoutABadSectorAndStatusZero) {
+    SimulatedDrive drive(StampedDisk());
+    drive.SetPerSectorChannelOffered(GetParam());
+    const Result result = RunTool({"make-image", "r.img", "--rescue", "r.map"}, &drive);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "quorvane-cli: rescue: every sector was read\n");
+    EXPECT_EQ(m_dir.Read("r.img"), StampedDisk());
+    EXPECT_TRUE(MapUnreadable("r.map").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Rescue, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "PerSector" : "WholeRun"; });
+
+// A sector whose first k requests fail: the track read spends three, the read of the sector on
+// its own three more, and each retry three more.
+struct RetryCase {
+    int failingRequests;
+    int retries;
+    bool read;
+};
+
+class RescueRetries : public ImageCommands, public testing::WithParamInterface<RetryCase> {};
+
+TEST_P(RescueRetries, ReadEachUnreadableSectorAgain) {
+    const RetryCase& c = GetParam();
+    SimulatedDrive drive(StampedDisk());
+    drive.FailSectorFirst(77, c.failingRequests);
+    const Result result = RunTool(
+        {"make-image", "r.img", "--rescue", "r.map", "--retries", std::to_string(c.retries)},
+        &drive);
+    EXPECT_EQ(result.status, c.read ? 0 : 1) << result.err;
+    EXPECT_EQ(MapUnreadable("r.map"),
+              c.read ? std::set<std::uint32_t>{} : std::set<std::uint32_t>{77});
+    EXPECT_EQ(drive.RequestsFor(77),
+              static_cast<std::size_t>(3 * (1 + std::min(c.retries + 1, c.failingRequests / 3))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RescueRetries,
+                         testing::Values(RetryCase{3, 0, true}, RetryCase{6, 0, false},
+                                         RetryCase{6, 1, true}, RetryCase{12, 2, false},
+                                         RetryCase{12, 3, true}));
+
+// A file recovered from the rescue image and its map is the file recovered from the damaged
+// drive itself, byte for byte.
+TEST_F(ImageCommands, AFileRecoveredFromTheRescueImageIsTheFileRecoveredFromTheDrive) {
+    Fat12Builder disk;
+    auto docs = disk.AddDirectory("DOCS");
+    std::vector<std::uint8_t> contents(6000);
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        contents[i] = static_cast<std::uint8_t>(i * 13);
+    }
+    auto letter = disk.AddFile(docs, "LETTER.TXT", contents);
+    SimulatedDrive drive(disk.Image());
+    // A sector of the first FAT copy and two of the file's own.
+    for (int s : {1, letter.Sector(2), letter.Sector(5)}) {
+        drive.FailSector(static_cast<std::uint32_t>(s));
+    }
+    std::filesystem::create_directory("from-drive");
+    std::filesystem::create_directory("from-image");
+
+    const Result rescued = RunTool({"make-image", "r.img", "--rescue", "r.map"}, &drive);
+    ASSERT_EQ(rescued.status, 1) << rescued.err;
+    const Result direct =
+        RunTool({"--yes", "--dest", "from-drive", "recover", "DOCS\\LETTER.TXT"}, &drive);
+    const Result fromImage = RunTool({"--yes", "--drive", "r.img", "--bad-map", "r.map", "--dest",
+                                      "from-image", "recover", "DOCS\\LETTER.TXT"},
+                                     nullptr);
+
+    EXPECT_EQ(direct.status, fromImage.status);
+    EXPECT_EQ(direct.out, fromImage.out);
+    EXPECT_EQ(direct.err, fromImage.err);
+    const auto expected = ReadBytes("from-drive/LETTER.TXT");
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(ReadBytes("from-image/LETTER.TXT"), expected);
+    EXPECT_FALSE(Writes(drive));
+}
+
+// GNU ddrescue's own reader takes the map, and finds the same bad sectors in it.
+TEST_F(ImageCommands, DdrescuelogReadsTheMapAndListsTheUnreadableSectors) {
+    if (std::system("command -v ddrescuelog >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ddrescuelog (gddrescue) is not installed";
+    }
+    SimulatedDrive drive(StampedDisk());
+    for (std::uint32_t s : {3U, 4U, 5U, 900U, 2879U}) {
+        drive.FailSector(s);
+    }
+    ASSERT_EQ(RunTool({"make-image", "r.img", "--rescue", "r.map"}, &drive).status, 1);
+
+    FILE* pipe = popen("ddrescuelog --block-size=512 --list-blocks=- r.map 2>&1", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listed;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        listed += buffer;
+    }
+    EXPECT_EQ(pclose(pipe), 0) << listed;
+    EXPECT_EQ(listed, "3\n4\n5\n900\n2879\n");
+
+    pipe = popen("ddrescuelog --show-status r.map 2>&1", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string status;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        status += buffer;
+    }
+    EXPECT_EQ(pclose(pipe), 0) << status;
+    EXPECT_NE(status.find("current status: finished"), std::string::npos) << status;
+    EXPECT_NE(status.find("bad-sector:     2560 B,  in      3 area(s)"), std::string::npos)
+        << status;
+}
+
+// Making an image, the listing and every recovery only read the drive.
+TEST_F(ImageCommands, OnlyTheCopyWritesToTheDrive) {
+    Fat12Builder disk;
+    auto docs = disk.AddDirectory("DOCS");
+    disk.AddFile(docs, "LETTER.TXT", std::vector<std::uint8_t>(3000, 7));
+    disk.AddFile("A.TXT", std::vector<std::uint8_t>(10, 1));
+    SimulatedDrive drive(disk.Image());
+    drive.FailSector(40);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list"},
+          {"--yes", "recover", "DOCS\\LETTER.TXT"},
+          {"--yes", "recover", "--all"},
+          {"make-image", "a.img"},
+          {"make-image", "b.img", "--rescue", "b.map", "--retries", "2"}}) {
+        RunTool(args, &drive);
+        EXPECT_FALSE(Writes(drive)) << args.back();
+    }
+    EXPECT_EQ(drive.Bytes(), disk.Image());
+
+    WriteBytes("c.img", disk.Image());
+    drive.HealSector(40);
+    drive.ClearLog();
+    EXPECT_EQ(RunTool({"copy-image", "c.img"}, &drive).status, 0);
+    EXPECT_TRUE(Writes(drive));
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* reason;
+};
+
+class ImageUsage : public ImageCommands, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(ImageUsage, GivesTheReasonAndStatusTwo) {
+    SimulatedDrive drive(StampedDisk());
+    const Result result = RunTool(GetParam().args, &drive);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              std::string("quorvane-cli: ") + GetParam().reason);
+    EXPECT_TRUE(drive.Log().empty());
+    EXPECT_TRUE(m_dir.Names().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageUsage,
+    testing::Values(
+        UsageCase{{"make-image"}, "FILE is required"},
+        UsageCase{{"copy-image"}, "FILE is required"},
+        UsageCase{{"make-image", "a.img", "b.img"}, "unexpected argument b.img"},
+        UsageCase{{"make-image", "a.img", "--retries", "2"}, "--retries requires --rescue"},
+        UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", "-1"},
+                  "--retries: N must be 0 or more"},
+        UsageCase{{"copy-image", "a.img", "--rescue", "a.map"}, "unknown option --rescue"},
+        UsageCase{{"make-image", "a.img", "--verify"}, "unknown option --verify"}));
+
+}  // namespace
