@@ -26,6 +26,10 @@ for program in quorvane quorvane-cli; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
 done
 
+# Where bash-completion looks for a command's completion, below the same prefix.
+completions=$(pkg-config --define-variable=datadir="$prefix/share" --variable=completionsdir bash-completion)
+[ -f "$completions/quorvane-cli" ] || fail "no completion for quorvane-cli in $completions"
+
 desktop-file-validate "$prefix/share/applications/quorvane.desktop" >"$work/desktop.log" 2>&1 ||
     { cat "$work/desktop.log" >&2; fail "desktop-file-validate rejects the desktop entry"; }
 # A hint is advice; an error or a warning fails.
