@@ -175,6 +175,9 @@ TEST_F(CopyImageDialog, AWriteProtectedDiskShowsTheErrorCodeFirstOnTheWholeRunPa
 
     EXPECT_EQ(Drive().Bytes(), Image());
     EXPECT_EQ(Drive().Count(Event::RawWrite), 1U);
+    ASSERT_EQ(m_user.Boxes().size(), 2U);
+    EXPECT_TRUE(m_user.Boxes()[0].owned);
+    EXPECT_TRUE(m_user.Boxes()[1].owned);
     EXPECT_EQ(CopyProgress().GetPos(), 0);
 }
 

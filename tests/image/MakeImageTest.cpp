@@ -122,6 +122,10 @@ TEST_F(MakeImageDialog, ADriveThatCannotBeOpenedShowsFailedThenTheErrorAndLeaves
     EXPECT_TRUE(m_dir.Read("disk.img").empty());
     EXPECT_EQ(MakeProgress().GetPos(), 0);
     EXPECT_EQ(RangeOf(MakeProgress()), std::make_pair(0, 160));
+    // Both boxes, the drive's and the dialog's, are owned by the dialog.
+    ASSERT_EQ(m_user.Boxes().size(), 2U);
+    EXPECT_TRUE(m_user.Boxes()[0].owned);
+    EXPECT_TRUE(m_user.Boxes()[1].owned);
 }
 
 TEST_F(MakeImageDialog, AnExistingFileIsReplacedWithoutAQuestion) {
