@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cpack -G DEB makes quorvane_<version>_<arch>.deb, whose files are the installation's below
-# /usr, whose dependencies dpkg-shlibdeps found (the toolkit's and the C++ runtime's), and which
-# lintian (when installed) finds no error in. Lintian's full report is printed.
+# /usr, whose dependencies dpkg-shlibdeps found (the toolkit's and the C++ runtime's), which apt
+# would install, and which lintian (when installed) finds no error in. Lintian's full report is
+# printed.
 #
 # usage: package.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -22,6 +23,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libwxgtk3.2; do
     [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+
+# apt would install it here: every dependency is met by an installed or available package.
+apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }
 
 dpkg-deb -x "$deb" "$work/unpacked"
 (cd "$work/unpacked" && find . -type f -printf '%P\n' | sort) >"$work/packaged"
