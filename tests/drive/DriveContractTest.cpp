@@ -87,6 +87,11 @@ private:
 
 // The loop device over the image, or empty with the reason in why.
 std::string AttachLoop(const std::filesystem::path& image, std::string& why) {
+#ifdef _WIN32
+    (void)image;
+    why = "no loop devices on Windows";
+    return {};
+#else
     if (::geteuid() != 0) {
         why = "loop devices need root";
         return {};
@@ -115,6 +120,7 @@ std::string AttachLoop(const std::filesystem::path& image, std::string& why) {
         return {};
     }
     return output;
+#endif
 }
 
 struct DriveKind {

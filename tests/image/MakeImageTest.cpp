@@ -1,6 +1,8 @@
 // The make-image dialog, run from the main dialog by a scripted user.
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -299,6 +301,7 @@ TEST_F(MakeImageDialog, AFullDiskEndsTheRunWithTheFileErrorReportAndTheDialogSta
     EXPECT_EQ(Drive().Count(Event::OpenPerSector), 1U);
 }
 
+#ifndef _WIN32  // a file size limit is a POSIX resource limit
 // A short write: the file size limit lets part of the fourth track in, then refuses the rest
 // (EFBIG), as a disk that fills up in the middle of a write does.
 TEST_F(MakeImageDialog, AShortWriteEndsTheRunAndTheFileKeepsWhatReachedIt) {
@@ -322,5 +325,6 @@ TEST_F(MakeImageDialog, AShortWriteEndsTheRunAndTheFileKeepsWhatReachedIt) {
     EXPECT_EQ(MakeProgress().GetPos(), 3);
     EXPECT_EQ(Drive().Count(Event::OpenPerSector), 4U);
 }
+#endif
 
 }  // namespace

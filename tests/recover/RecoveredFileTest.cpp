@@ -2,7 +2,9 @@
 // made or filled.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -90,6 +92,7 @@ TEST_F(RecoveredFile, AnOutputThatCannotBeCreatedIsReported) {
     EXPECT_EQ(upper, 2);
 }
 
+#ifndef _WIN32  // a file size limit is a POSIX resource limit
 // A disk that fills up: the file size limit makes the third write fail with EFBIG, as a full
 // disk makes it fail with ENOSPC.
 TEST_F(RecoveredFile, AWriteThatFailsIsNeverReportedAsRecovered) {
@@ -112,5 +115,6 @@ TEST_F(RecoveredFile, AWriteThatFailsIsNeverReportedAsRecovered) {
     EXPECT_EQ(outcome, Outcome::Failed);
     EXPECT_EQ(m_dir.Read("MYFILE.EXT"), FileSectors(file, 2));
 }
+#endif
 
 }  // namespace

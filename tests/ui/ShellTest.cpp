@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +18,8 @@
 
 namespace {
 
+// The desktop's opener is the POSIX one; Windows opens the address with its shell.
+#ifndef _WIN32
 // PATH for one test.
 class ScopedPath {
 public:
@@ -54,6 +58,7 @@ TEST(Opener, NoOpenerIsReportedAsAMissingFile) {
     ScopedPath path(dir.Path().string());
     EXPECT_EQ(ui::LaunchOpener("https://quorvane.invalid/"), 2u);
 }
+#endif
 
 TEST(AppName, IsTheExecutablesNameWithoutItsExtension) {
     const CString before = AfxGetAppName();

@@ -11,6 +11,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // Points the system's temporary folder elsewhere for the life of a scope.
 class ScopedTmpDir {
 public:
@@ -33,6 +34,7 @@ public:
 private:
     std::optional<std::string> m_previous;
 };
+#endif
 
 TEST(TempDirTest, AFreshFolderIsCurrentForItsLifeAndGoneAfterwards) {
     const auto before = std::filesystem::current_path();
@@ -49,6 +51,8 @@ TEST(TempDirTest, AFreshFolderIsCurrentForItsLifeAndGoneAfterwards) {
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
+// Windows has no folder that refuses even its administrator.
+#ifndef _WIN32
 TEST(TempDirTest, AFolderThatCannotBeMadeFailsTheTestAndTouchesNothing) {
     // Nothing can be made in /proc, not even by root.
     const ScopedTmpDir tmp("/proc");
@@ -66,5 +70,6 @@ TEST(TempDirTest, AFolderThatCannotBeMadeFailsTheTestAndTouchesNothing) {
     EXPECT_TRUE(thrown);
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
+#endif
 
 }  // namespace

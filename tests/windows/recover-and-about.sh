@@ -1,11 +1,8 @@
 # The Windows program under Wine, with the prefix's drive A: holding the demo image: a file
 # recovered through the wizard's first page lands in the folder the program was started in, byte
 # for byte as mcopy reads it, and the About dialog opens and closes.
-#
-# A prefix of its own, made on this display: Wine's desktop stays on the display it was made on.
-eval "$("$(dirname "$scenario")/../../scripts/wine-prefix" "$WORK/prefix")"
-# From here on the server lasts only as long as the program.
-/usr/lib/wine/wineserver -k
+# shellcheck source=wine-display.sh
+source "$(dirname "$scenario")/wine-display.sh"
 cp "$DEMO_IMAGE" "$QUORVANE_WINE_FLOPPY"
 dest="$WORK/dest"
 mkdir -p "$dest"
