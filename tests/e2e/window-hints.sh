@@ -55,6 +55,15 @@ keys alt+a
 about=$(wait_window '^About Quorvane$')
 check_window "$about" "the About dialog" "$main" no
 shot about
+# The window manager may still offer to minimise it; the dialog refuses and stays shown, with
+# the main dialog under it. (Where the input goes then is the window manager's choice: a click
+# gives it back.)
+xdotool windowminimize "$about"
+shown_normally() { ! minimised "$about" && ! minimised "$main" && ! not_shown '^About Quorvane$'; }
+sleep 0.5
+poll shown_normally || fail "the About dialog or the main dialog stayed minimised"
+xdotool windowactivate "$about" 2>/dev/null || true
+wait_window '^About Quorvane$' >/dev/null
 keys Return
 wait_gone '^About Quorvane$'
 
