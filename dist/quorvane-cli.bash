@@ -4,9 +4,9 @@
 # commands as the "Commands:" part lists them ("NAME ARG  what it does"), so a command or an
 # option added to the tool is completed without a change here.
 #
-# Values: a DIR is a directory, a {a,b} list offers its members, any other option value is a
-# file; a command's FILE (or IMAGE, MAPFILE) is a file, its PATH a path on the floppy, which
-# has nothing here to complete.
+# Values: a DIR is a directory, a {a,b} list offers its members, any other value of the tool's
+# options is a file; a command's FILE (or IMAGE, MAPFILE), and that of a command's option, is a
+# file, its PATH a path on the floppy and an N a number, which have nothing here to complete.
 
 _quorvane_cli_help() {
     local program=$1
@@ -39,22 +39,26 @@ _quorvane_cli() {
         value_of[$name]=$value
     done <<<"$help"
 
-    # Commands: "  name ARG   text" or "  name --flag   text", in the "Commands:" part.
-    local -A command_args=() command_options=()
-    local commands=() word arg
+    # Commands: "  name ARG   text" or "  name --option [VALUE]   text", in the "Commands:"
+    # part; the words up to the first two blanks are the form, the rest says what it does.
+    local -A command_args=() command_options=() command_value_of=()
+    local commands=() word arg form
     section=
     while IFS= read -r line; do
         case $line in
         Commands:*) section=commands; continue ;;
         [![:space:]]*) section= ; continue ;;
         esac
-        [[ $section == commands && $line =~ ^[[:space:]]+([[:alnum:]][[:alnum:]-]*)([[:space:]]([^[:space:]]+))? ]] || continue
-        word=${BASH_REMATCH[1]}
-        arg=${BASH_REMATCH[3]}
+        [[ $section == commands ]] || continue
+        form=${line#"${line%%[![:space:]]*}"}
+        form=${form%%"  "*}
+        read -r word arg value _ <<<"$form"
+        [[ $word =~ ^[[:alnum:]][[:alnum:]-]*$ ]] || continue
         [[ -v command_args[$word] ]] || commands+=("$word")
         command_args[$word]+=""
         if [[ $arg == -* ]]; then
             command_options[$word]+=" $arg"
+            [[ $value == [A-Z]* ]] && command_value_of["$word $arg"]=$value
         elif [[ $arg == [A-Z]* ]]; then
             command_args[$word]+=" $arg"
         fi
@@ -98,12 +102,27 @@ _quorvane_cli() {
         return
     fi
 
+    # A value of the command's own option: a file where it names one, else nothing to offer.
+    if [[ -v command_value_of["$command $prev"] ]]; then
+        _quorvane_cli_file_value "${command_value_of["$command $prev"]}"
+        return
+    fi
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "${command_options[$command]} ${options[*]}" -- "$cur"))
         return
     fi
-    case " ${command_args[$command]} " in
-    *' FILE '* | *' IMAGE '* | *' MAPFILE '*) _filedir ;;
+    for arg in ${command_args[$command]}; do
+        _quorvane_cli_file_value "$arg" && return
+    done
+}
+
+# Completes file names for a FILE, IMAGE or MAPFILE, directories for a DIR; false for any other
+# value (a number, a path on the floppy).
+_quorvane_cli_file_value() {
+    case $1 in
+    FILE | IMAGE | MAPFILE) _filedir ;;
+    DIR) _filedir -d ;;
+    *) return 1 ;;
     esac
 }
 complete -F _quorvane_cli quorvane-cli

@@ -54,6 +54,9 @@ complete_line 'quorvane-cli --drive disk.img l' 'list'
 complete_line 'quorvane-cli --drive disk.img recover --a' '--all'
 complete_line 'quorvane-cli make-image --r' '--rescue --retries'
 complete_line 'quorvane-cli make-image --rescue di' 'disk.img disk.map'
+# A count is nothing to complete.
+complete_line 'quorvane-cli make-image --retries ' ''
+complete_line 'quorvane-cli --drive disk.img make-image --rescue disk.map --retries 3 di' 'disk.img disk.map'
 complete_line 'quorvane-cli copy-image --v' '--verify --version'
 complete_line 'quorvane-cli copy-image di' 'disk.img disk.map'
 # A path on the floppy is nothing this machine's files could complete.
