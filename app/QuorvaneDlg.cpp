@@ -23,6 +23,7 @@ ON_WM_SYSCOMMAND()
 ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 ON_COMMAND(IDC_RECOVER, OnRunRecoveryWizard)
+ON_COMMAND(IDC_UNDELETE, OnRunUndeleteWizard)
 ON_BN_CLICKED(IDC_ABOUT, OnAbout)
 ON_BN_CLICKED(IDC_NEXT, OnNext)
 ON_BN_CLICKED(IDC_BROWSE_DIR, OnBrowseDir)
@@ -49,6 +50,11 @@ bool CQuorvaneDlg::OnInitDialog() {
     m_sheetRecover.AddPage(&m_pageRecover1);
     m_sheetRecover.AddPage(&m_pageRecover2);
     m_sheetRecover.SetWizardMode();
+    m_pageUndelete1.m_psp.dwFlags &= ~PSP_HASHELP;
+    m_pageUndelete2.m_psp.dwFlags &= ~PSP_HASHELP;
+    m_sheetUndelete.AddPage(&m_pageUndelete1);
+    m_sheetUndelete.AddPage(&m_pageUndelete2);
+    m_sheetUndelete.SetWizardMode();
 
     m_nOperation = 0;
     GetDlgItem(IDC_NEXT)->SetFocus();
@@ -92,12 +98,24 @@ HCURSOR CQuorvaneDlg::OnQueryDragIcon() {
     return m_hIcon;
 }
 
-void CQuorvaneDlg::OnRunRecoveryWizard() {
+namespace {
+
+void RunWizard(CPropertySheet& wizard) {
     try {
-        m_sheetRecover.DoModal();
+        wizard.DoModal();
     } catch (CException&) {
         // A failure inside the wizard ends it; the main dialog carries on without a word.
     }
+}
+
+}  // namespace
+
+void CQuorvaneDlg::OnRunRecoveryWizard() {
+    RunWizard(m_sheetRecover);
+}
+
+void CQuorvaneDlg::OnRunUndeleteWizard() {
+    RunWizard(m_sheetUndelete);
 }
 
 void CQuorvaneDlg::OnAbout() {
@@ -113,6 +131,9 @@ void CQuorvaneDlg::OnNext() {
     if (m_nOperation == 0) {
         ShowWindow(SW_SHOWMINIMIZED);
         OnRunRecoveryWizard();
+    } else if (m_nOperation == 1) {
+        ShowWindow(SW_SHOWMINIMIZED);
+        OnRunUndeleteWizard();
     } else if (m_nOperation == 2) {
         m_dlgMakeImage.DoModal();
     } else if (m_nOperation == 3) {

@@ -6,6 +6,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/PropertySheet.h"
 #include "recover/RecoverPages.h"
+#include "undelete/UndeletePages.h"
 
 // The main dialog: the choice of operation, the destination directory, and the operations'
 // dialogs and wizards, which live as long as it does.
@@ -16,6 +17,11 @@ public:
     // The image dialogs.
     CCopyImageDlg m_dlgCopyImage;
     CMakeImageDlg m_dlgMakeImage;
+
+    // The undelete wizard.
+    CPropertySheet m_sheetUndelete;
+    CUndeletePage2 m_pageUndelete2;
+    CUndeletePage1 m_pageUndelete1;
 
     // The recovery wizard.
     CRecoverPage2 m_pageRecover2;
@@ -35,6 +41,7 @@ public:
     void OnPaint() override;
     HCURSOR OnQueryDragIcon() override;
     void OnRunRecoveryWizard();
+    void OnRunUndeleteWizard();
     void OnAbout();
     void OnNext();
     void OnBrowseDir();

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/Commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -45,7 +47,11 @@ constexpr const char* kCommands =
     "  make-image --rescue MAPFILE  every sector that reads; the others mapped in MAPFILE\n"
     "  make-image --retries N  with --rescue: N more reads of an unreadable sector\n"
     "  copy-image FILE       write an image file onto the floppy\n"
-    "  copy-image --verify   then read every track back and compare\n";
+    "  copy-image --verify   then read every track back and compare\n"
+    "  deleted               the deleted-file listing\n"
+    "  deleted --long        the same with the state of each file (see the manual)\n"
+    "  undelete PATH         undelete the deleted file at PATH on the floppy\n"
+    "  undelete --all        undelete every file of the deleted-file listing\n";
 
 std::string Usage(const std::string& name) {
     const std::string indent(name.size() + 8, ' ');
@@ -77,22 +83,12 @@ private:
     CString m_strDir;
 };
 
-struct Recovery {
-    Outcome outcome;
-    int outputError;  // as CopyReport::outputError
-};
-
-Recovery Recover(const CString& path) {
+RowOutcome Recover(const CString& path) {
     CFileRecoverer recoverer;
     CProgressCtrl progress;
     fat12::CopyReport report;
     const Outcome outcome = recoverer.RecoverByPath(path, progress, &report);
     return {outcome, report.outputError};
-}
-
-void Note(const ConsoleStreams& streams, const std::string& text) {
-    streams.err << AfxGetAppName() << ": " << text << '\n';
-    streams.err.flush();
 }
 
 std::string Plural(int n, const std::string& one, const std::string& many) {
@@ -105,33 +101,8 @@ std::optional<std::vector<fat12::FileRow>> Listing(const ConsoleStreams& streams
     CSectorAccess access;
     fat12::WalkDamage damage;
     auto rows = RecoverableFiles(access, &damage);
-    if (damage.unreadSectors != 0) {
-        Note(streams, Plural(damage.unreadSectors, "directory sector", "directory sectors") +
-                          " could not be read; the files whose entries they hold are not listed");
-    }
-    if (damage.unreadableDirectories != 0 && rows) {
-        Note(streams, Plural(damage.unreadableDirectories, "directory", "directories") +
-                          " could not be read at all and are left out");
-    }
-    if (damage.tooDeep != 0) {
-        Note(streams, Plural(damage.tooDeep, "directory", "directories") + " more than " +
-                          std::to_string(fat12::kMaxWalkDepth) + " levels deep " +
-                          (damage.tooDeep == 1 ? "is" : "are") +
-                          " not listed; a file's path there still recovers");
-    }
-    if (damage.alreadyListed != 0) {
-        Note(streams, Plural(damage.alreadyListed, "directory entry", "directory entries") +
-                          " leading back into a directory already listed (a damaged disk) " +
-                          (damage.alreadyListed == 1 ? "is" : "are") + " not followed");
-    }
+    NoteWalkDamage(streams, damage, rows.has_value(), "recovers");
     return rows;
-}
-
-void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path) {
-    if (!PassesBack(path)) {
-        streams.err << AfxGetAppName() << ": the path " << ShownPath(path, streams.errIsTerminal)
-                    << " holds a line break or a NUL, shown as \"?\"; recover --all recovers it\n";
-    }
 }
 
 int List(const ConsoleStreams& streams) {
@@ -140,7 +111,7 @@ int List(const ConsoleStreams& streams) {
         return kExitFailed;
     }
     for (const auto& row : *rows) {
-        NoteIfNotPassedBack(streams, row.path);
+        NoteIfNotPassedBack(streams, row.path, "recover --all recovers it");
         streams.out << ShownPath(row.path, streams.outIsTerminal) << '\t' << row.size << '\n';
     }
     streams.out.flush();
@@ -185,19 +156,17 @@ bool IsFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-// recover --all: each row is recovered in a working folder of its own inside the destination,
-// then moved out, so that a file recovered earlier in the run is never replaced by a later row
-// that makes the same name (two directories holding the same name, names that differ only in
-// case or in bytes that cannot be file names).
-class AllRecovery {
+// recover --all, undelete --all: each row is done in a working folder of its own inside the
+// destination, then moved out, so that a file made earlier in the run is never replaced by a
+// later row that makes the same name (two directories holding the same name, names that differ
+// only in case or in bytes that cannot be file names).
+class AllFiles {
 public:
-    explicit AllRecovery(const ConsoleStreams& streams) : m_streams(streams) {}
+    AllFiles(const ConsoleStreams& streams, const char* verb, const char* done)
+        : m_streams(streams), m_verb(verb), m_done(done) {}
 
-    int Run() {
-        const auto rows = Listing(m_streams);
-        if (!rows) {
-            return kExitFailed;
-        }
+    int Run(const std::vector<fat12::FileRow>& rows,
+            const std::function<RowOutcome(std::size_t)>& each) {
         // The working folder is named relative to the destination, which stays current between
         // rows: no path of the destination's own is needed, whatever bytes it holds.
         std::string work = ".quorvane-cli-XXXXXX";
@@ -207,29 +176,31 @@ public:
             return kExitFailed;
         }
         bool failed = false;
-        for (const auto& row : *rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const fat12::FileRow& row = rows[i];
             const CString& path = row.path;
             const std::string shown = ShownPath(path, m_streams.errIsTerminal);
             if (const auto earlier = m_starts.find(row.firstCluster); earlier != m_starts.end()) {
                 Note(shown + " is not copied: its chain starts at cluster " +
-                     std::to_string(row.firstCluster) + ", as that of " + earlier->second +
-                     ", recovered earlier in this run");
+                     std::to_string(row.firstCluster) + ", as that of " + earlier->second + ", " +
+                     m_done + " earlier in this run");
                 continue;
             }
             if (m_written + MostBytes(row) > kMostBytesOfARun) {
                 Note("stopping before " + shown + ": the files of this run would pass " +
                      std::to_string(kMostBytesOfARun) +
                      " bytes, four times a floppy's data area, more than the files of any real "
-                     "floppy can need; the files recovered so far stay");
+                     "floppy can need; the files " +
+                     m_done + " so far stay");
                 failed = true;
                 break;
             }
-            m_streams.out << AfxGetAppName() << ": recovering "
+            m_streams.out << AfxGetAppName() << ": " << m_verb << " "
                           << ShownPath(path, m_streams.outIsTerminal) << '\n';
             m_streams.out.flush();
-            Recovery recovery{Outcome::Failed, 0};
+            RowOutcome recovery{Outcome::Failed, 0};
             if (SetCurrentDir(work)) {
-                recovery = Recover(path);
+                recovery = each(i);
                 if (!SetCurrentDir("..")) {
                     Note("cannot go back from " + work + ": " + std::strerror(errno));
                     failed = true;
@@ -314,7 +285,7 @@ private:
             }
             m_made.insert(target);
             Note(name +
-                 (made        ? " was already recovered in this run"
+                 (made        ? " was already " + m_done + " in this run"
                   : driveFile ? " is drive A:'s own file"
                               : " is there and is not a plain file") +
                  "; this file is saved as " + target);
@@ -325,13 +296,66 @@ private:
     void Note(const std::string& text) { cli::Note(m_streams, text); }
 
     const ConsoleStreams& m_streams;
+    const std::string m_verb;
+    const std::string m_done;
     std::set<std::string> m_made;  // names in the destination that this run has made
-    // The first cluster of each file recovered in this run, with the row's path as shown.
+    // The first cluster of each file made in this run, with the row's path as shown.
     std::map<std::uint16_t, std::string> m_starts;
     std::uint64_t m_written = 0;  // bytes moved into the destination so far
 };
 
+int RecoverAll(const ConsoleStreams& streams) {
+    const auto rows = Listing(streams);
+    if (!rows) {
+        return kExitFailed;
+    }
+    return ForEveryFile(streams, "recovering", "recovered", *rows,
+                        [&](std::size_t i) { return Recover((*rows)[i].path); });
+}
+
 }  // namespace
+
+void Note(const ConsoleStreams& streams, const std::string& text) {
+    streams.err << AfxGetAppName() << ": " << text << '\n';
+    streams.err.flush();
+}
+
+void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& damage, bool rootRead,
+                    const std::string& verb) {
+    if (damage.unreadSectors != 0) {
+        Note(streams, Plural(damage.unreadSectors, "directory sector", "directory sectors") +
+                          " could not be read; the files whose entries they hold are not listed");
+    }
+    if (damage.unreadableDirectories != 0 && rootRead) {
+        Note(streams, Plural(damage.unreadableDirectories, "directory", "directories") +
+                          " could not be read at all and are left out");
+    }
+    if (damage.tooDeep != 0) {
+        Note(streams, Plural(damage.tooDeep, "directory", "directories") + " more than " +
+                          std::to_string(fat12::kMaxWalkDepth) + " levels deep " +
+                          (damage.tooDeep == 1 ? "is" : "are") +
+                          " not listed; a file's path there still " + verb);
+    }
+    if (damage.alreadyListed != 0) {
+        Note(streams, Plural(damage.alreadyListed, "directory entry", "directory entries") +
+                          " leading back into a directory already listed (a damaged disk) " +
+                          (damage.alreadyListed == 1 ? "is" : "are") + " not followed");
+    }
+}
+
+int ForEveryFile(const ConsoleStreams& streams, const char* verb, const char* done,
+                 const std::vector<fat12::FileRow>& rows,
+                 const std::function<RowOutcome(std::size_t)>& each) {
+    return AllFiles(streams, verb, done).Run(rows, each);
+}
+
+void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path,
+                         const char* allDoesIt) {
+    if (!PassesBack(path)) {
+        streams.err << AfxGetAppName() << ": the path " << ShownPath(path, streams.errIsTerminal)
+                    << " holds a line break or a NUL, shown as \"?\"; " << allDoesIt << '\n';
+    }
+}
 
 CString PathFromArgument(const std::string& argument) {
     return cp1252::FromUtf8OrAsIs(argument);
@@ -388,7 +412,23 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     auto* pathOption = recover->add_option("PATH", pathArgument, "the file's path on the floppy");
     auto* allFlag = recover->add_flag("--all", all, "every file of the recoverable listing");
     pathOption->excludes(allFlag);
-    for (CLI::App* command : {list, recover}) {
+    auto* deleted = app.add_subcommand("deleted", "the deleted-file listing");
+    bool withState = false;
+    deleted->add_flag("--long", withState, "a third column: what is left of the file");
+    auto* undelete = app.add_subcommand("undelete", "undelete the file at PATH, or --all");
+    std::string undeletePath;
+    bool undeleteAll = false;
+    auto* undeletePathOption =
+        undelete->add_option("PATH", undeletePath, "the deleted file's path on the floppy");
+    auto* undeleteAllFlag =
+        undelete->add_flag("--all", undeleteAll, "every file of the deleted-file listing");
+    undeletePathOption->excludes(undeleteAllFlag);
+    const std::vector<CLI::App*> commands = {list, recover, deleted, undelete};
+    const auto anyParsed = [&commands] {
+        return std::any_of(commands.begin(), commands.end(),
+                           [](const CLI::App* c) { return c->parsed(); });
+    };
+    for (CLI::App* command : commands) {
         // The footer lists the commands in their usual form.
         command->fallthrough()->group("");
     }
@@ -411,21 +451,23 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
         if (word.size() > 1 && word[0] == '-') {
             return UsageError(streams, "unknown option " + word);
         }
-        return UsageError(streams, (list->parsed() || recover->parsed() || images.Parsed()
-                                        ? "unexpected argument "
-                                        : "unknown command ") +
-                                       word);
+        return UsageError(
+            streams,
+            (anyParsed() || images.Parsed() ? "unexpected argument " : "unknown command ") + word);
     }
     // Every command falls through to the tool's options, so a second command word would be
     // taken as a command of its own: "recover --all list" must not run the listing.
     if (const auto commands = app.get_subcommands(); commands.size() > 1) {
         return UsageError(streams, "unexpected argument " + commands[1]->get_name());
     }
-    if (!list->parsed() && !recover->parsed() && !images.Parsed()) {
+    if (!anyParsed() && !images.Parsed()) {
         return UsageError(streams, "a COMMAND is required");
     }
     if (recover->parsed() && pathOption->count() == 0 && !all) {
         return UsageError(streams, "recover needs a PATH or --all");
+    }
+    if (undelete->parsed() && undeletePathOption->count() == 0 && !undeleteAll) {
+        return UsageError(streams, "undelete needs a PATH or --all");
     }
 
     if (const auto error = start.InstallDriveA(drive)) {
@@ -450,8 +492,15 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     if (images.Parsed()) {
         return RunImageCommand(images, streams);
     }
+    if (deleted->parsed()) {
+        return ListDeleted(streams, withState);
+    }
+    if (undelete->parsed()) {
+        return undeleteAll ? UndeleteAll(streams)
+                           : UndeletePath(streams, PathFromArgument(undeletePath));
+    }
     if (all) {
-        return AllRecovery(streams).Run();
+        return RecoverAll(streams);
     }
     return Recover(PathFromArgument(pathArgument)).outcome == Outcome::Succeeded ? kExitSucceeded
                                                                                  : kExitFailed;

@@ -24,6 +24,24 @@ CString TrimmedName(const CString& name) {
     return trimmed;
 }
 
+CopyReport::Stop StopOf(PathSearch::Result result) {
+    using Result = PathSearch::Result;
+    using Stop = CopyReport::Stop;
+    switch (result) {
+        case Result::Found:
+            return Stop::Copied;
+        case Result::EmptyPath:
+            return Stop::EmptyPath;
+        case Result::BadFormat:
+            return Stop::BadFormat;
+        case Result::DirectoryUnreadable:
+            return Stop::DirectoryUnreadable;
+        case Result::NotFound:
+            return Stop::NotFound;
+    }
+    return Stop::NotFound;
+}
+
 bool CopyReport::Damaged() const {
     return !filler.empty() || !guesses.empty() || !badLinks.empty() || end != End::Size;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/PathSearch.h"
 #include "platform/Types.h"
 
 // What the engines tell their caller beside the outcome: how a file was copied and what the copy
@@ -95,5 +96,8 @@ struct CopyReport {
     // The output holds filler or guessed parts, or less than the entry asks for.
     bool Damaged() const;
 };
+
+// Where a search that ended with this result stops an operation (Copied once found).
+CopyReport::Stop StopOf(PathSearch::Result result);
 
 }  // namespace fat12

@@ -1,9 +1,12 @@
 #include "floppy/DirectoryWalk.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
+
+#include "platform/ui/Wnd.h"
 
 namespace fat12 {
 namespace {
@@ -87,6 +90,45 @@ bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor) {
 FileRow RowOf(const CString& prefix, const DirEntry& entry) {
     return {prefix + entry.Name() + "." + entry.Extension(),
             std::to_string(static_cast<std::int32_t>(entry.size)), entry.firstCluster};
+}
+
+void FileListing::Unreadable(const CString&) {
+    if (m_pDamage != nullptr) {
+        ++m_pDamage->unreadableDirectories;
+    }
+    constexpr char kText[] = "RootDirectory Sectors Damaged !";
+    constexpr char kCaption[] = "Error reading Recoverable Files !!";
+    constexpr UINT kType = MB_OK | MB_ICONEXCLAMATION;
+    if (m_pBoxOwner != nullptr) {
+        m_pBoxOwner->MessageBox(kText, kCaption, kType);
+    } else {
+        AfxMessageBox(nullptr, kText, kCaption, kType);
+    }
+}
+
+void FileListing::NotEntered(const CString&, const DirEntry&, Bound why) {
+    if (m_pDamage != nullptr) {
+        ++(why == Bound::TooDeep ? m_pDamage->tooDeep : m_pDamage->alreadyListed);
+    }
+}
+
+void FileListing::SectorsUnread(const CString&, int sectors) {
+    if (m_pDamage != nullptr) {
+        m_pDamage->unreadSectors += sectors;
+    }
+}
+
+bool FileListing::List(CSectorAccess& access, Chs start, int count, const CString& prefix) {
+    return WalkDirectory(access, start, count, prefix, *this);
+}
+
+std::optional<std::vector<FileRow>> RowsAsListed(const std::function<bool(const RowSink&)>& list) {
+    std::vector<FileRow> rows;
+    if (!list([&](const FileRow& row) { rows.push_back(row); })) {
+        return std::nullopt;
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
 }
 
 }  // namespace fat12

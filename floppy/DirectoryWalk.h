@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
@@ -81,5 +85,48 @@ struct WalkDamage {
     bool operator==(const WalkDamage&) const = default;
 };
 FileRow RowOf(const CString& prefix, const DirEntry& entry);
+
+using RowSink = std::function<void(const FileRow&)>;
+
+// What the recoverable-file and the deleted-file listings share: the rows go to a sink, a
+// directory that gives no buffer is reported in the same box by both (its caption names
+// recoverable files on the undelete wizard too), owned by pBoxOwner (none for a caller without a
+// window), and left out, and what kept files from the listing is added up in pDamage, when
+// given. Each listing decides in its Visit which entries give rows.
+class FileListing : public DirectoryVisitor {
+public:
+    // For callers that keep the entry each row was made from.
+    using EntrySink = std::function<void(const FileRow&, const DirEntry&)>;
+
+    FileListing(CWnd* pBoxOwner, const RowSink& onRow, WalkDamage* pDamage)
+        : FileListing(
+              pBoxOwner, [&onRow](const FileRow& row, const DirEntry&) { onRow(row); }, pDamage) {}
+    FileListing(CWnd* pBoxOwner, EntrySink onEntry, WalkDamage* pDamage)
+        : m_pBoxOwner(pBoxOwner), m_onEntry(std::move(onEntry)), m_pDamage(pDamage) {}
+
+    void Unreadable(const CString& prefix) override;
+    void NotEntered(const CString& prefix, const DirEntry& entry, Bound why) override;
+    void SectorsUnread(const CString& prefix, int sectors) override;
+
+    // Lists the directory of count sectors from start with prefix before every path, as
+    // WalkDirectory does; false when that directory gave no buffer.
+    bool List(CSectorAccess& access, Chs start, int count, const CString& prefix);
+
+protected:
+    ~FileListing() = default;
+    void Row(const CString& prefix, const DirEntry& entry) {
+        m_onEntry(RowOf(prefix, entry), entry);
+    }
+
+private:
+    CWnd* m_pBoxOwner;
+    EntrySink m_onEntry;
+    WalkDamage* m_pDamage;
+};
+
+// The rows that a listing of the root directory gives, as a page's list shows them: each is
+// inserted at the top, so they come in the reverse of the walk. list runs the listing from the
+// root with the sink it is given. None when the root directory could not be read.
+std::optional<std::vector<FileRow>> RowsAsListed(const std::function<bool(const RowSink&)>& list);
 
 }  // namespace fat12

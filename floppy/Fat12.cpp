@@ -1,5 +1,7 @@
 #include "floppy/Fat12.h"
 
+#include <algorithm>
+
 namespace fat12 {
 
 static_assert(3 * kLastClusterInFat / 2 + 1 == kFatBytes - 1);
@@ -10,6 +12,12 @@ namespace {
 constexpr int kClusterToLinear = 31;
 constexpr unsigned kEntryMask = 0xFFF;
 }  // namespace
+
+std::uint32_t SectorsOf(std::uint32_t size) {
+    constexpr std::uint32_t bytes = kBytesPerSector;
+    constexpr std::uint32_t dataSectors = kLastDataCluster - kFirstDataCluster + 1;
+    return std::min(size / bytes + (size % bytes != 0 ? 1 : 0), dataSectors);
+}
 
 int LinearSector(int head, int sector, int cylinder) {
     return (cylinder * kHeads + head) * kSectorsPerTrack + sector - 1;

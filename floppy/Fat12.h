@@ -28,6 +28,10 @@ constexpr int kLastDataCluster = 2848;
 constexpr int kLastClusterInFat = (2 * kFatBytes - 3) / 3;  // 3,071
 constexpr unsigned kEndOfChain = 0xFF8;
 
+// The sectors a file of this size fills: its size rounded up to whole sectors, never more than
+// the data area holds (a larger size field is damage).
+std::uint32_t SectorsOf(std::uint32_t size);
+
 // A sector address: head 0 or 1, sector 1 to 18, cylinder 0 to 79.
 struct Chs {
     int head;

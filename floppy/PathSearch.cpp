@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/Wnd.h"
+
 namespace fat12 {
 namespace {
 
@@ -52,7 +54,13 @@ std::optional<CString> SoughtName(const CString& component) {
     if (!IsFileComponent(component)) {
         return Filled(component.substr(0, kNameBytes), kNameBytes) + CString(kExtensionBytes, ' ');
     }
-    const std::vector<CString> parts = Split(component, '.');
+    std::vector<CString> parts = Split(component, '.');
+    // A name followed by a dot and nothing else (NOEXT.) is how a file without an extension is
+    // typed: DOS writes its extension as three spaces. A component that starts with the dot
+    // (.EXT) or is made only of dots has no name.
+    if (parts.size() == 1 && component.front() != '.') {
+        parts.emplace_back();
+    }
     if (parts.size() < 2 || parts[0].size() > kNameBytes || parts[1].size() > kExtensionBytes) {
         return std::nullopt;
     }
@@ -115,6 +123,27 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
         directorySectors = 1;
     }
     return Ended(Result::NotFound);
+}
+
+void ShowSearchFailure(CWnd& engine, PathSearch::Result result, const SearchTexts& texts) {
+    using Result = PathSearch::Result;
+    switch (result) {
+        case Result::Found:
+            return;
+        case Result::EmptyPath:
+            engine.MessageBox(texts.emptyPath, texts.wizardCaption, MB_OK);
+            return;
+        case Result::BadFormat:
+            engine.MessageBox(texts.badFormat, nullptr, MB_OK);
+            return;
+        case Result::DirectoryUnreadable:
+            engine.MessageBox(texts.directoryDamaged, texts.errorCaption,
+                              MB_OK | MB_ICONEXCLAMATION);
+            return;
+        case Result::NotFound:
+            engine.MessageBox(texts.notFound, texts.failedCaption, MB_OK | MB_ICONEXCLAMATION);
+            return;
+    }
 }
 
 }  // namespace fat12

@@ -11,6 +11,8 @@
 // Paths on the floppy: relative to the root directory, components separated by "\", no drive
 // letter; a component holding "." is the file, one without is a directory. Names are compared
 // as 8 + 3 bytes filled with spaces.
+class CWnd;
+
 namespace fat12 {
 
 // Letters a to z only: bytes of other code pages (the deleted mark among them) stay as they are.
@@ -22,8 +24,9 @@ std::vector<CString> Split(const CString& text, char separator);
 bool IsFileComponent(const CString& component);
 
 // The 11 bytes sought for a component: a directory by its first 8 characters and three spaces,
-// a file by its name and extension parts (the first two non-empty parts between dots). None when
-// a file component is not 8.3.
+// a file by its name and extension parts (the first two non-empty parts between dots; an
+// extension of three spaces when only a name comes before the dots). None when a file component
+// is not 8.3 or has no name.
 std::optional<CString> SoughtName(const CString& component);
 
 // The offset in the directory of the entry holding the 11 bytes: an entry that starts with them
@@ -61,5 +64,22 @@ struct PathSearch {
 // each directory it names, down to its first file component; components after it are ignored.
 // Every read is one run without the FAT-copy fallback.
 PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark);
+
+// An engine's own words for a search that found no file: the engines share the search and its
+// outcomes, and differ in these texts and captions only.
+struct SearchTexts {
+    const char* emptyPath;  // shown with wizardCaption, no icon
+    const char* wizardCaption;
+    const char* badFormat;         // shown with the application's name, no icon
+    const char* directoryDamaged;  // shown with errorCaption, exclamation icon
+    const char* errorCaption;
+    const char* notFound;  // shown with failedCaption, exclamation icon; also for a path that
+                           // ends with a directory and names no file
+    const char* failedCaption;
+};
+
+// Shows the engine's box for a search whose result is not Found; engine owns the box (an
+// engine has no window, so the box has no owner).
+void ShowSearchFailure(CWnd& engine, PathSearch::Result result, const SearchTexts& texts);
 
 }  // namespace fat12

@@ -12,24 +12,26 @@
 
 namespace {
 
-constexpr char kEmptyPath[] = "Please give/select a File to recover !!";
-constexpr char kBadFormat[] = "File name format invalid ! \n-->Please use dos 8.3 format<-- ";
-constexpr char kDirectoryDamaged[] =
-    " Root Directory-Sector damaged...\nFile CAN NOT be Recovered\n";
-constexpr char kNotFound[] =
-    "Sorry Quorvane can't recover the given file !!\nClick 'Next' and see the list of "
-    "recoverable files ...";
 constexpr char kCannotOpen[] = "Error openig file for writing ...can't open file !!";
 constexpr char kCannotWrite[] = "Error writing file ...the recovered file is incomplete !!";
 constexpr char kSectorUnreadable[] =
     "\nError reading sector.Recovered file may be corrupted !\n Do you still want to continue ?";
 constexpr char kRecovered[] = "\nFile Recovered !\n";
 
-constexpr char kWizardCaption[] = "Recovery Wizard";
 constexpr char kSucceededCaption[] = "Recovery Wizard !!";
-constexpr char kFailedCaption[] = "Recovery failed !!";
 constexpr char kErrorCaption[] = "Error recovering file !!";
 constexpr char kFileErrorCaption[] = "Quorvane Error ...";
+
+constexpr fat12::SearchTexts kSearchTexts = {
+    "Please give/select a File to recover !!",
+    "Recovery Wizard",
+    "File name format invalid ! \n-->Please use dos 8.3 format<-- ",
+    " Root Directory-Sector damaged...\nFile CAN NOT be Recovered\n",
+    kErrorCaption,
+    "Sorry Quorvane can't recover the given file !!\nClick 'Next' and see the list of "
+    "recoverable files ...",
+    "Recovery failed !!",
+};
 
 constexpr unsigned kSectorBytes = fat12::kBytesPerSector;
 // No file on the disk can hold more sectors than its data area: a larger size field is damage.
@@ -52,41 +54,23 @@ Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
     progress.SetRange32(0, 0);
     progress.OffsetPos(0);
 
-    using Result = fat12::PathSearch::Result;
     using Stop = fat12::CopyReport::Stop;
     const fat12::PathSearch found =
         fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::AsWritten);
-    switch (found.result) {
-        case Result::Found: {
-            const auto fat = ReadFat();
-            if (!fat) {
-                met.stop = Stop::FatUnreadable;
-                return Outcome::Failed;
-            }
-            const CString name = options.naming == fat12::OutputNaming::Trimmed
-                                     ? fat12::TrimmedName(found.fileName)
-                                     : found.fileName;
-            return CopyFile(found.entry, name, *fat, progress, met, options);
-        }
-        case Result::EmptyPath:
-            met.stop = Stop::EmptyPath;
-            MessageBox(kEmptyPath, kWizardCaption, MB_OK);
-            return Outcome::Failed;
-        case Result::BadFormat:
-            met.stop = Stop::BadFormat;
-            MessageBox(kBadFormat, nullptr, MB_OK);
-            return Outcome::Failed;
-        case Result::DirectoryUnreadable:
-            met.stop = Stop::DirectoryUnreadable;
-            MessageBox(kDirectoryDamaged, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
-            return Outcome::Failed;
-        case Result::NotFound:
-            break;
+    if (found.result != fat12::PathSearch::Result::Found) {
+        met.stop = fat12::StopOf(found.result);
+        fat12::ShowSearchFailure(*this, found.result, kSearchTexts);
+        return Outcome::Failed;
     }
-    // Not found, or the path ended with a directory and names no file.
-    met.stop = Stop::NotFound;
-    MessageBox(kNotFound, kFailedCaption, MB_OK | MB_ICONEXCLAMATION);
-    return Outcome::Failed;
+    const auto fat = ReadFat();
+    if (!fat) {
+        met.stop = Stop::FatUnreadable;
+        return Outcome::Failed;
+    }
+    const CString name = options.naming == fat12::OutputNaming::Trimmed
+                             ? fat12::TrimmedName(found.fileName)
+                             : found.fileName;
+    return CopyFile(found.entry, name, *fat, progress, met, options);
 }
 
 std::optional<fat12::FatTable> CFileRecoverer::ReadFat() {
@@ -111,7 +95,7 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
     const std::uint32_t wholeSectors = std::min(entry.size / kSectorBytes, kDataSectors);
     const std::uint32_t sizeSectors =
         entry.size / kSectorBytes + (entry.size % kSectorBytes != 0 ? 1 : 0);
-    const std::uint32_t sectors = std::min(sizeSectors, kDataSectors);
+    const std::uint32_t sectors = fat12::SectorsOf(entry.size);
     const int top = static_cast<int>(wholeSectors) + 1;
     // Where the output ends: the whole sectors, or the size in the entry.
     const std::uint64_t limit = options.length == fat12::OutputLength::EntrySize

@@ -14,8 +14,7 @@ class CWnd;
 // for a caller without a window) and left out. False when the starting directory gave none.
 // What kept files from the listing is added up in pDamage, when given.
 bool ListRecoverableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs start, int count,
-                          const CString& prefix,
-                          const std::function<void(const fat12::FileRow&)>& onRow,
+                          const CString& prefix, const fat12::RowSink& onRow,
                           fat12::WalkDamage* pDamage = nullptr);
 
 // The rows from the root directory as the page's list shows them: each is inserted at the top,

@@ -9,10 +9,10 @@ namespace {
 ui::ResourceTable MakeTable() {
     ui::ResourceTable table;
     table.dialogs = AppDialogTemplates();
-    const auto& pages = RecoverPageTemplates();
-    table.dialogs.insert(table.dialogs.end(), pages.begin(), pages.end());
-    const auto& images = ImageDialogTemplates();
-    table.dialogs.insert(table.dialogs.end(), images.begin(), images.end());
+    for (const auto* dialogs :
+         {&RecoverPageTemplates(), &UndeletePageTemplates(), &ImageDialogTemplates()}) {
+        table.dialogs.insert(table.dialogs.end(), dialogs->begin(), dialogs->end());
+    }
     table.strings = {{IDS_ABOUTBOX, "&About Quorvane..."}};
     table.icons = {
         {IDR_MAINFRAME, 32, 32, images::mainframe_32, images::mainframe_32_size},

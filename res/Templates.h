@@ -10,5 +10,7 @@
 const std::vector<ui::DialogTemplate>& AppDialogTemplates();
 // The recovery wizard's two pages.
 const std::vector<ui::DialogTemplate>& RecoverPageTemplates();
+// The undelete wizard's two pages.
+const std::vector<ui::DialogTemplate>& UndeletePageTemplates();
 // The make-image and copy-image dialogs.
 const std::vector<ui::DialogTemplate>& ImageDialogTemplates();

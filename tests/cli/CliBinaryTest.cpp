@@ -245,7 +245,7 @@ TEST_P(CliBinaryUsage, ReasonUsageAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBinaryUsage,
     testing::Values(
-        UsageCase{"UnknownCommand", "--drive disk.img deleted", "unknown command deleted"},
+        UsageCase{"UnknownCommand", "--drive disk.img restore", "unknown command restore"},
         UsageCase{"NoSuchDrive", "--drive nothing.img list",
                   "nothing.img: No such file or directory"},
         UsageCase{"DriveIsADirectory", "--drive . list",

@@ -569,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrors,
     testing::Values(
         UsageCase{"NoCommand", {}, "a COMMAND is required"},
-        UsageCase{"UnknownCommand", {"deleted"}, "unknown command deleted"},
+        UsageCase{"UnknownCommand", {"restore"}, "unknown command restore"},
         UsageCase{"UnknownOption", {"--fast", "list"}, "unknown option --fast"},
         UsageCase{"UnknownOptionOfACommand", {"list", "--long"}, "unknown option --long"},
         UsageCase{"ExtraArgument", {"list", "A.TXT"}, "unexpected argument A.TXT"},

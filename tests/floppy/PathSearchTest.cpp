@@ -22,11 +22,19 @@ TEST(PathSearch, ComponentsBecomeElevenBytes) {
         std::optional<CString> sought;
     };
     const Case cases[] = {
-        {"MYFILE.EXT", "MYFILE  EXT"},    {"AB.C", "AB      C  "},
-        {"AB..C", "AB      C  "},         {"MYFILE.TAR.GZ", "MYFILE  TAR"},
-        {"LONGDIRECTORY", "LONGDIRE   "}, {"DIR1", "DIR1       "},
-        {"LONGNAMES.TXT", std::nullopt},  {"MYFILE.TEXT", std::nullopt},
-        {".EXT", std::nullopt},           {"MYFILE.", std::nullopt},
+        {"MYFILE.EXT", "MYFILE  EXT"},
+        {"AB.C", "AB      C  "},
+        {"AB..C", "AB      C  "},
+        {"MYFILE.TAR.GZ", "MYFILE  TAR"},
+        {"LONGDIRECTORY", "LONGDIRE   "},
+        {"DIR1", "DIR1       "},
+        {"LONGNAMES.TXT", std::nullopt},
+        {"MYFILE.TEXT", std::nullopt},
+        {".EXT", std::nullopt},
+        {"MYFILE.", "MYFILE     "},
+        {"MYFILE..", "MYFILE     "},
+        {"..", std::nullopt},
+        {".", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fat12::SoughtName(c.component), c.sought) << c.component;

@@ -11,6 +11,7 @@
 
 #include "platform/ui/Wnd.h"
 #include "tests/recover/RecoverFixture.h"
+#include "tests/support/FlakyOpens.h"
 
 namespace {
 
@@ -45,23 +46,6 @@ std::vector<std::uint32_t> operator+(std::vector<std::uint32_t> a,
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-// Drive A: over a simulated drive whose raw volume fails to open at the given opens (counting
-// from 1), as a drive that is gone for a moment; the per-sector channel is not offered.
-class FlakyOpens : public drive::IDrive {
-public:
-    FlakyOpens(drive::SimulatedDrive& sim, std::set<int> failing)
-        : m_sim(sim), m_failing(std::move(failing)) {}
-    std::unique_ptr<drive::IPerSectorChannel> OpenPerSectorChannel() override { return nullptr; }
-    std::unique_ptr<drive::IRawVolume> OpenRawVolume(drive::Access access) override {
-        return m_failing.count(++m_opens) != 0 ? nullptr : m_sim.OpenRawVolume(access);
-    }
-
-private:
-    drive::SimulatedDrive& m_sim;
-    std::set<int> m_failing;
-    int m_opens = 0;
-};
 
 class CopyAlongChain : public RecoverTest {};
 

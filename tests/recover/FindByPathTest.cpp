@@ -79,8 +79,9 @@ TEST_F(FindByPath, ComponentsAreComparedAsEightPlusThreeBytes) {
         {"MYFILE.TAR.GZ", "MYFILE.TAR.GZ", 2},
         {"MY.DIR\\MYFILE.EXT", "MY.DIR", 3},
         {"LONGDIRECTORY\\MYFILE.EXT", "MYFILE.EXT", 4},
-        // A file without extension, as the listing gives it.
+        // A file without extension, as the listing gives it, and as typed with its dot.
         {"README  .   ", "README  .   ", 5},
+        {"readme.", "README.", 5},
     };
     for (const auto& c : cases) {
         ExpectRecovered();
@@ -183,7 +184,6 @@ TEST_F(FindByPath, AFileComponentThatIsNotEightPlusThreeGetsTheFormatMessage) {
         {"LONGNAMES.TXT", {}},
         {"MYFILE.TEXT", {}},
         {".EXT", {}},
-        {"MYFILE.", {}},
         {"..", {}},
         {".", {}},
         {"DIR1\\..\\MYFILE.EXT", {19}},
@@ -217,7 +217,7 @@ TEST_F(FindByPath, APathThatLeadsNowhereGetsTheNotFoundMessage) {
     disk.AddFile("README", Bytes(10));
     Insert(disk);
     // A component without "." is a directory, so README typed alone names no file.
-    for (const CString path : {"A:\\MYFILE.EXT", "NOFILE.EXT", "DIR1\\NOFILE.EXT",
+    for (const CString path : {"A:\\MYFILE.EXT", "NOFILE.EXT", "MYFILE.", "DIR1\\NOFILE.EXT",
                                "NODIR\\MYFILE.EXT", "DIR1", "DIR1\\", "DIR1\\DIR2", "README"}) {
         ExpectNotFound();
         EXPECT_EQ(Recover(path), Outcome::Failed) << path;

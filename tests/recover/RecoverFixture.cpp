@@ -93,10 +93,5 @@ void RecoverTest::TearDown() {
     if (!Inserted()) {
         return;
     }
-    EXPECT_TRUE(Drive().Bytes() == Image()) << "the floppy was changed";
-    for (const auto& e : Drive().Log()) {
-        EXPECT_FALSE(e.write) << "the floppy was opened for writing or written";
-        EXPECT_NE(e.event, drive::SimulatedDrive::Event::RawWrite);
-        EXPECT_NE(e.code, drive::VWIN32_DIOC_DOS_INT26);
-    }
+    ExpectOnlyRead();
 }

@@ -1,5 +1,7 @@
 #include "tests/support/DiskInDrive.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
 drive::SimulatedDrive& DiskInDriveA::Insert(std::vector<std::uint8_t> image) {
@@ -29,4 +31,13 @@ std::vector<std::uint8_t> DiskInDriveA::FileSectors(const Fat12Builder::Entry& f
                                                     std::size_t n) const {
     const std::vector<int>& chain = file.ClusterList();
     return ClusterSectors({chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(n)});
+}
+
+void DiskInDriveA::ExpectOnlyRead() const {
+    EXPECT_TRUE(Drive().Bytes() == Image()) << "the floppy was changed";
+    for (const auto& e : Drive().Log()) {
+        EXPECT_FALSE(e.write) << "the floppy was opened for writing or written";
+        EXPECT_NE(e.event, drive::SimulatedDrive::Event::RawWrite);
+        EXPECT_NE(e.code, drive::VWIN32_DIOC_DOS_INT26);
+    }
 }

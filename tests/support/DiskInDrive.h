@@ -20,6 +20,9 @@ public:
     const drive::SimulatedDrive& Drive() const { return *m_drive; }
     // The disk as it was put in.
     const std::vector<std::uint8_t>& Image() const { return m_image; }
+    // Fails the test unless the disk is byte for byte as it was put in and the drive was never
+    // opened for writing nor written, on either path.
+    void ExpectOnlyRead() const;
 
     // The disk's sectors of these clusters, in order; a cluster beyond the disk reads as spaces,
     // as an unreadable sector does.

@@ -1,0 +1,138 @@
+// quorvane-cli's undelete commands: the deleted-file listing, with what the gathering would find
+// for each file, and undeletion by path or of every listed file.
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "floppy/FatTable.h"
+#include "floppy/PathSearch.h"
+#include "floppy/SectorAccess.h"
+#include "platform/ui/App.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "undelete/FileUndeleter.h"
+#include "undelete/Gathering.h"
+#include "undelete/UndeletableFiles.h"
+
+namespace cli {
+namespace {
+
+using ui::console::ConsoleStreams;
+using undelete::GatherState;
+
+// What an undeletion that is not contiguous may hold, from which byte of the output.
+void NoteState(const ConsoleStreams& streams, const CString& path,
+               const undelete::Gathering& gathering) {
+    const std::string following = std::to_string(gathering.FollowingBytes());
+    std::string what;
+    switch (gathering.state) {
+        case GatherState::Contiguous:
+            return;
+        case GatherState::AroundUsed:
+            what = "clusters now used by live files were stepped over; from byte " + following +
+                   " the output may hold other data";
+            break;
+        case GatherState::StartUsed:
+            what =
+                "the first cluster now belongs to a live file; from byte 0 the output may hold "
+                "other data";
+            break;
+        case GatherState::Short: {
+            const std::size_t gathered = gathering.clusters.size();
+            const std::string end = std::to_string(gathered * fat12::kBytesPerSector);
+            what = "only " + std::to_string(gathered) + " of " + std::to_string(gathering.wanted) +
+                   " sectors could be gathered; the output ends at byte " + end;
+            if (following != end) {
+                what += ", and from byte " + following + " it may hold other data";
+            }
+            break;
+        }
+    }
+    Note(streams, ShownPath(path, streams.errIsTerminal) + ": " +
+                      undelete::StateWord(gathering.state) + ": " + what);
+}
+
+}  // namespace
+
+int ListDeleted(const ConsoleStreams& streams, bool withState) {
+    CSectorAccess access;
+    fat12::WalkDamage damage;
+    const auto files = UndeletableFileEntries(access, &damage);
+    NoteWalkDamage(streams, damage, files.has_value(), "undeletes");
+    if (!files) {
+        return kExitFailed;
+    }
+    std::optional<fat12::FatTable> fat;
+    if (withState && !files->empty()) {
+        fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::No);
+        if (!fat) {
+            Note(streams, "the FAT could be read from neither copy: no state can be given");
+            return kExitFailed;
+        }
+    }
+    std::map<CString, int> named;
+    for (const auto& file : *files) {
+        ++named[file.row.path];
+    }
+    for (const auto& [row, entry] : *files) {
+        NoteIfNotPassedBack(streams, row.path, "undelete --all undeletes it");
+        if (int& count = named[row.path]; count > 1) {
+            // The path search takes the first entry of the directory, the lowest of the rows.
+            Note(streams, "the path " + ShownPath(row.path, streams.errIsTerminal) + " names " +
+                              std::to_string(count) +
+                              " deleted files; undelete PATH undeletes the one listed last, "
+                              "undelete --all each of them");
+            count = 1;
+        }
+        streams.out << ShownPath(row.path, streams.outIsTerminal) << '\t' << row.size;
+        if (fat) {
+            streams.out << '\t'
+                        << undelete::StateWord(
+                               undelete::Gather(*fat, entry.firstCluster, entry.size).state);
+        }
+        streams.out << '\n';
+    }
+    streams.out.flush();
+    return kExitSucceeded;
+}
+
+int UndeletePath(const ConsoleStreams& streams, const CString& path) {
+    CFileUndeleter undeleter;
+    CProgressCtrl progress;
+    undelete::Gathering gathering;
+    const Outcome outcome = undeleter.UndeleteByPath(path, progress, nullptr, &gathering);
+    NoteState(streams, path, gathering);
+    return outcome == Outcome::Succeeded ? kExitSucceeded : kExitFailed;
+}
+
+int UndeleteAll(const ConsoleStreams& streams) {
+    CSectorAccess access;
+    fat12::WalkDamage damage;
+    const auto files = UndeletableFileEntries(access, &damage);
+    NoteWalkDamage(streams, damage, files.has_value(), "undeletes");
+    if (!files) {
+        return kExitFailed;
+    }
+    std::vector<fat12::FileRow> rows;
+    for (const auto& file : *files) {
+        rows.push_back(file.row);
+    }
+    // From the entries themselves: a path can name an earlier file of the same name.
+    return ForEveryFile(streams, "undeleting", "undeleted", rows, [&](std::size_t i) {
+        const fat12::DirEntry& entry = (*files)[i].entry;
+        CFileUndeleter undeleter;
+        CProgressCtrl progress;
+        fat12::CopyReport report;
+        undelete::Gathering gathering;
+        const Outcome outcome =
+            undeleter.UndeleteEntry(entry, fat12::UpperCase(fat12::RowOf(CString(), entry).path),
+                                    progress, &report, &gathering);
+        NoteState(streams, rows[i].path, gathering);
+        return RowOutcome{outcome, report.outputError};
+    });
+}
+
+}  // namespace cli

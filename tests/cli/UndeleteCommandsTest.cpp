@@ -1,0 +1,279 @@
+// quorvane-cli's deleted and undelete commands.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/drive/SimulatedDrive.h"
+#include "tests/cli/CliRun.h"
+#include "tests/recover/Tools.h"
+#include "tests/support/TempDir.h"
+#include "tools/Fat12Builder.h"
+
+namespace {
+
+using drive::SimulatedDrive;
+
+constexpr const char* kUndeleted = "Undeletion Wizard : \nFile Undeleted !\n";
+constexpr const char* kTooFewFree =
+    "Error undeleting file !!: \nToo few free clusters follow the file's first cluster.\nUndeleted "
+    "file is incomplete !\n";
+
+std::vector<unsigned char> Padded(std::vector<std::uint8_t> bytes) {
+    bytes.resize((bytes.size() + 511) / 512 * 512, 0);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// One deleted file in each state, in the root and in a live directory.
+class UndeleteCommands : public testing::Test {
+protected:
+    UndeleteCommands() {
+        m_disk.AddFile("LIVE.TXT", Bytes(100, 9)).Clusters({50});
+        // 40, 41: contiguous.
+        m_disk.AddFile("WHOLE.TXT", Bytes(1000, 1)).Clusters({40, 41}).Deleted();
+        // 50 is LIVE's now: the start is gone.
+        m_disk.AddFile("START.TXT", Bytes(1000, 2)).Clusters({50, 51}).Deleted();
+        m_disk.SetFatEntry(50, 0xFFF);
+        auto docs = m_disk.AddDirectory("DOCS");
+        // 61 is taken by another file since: 60, 62, 63 are gathered.
+        m_disk.AddFile(docs, "AROUND.TXT", Bytes(1500, 3)).Clusters({60, 61, 62}).Deleted();
+        m_disk.AddFile(docs, "OTHER.TXT", Bytes(512, 4)).Clusters({61});
+        // At the end of the disk: 2 of 4 sectors.
+        m_disk.AddFile("END.TXT", Bytes(2048, 5)).Clusters({2847, 2848}).Size(2048).Deleted();
+    }
+    SimulatedDrive& Drive() {
+        if (!m_drive) {
+            m_image = m_disk.Image();
+            m_drive = std::make_unique<SimulatedDrive>(m_image);
+        }
+        return *m_drive;
+    }
+    void TearDown() override {
+        if (m_drive) {
+            EXPECT_TRUE(m_drive->Bytes() == m_image) << "the floppy was changed";
+        }
+    }
+
+    TempDir m_dir;
+    Fat12Builder m_disk;
+    std::vector<std::uint8_t> m_image;
+    std::unique_ptr<SimulatedDrive> m_drive;
+};
+
+TEST_F(UndeleteCommands, DeletedPrintsEveryRowTopFirstAndLongAddsTheState) {
+    const Result r = RunTool({"deleted"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.out,
+              "\xE5ND     .TXT\t2048\n"
+              "DOCS    \\\xE5ROUND  .TXT\t1500\n"
+              "\xE5TART   .TXT\t1000\n"
+              "\xE5HOLE   .TXT\t1000\n");
+    EXPECT_EQ(r.err, "");
+
+    const Result longer = RunTool({"deleted", "--long"}, &Drive());
+    EXPECT_EQ(longer.status, cli::kExitSucceeded);
+    EXPECT_EQ(longer.out,
+              "\xE5ND     .TXT\t2048\tshort\n"
+              "DOCS    \\\xE5ROUND  .TXT\t1500\taround-used\n"
+              "\xE5TART   .TXT\t1000\tstart-used\n"
+              "\xE5HOLE   .TXT\t1000\tcontiguous\n");
+    EXPECT_EQ(longer.err, "");
+}
+
+TEST_F(UndeleteCommands, ATerminalShowsTheMarkAsItsWindows1252Character) {
+    const Result r = RunTool({"deleted"}, &Drive(), Console{"", true});
+    EXPECT_EQ(Lines(r.out).back(), "\xC3\xA5HOLE   .TXT\t1000");
+}
+
+// Each printed row, passed back as PATH, undeletes that row's file; what is not contiguous is
+// said on stderr with the byte from which the output may hold other data.
+TEST_F(UndeleteCommands, EveryRowPassedBackUndeletesItsFileWithItsStateNoted) {
+    const struct {
+        std::string output;
+        std::vector<unsigned char> bytes;
+        int status;
+        std::string out;
+        std::string err;
+    } expected[] = {
+        {"xND     .TXT",
+         {},
+         cli::kExitFailed,
+         "",
+         std::string(kTooFewFree) +
+             "quorvane-cli: \xE5ND     .TXT: short: only 2 of 4 sectors could be gathered; the "
+             "output ends at byte 1024\n"},
+        {"xROUND  .TXT",
+         {},
+         cli::kExitSucceeded,
+         kUndeleted,
+         "quorvane-cli: DOCS    \\\xE5ROUND  .TXT: around-used: clusters now used by live files "
+         "were stepped over; from byte 512 the output may hold other data\n"},
+        {"xTART   .TXT",
+         {},
+         cli::kExitSucceeded,
+         kUndeleted,
+         "quorvane-cli: \xE5TART   .TXT: start-used: the first cluster now belongs to a live "
+         "file; from byte 0 the output may hold other data\n"},
+        {"xHOLE   .TXT", Padded(Bytes(1000, 1)), cli::kExitSucceeded, kUndeleted, ""},
+    };
+    const std::vector<std::string> rows = Lines(RunTool({"deleted"}, &Drive()).out);
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string path = rows[i].substr(0, rows[i].find('\t'));
+        const Result r = RunTool({"undelete", path}, &Drive());
+        EXPECT_EQ(r.status, expected[i].status) << path;
+        EXPECT_EQ(r.out, expected[i].out) << path;
+        EXPECT_EQ(r.err, expected[i].err) << path;
+        EXPECT_TRUE(m_dir.Exists(expected[i].output)) << path;
+        if (!expected[i].bytes.empty()) {
+            EXPECT_EQ(m_dir.Read(expected[i].output), expected[i].bytes) << path;
+        }
+    }
+}
+
+TEST_F(UndeleteCommands, UndeleteTypedLikeTheDialogsPath) {
+    const Result r = RunTool({"undelete", "whole.txt"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.out, kUndeleted);
+    EXPECT_EQ(m_dir.Read("xHOLE.TXT"), Padded(Bytes(1000, 1)));
+
+    const Result missing = RunTool({"undelete", "docs\\around.txt"}, &Drive());
+    EXPECT_EQ(missing.status, cli::kExitFailed);
+    EXPECT_EQ(missing.err,
+              "Undeletion failed !!: Sorry Quorvane can't undelete the given file !!\nClick "
+              "'Next' and see the list of undeletable files ...\n");
+}
+
+// Two deleted files whose names differ only in their first character give the same row: the
+// listing says so, and --all brings back each from its own entry.
+TEST_F(UndeleteCommands, AllUndeletesEveryRowFromItsEntryWithoutReplacingAnother) {
+    m_disk.AddFile("BHOLE.TXT", Bytes(700, 6)).Clusters({100, 101}).Deleted();
+    const Result listed = RunTool({"deleted"}, &Drive());
+    EXPECT_EQ(listed.err,
+              "quorvane-cli: the path \xE5HOLE   .TXT names 2 deleted files; undelete PATH "
+              "undeletes the one listed last, undelete --all each of them\n");
+
+    const Result r = RunTool({"undelete", "--all"}, &Drive());
+
+    EXPECT_EQ(r.status, cli::kExitFailed);  // END.TXT is short
+    EXPECT_EQ(
+        Lines(r.out),
+        (std::vector<std::string>{
+            "quorvane-cli: undeleting \xE5HOLE   .TXT", "Undeletion Wizard : ", "File Undeleted !",
+            "quorvane-cli: undeleting \xE5ND     .TXT",
+            "quorvane-cli: undeleting DOCS    \\\xE5ROUND  .TXT",
+            "Undeletion Wizard : ", "File Undeleted !", "quorvane-cli: undeleting \xE5TART   .TXT",
+            "Undeletion Wizard : ", "File Undeleted !", "quorvane-cli: undeleting \xE5HOLE   .TXT",
+            "Undeletion Wizard : ", "File Undeleted !"}));
+    EXPECT_EQ(m_dir.Read("xHOLE   .TXT"), Padded(Bytes(700, 6)));
+    EXPECT_EQ(m_dir.Read("xHOLE   ~2.TXT"), Padded(Bytes(1000, 1)));
+    EXPECT_EQ(m_dir.Names(),
+              (std::vector<std::string>{"xHOLE   .TXT", "xHOLE   ~2.TXT", "xND     .TXT",
+                                        "xROUND  .TXT", "xTART   .TXT"}));
+    EXPECT_NE(r.err.find("xHOLE   .TXT was already undeleted in this run; this file is saved as "
+                         "xHOLE   ~2.TXT"),
+              std::string::npos);
+}
+
+TEST_F(UndeleteCommands, UsageErrors) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"undelete"},
+                                                 {"undelete", "--all", "X.TXT"},
+                                                 {"deleted", "X.TXT"},
+                                                 {"deleted", "--all"}}) {
+        const Result r = RunTool(args, &Drive());
+        EXPECT_EQ(r.status, cli::kExitUsage) << args.back();
+        EXPECT_EQ(r.out, "") << args.back();
+    }
+    EXPECT_EQ(Lines(RunTool({"undelete"}, &Drive()).err).front(),
+              "quorvane-cli: undelete needs a PATH or --all");
+}
+
+// On disks that mkfs.fat formatted and mtools filled and emptied, every deleted file that the
+// listing calls contiguous comes back as mcopy wrote it, up to the rest of its last sector.
+TEST(UndeleteToolMadeDisk, EveryContiguousFileComesBackAsMcopyWroteIt) {
+    if (!HaveTools("mkfs.fat mcopy mmd mdel")) {
+        GTEST_SKIP() << "mtools and dosfstools are not installed";
+    }
+    TempDir dir;
+    ASSERT_TRUE(RunTool("mkfs.fat -C disk.img 1440 >/dev/null"));
+    ASSERT_TRUE(RunTool("mmd -i disk.img ::DIR1 ::DIR1/DIR2"));
+    // Names told apart beyond their first character, so that each row names one file.
+    std::map<std::string, std::vector<std::uint8_t>> written;
+    const struct {
+        std::string dosPath;
+        std::size_t size;
+    } files[] = {
+        {"ONE.BIN", 1},       {"SECTOR.BIN", 512},     {"MORE.BIN", 513},
+        {"BIG.DAT", 40000},   {"DIR1/NOTE.TXT", 3000}, {"DIR1/DIR2/DEEP.TXT", 9000},
+        {"KEEP1.TXT", 2000},  {"KEEP2.TXT", 5000},     {"DIR1/KEEPA.TXT", 700},
+        {"LETTER.DOC", 7777},
+    };
+    std::uint8_t seed = 0;
+    for (const auto& f : files) {
+        const auto bytes = Bytes(f.size, ++seed);
+        std::ofstream("src", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(RunTool("mcopy -o -i disk.img src ::" + f.dosPath)) << f.dosPath;
+        written[f.dosPath] = bytes;
+    }
+    ASSERT_TRUE(
+        RunTool("mdel -i disk.img ::ONE.BIN ::SECTOR.BIN ::MORE.BIN ::BIG.DAT "
+                "::DIR1/NOTE.TXT ::DIR1/DIR2/DEEP.TXT ::LETTER.DOC"));
+    // A new file takes some of the freed clusters: whatever it overwrote is no longer
+    // contiguous.
+    const auto fresh = Bytes(6000, 99);
+    std::ofstream("src", std::ios::binary)
+        .write(reinterpret_cast<const char*>(fresh.data()),
+               static_cast<std::streamsize>(fresh.size()));
+    ASSERT_TRUE(RunTool("mcopy -o -i disk.img src ::FRESH.BIN"));
+    std::ifstream in("disk.img", std::ios::binary);
+    SimulatedDrive sim(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+
+    const Result listed = RunTool({"deleted", "--long"}, &sim);
+    ASSERT_EQ(listed.status, cli::kExitSucceeded);
+    int contiguous = 0;
+    for (const std::string& line : Lines(listed.out)) {
+        const std::string path = line.substr(0, line.find('\t'));
+        if (line.substr(line.rfind('\t') + 1) != "contiguous") {
+            continue;
+        }
+        ++contiguous;
+        // The row's name without its mark, as the written file's DOS path ends.
+        std::string tail = path.substr(path.rfind('\\') + 1);
+        std::string name =
+            tail.substr(1, tail.find(' ') == std::string::npos ? tail.find('.') - 1
+                                                               : tail.find_first_of(" .") - 1);
+        const std::string ext = tail.substr(tail.find('.') + 1);
+        const std::string suffix = name + "." + ext.substr(0, ext.find(' '));
+        const std::vector<std::uint8_t>* original = nullptr;
+        for (const auto& [dosPath, bytes] : written) {
+            const std::string base = dosPath.substr(dosPath.rfind('/') + 1);
+            if (base.size() == suffix.size() + 1 && base.substr(1) == suffix) {
+                original = &bytes;
+            }
+        }
+        ASSERT_NE(original, nullptr) << path;
+        const Result r = RunTool({"undelete", path}, &sim);
+        EXPECT_EQ(r.status, cli::kExitSucceeded) << path;
+        const std::string output = "x" + tail.substr(1);
+        const std::vector<unsigned char> out = dir.Read(output);
+        ASSERT_EQ(out.size(), (original->size() + 511) / 512 * 512) << path;
+        EXPECT_TRUE(std::equal(original->begin(), original->end(), out.begin())) << path;
+    }
+    EXPECT_GT(contiguous, 0);
+}
+
+}  // namespace

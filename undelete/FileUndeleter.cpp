@@ -1,0 +1,146 @@
+#include "undelete/FileUndeleter.h"
+
+#include <cerrno>
+
+#include "floppy/Fat12.h"
+#include "floppy/FatTable.h"
+#include "floppy/PathSearch.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Runtime.h"
+
+namespace {
+
+constexpr char kCannotOpen[] = "Error openig file for writing ...can't open file !!";
+constexpr char kCannotWrite[] = "Error writing file ...the undeleted file is incomplete !!";
+constexpr char kUndeleted[] = "\nFile Undeleted !\n";
+// The outcomes that a sound floppy never meets: each is a failure, never the success message.
+constexpr char kFatDamaged[] = " FAT-Sectors damaged...\nFile CAN NOT be Undeleted\n";
+constexpr char kSectorUnreadable[] =
+    "\nError reading sector.Undeleted file is incomplete !\nThe file holds what was read before.\n";
+constexpr char kTooFewFree[] =
+    "\nToo few free clusters follow the file's first cluster.\nUndeleted file is incomplete !\n";
+
+constexpr char kSucceededCaption[] = "Undeletion Wizard ";
+constexpr char kErrorCaption[] = "Error undeleting file !!";
+constexpr char kFileErrorCaption[] = "Quorvane Error ...";
+
+// Beside recovery's, these differ by more than the word: the format message has no line break,
+// and the empty-path caption lacks the success caption's trailing space.
+constexpr fat12::SearchTexts kSearchTexts = {
+    "Please give/select a File to undelete !!",
+    "Undeletion Wizard",
+    "File name format invalid ! -->Please use dos 8.3 format<-- ",
+    " Root Directory-Sector damaged...\nFile CAN NOT be Undeleted\n",
+    kErrorCaption,
+    "Sorry Quorvane can't undelete the given file !!\nClick 'Next' and see the list of "
+    "undeletable files ...",
+    "Undeletion failed !!",
+};
+
+constexpr unsigned kSectorBytes = fat12::kBytesPerSector;
+
+}  // namespace
+
+// The engine handles no messages: it never has a window.
+BEGIN_MESSAGE_MAP(CFileUndeleter, CWnd)
+END_MESSAGE_MAP()
+
+CFileUndeleter::CFileUndeleter() : m_sectorAccess(this) {}
+
+Outcome CFileUndeleter::UndeleteByPath(CString path, CProgressCtrl& progress,
+                                       fat12::CopyReport* report, undelete::Gathering* gathered) {
+    fat12::CopyReport local;
+    fat12::CopyReport& met = report ? *report : local;
+    met = {};
+    progress.SetRange32(0, 0);
+
+    const fat12::PathSearch found =
+        fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::DeletedAtHead);
+    if (found.result != fat12::PathSearch::Result::Found) {
+        met.stop = fat12::StopOf(found.result);
+        fat12::ShowSearchFailure(*this, found.result, kSearchTexts);
+        return Outcome::Failed;
+    }
+    return Gather(found.entry, found.fileName, progress, met, gathered);
+}
+
+Outcome CFileUndeleter::UndeleteEntry(const fat12::DirEntry& entry, const CString& fileName,
+                                      CProgressCtrl& progress, fat12::CopyReport* report,
+                                      undelete::Gathering* gathered) {
+    fat12::CopyReport local;
+    fat12::CopyReport& met = report ? *report : local;
+    met = {};
+    progress.SetRange32(0, 0);
+    return Gather(entry, fileName, progress, met, gathered);
+}
+
+Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& fileName,
+                               CProgressCtrl& progress, fat12::CopyReport& report,
+                               undelete::Gathering* gathered) {
+    using End = fat12::CopyReport::End;
+    report.entrySize = entry.size;
+    const auto fat = fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::No);
+    if (!fat) {
+        report.stop = fat12::CopyReport::Stop::FatUnreadable;
+        MessageBox(kFatDamaged, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        return Outcome::Failed;
+    }
+    report.secondFatCopyUsed = fat->SecondCopyUsed();
+    const undelete::Gathering gathering = undelete::Gather(*fat, entry.firstCluster, entry.size);
+    if (gathered) {
+        *gathered = gathering;
+    }
+    report.sectorsWanted = gathering.wanted;
+
+    progress.SetRange32(0, static_cast<int>(gathering.wanted));
+    progress.SetStep(1);
+    // The first character of a deleted file's name is lost: the output does not guess it.
+    const auto output = COutputFile::Create("x" + fileName.substr(1));
+    if (!output) {
+        report.stop = fat12::CopyReport::Stop::CannotCreate;
+        report.outputError = errno;
+        MessageBox(kCannotOpen, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        return Outcome::Failed;
+    }
+    report.stop = fat12::CopyReport::Stop::Copied;
+    report.outputName = output->Name();
+
+    for (const int cluster : gathering.clusters) {
+        const fat12::Chs at = fat12::ClusterToChs(cluster);
+        const auto sector = m_sectorAccess.ReadSectors(at, 1, false);
+        if (!sector) {
+            output->Close();
+            MessageBox(kSectorUnreadable, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+            return Outcome::Failed;
+        }
+        if (sector->IsUnread(0)) {
+            report.filler.push_back({report.sectorsWritten, fat12::LinearSector(at)});
+        }
+        if (!output->Write(sector->Data(), kSectorBytes)) {
+            report.end = End::WriteError;
+            report.outputError = output->LastError();
+            MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+            return Outcome::Failed;
+        }
+        ++report.sectorsWritten;
+        report.bytesWritten += kSectorBytes;
+        progress.StepIt();
+    }
+    // Closed before any word of success: a file that could not be closed cleanly is no success.
+    if (!output->Close()) {
+        report.end = End::WriteError;
+        report.outputError = output->LastError();
+        MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        return Outcome::Failed;
+    }
+    if (gathering.state == undelete::GatherState::Short) {
+        // The end of the disk, or what the FAT could not tell, ended the gathering.
+        report.end = End::Bound;
+        MessageBox(kTooFewFree, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        return Outcome::Failed;
+    }
+
+    MessageBox(kUndeleted, kSucceededCaption, MB_OK);
+    progress.SetRange32(0, 0);
+    return Outcome::Succeeded;
+}

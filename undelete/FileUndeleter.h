@@ -1,0 +1,48 @@
+#pragma once
+
+#include "floppy/CopyReport.h"
+#include "floppy/Outcome.h"
+#include "floppy/SectorAccess.h"
+#include "platform/ui/Wnd.h"
+#include "undelete/Gathering.h"
+
+class CProgressCtrl;
+namespace fat12 {
+struct DirEntry;
+}
+
+// The undelete engine: a window-less object made for one undeletion, which finds a deleted file
+// by its path through raw sector reads and writes what the free clusters from its first cluster
+// upward hold into the current directory. It only reads the floppy.
+class CFileUndeleter : public CWnd {
+public:
+    CFileUndeleter();
+
+    // Finds the deleted file at path and writes what the free clusters from its first cluster
+    // upward hold into the current directory. When report is given it receives what the
+    // undeletion met, as a recovery's report does (the stop, the sectors wanted and written, the
+    // output, sectors that came back unread as filler, a bound of the disk as the end); when
+    // gathered is given, it receives the gathering made for the file once its entry and the FAT
+    // have been read (the state quorvane-cli reports), and is left alone otherwise. The
+    // messages shown are the same either way.
+    Outcome UndeleteByPath(CString path, CProgressCtrl& progress,
+                           fat12::CopyReport* report = nullptr,
+                           undelete::Gathering* gathered = nullptr);
+
+    // What UndeleteByPath does once it has found the entry: gathers the file of this entry and
+    // writes it under fileName (the file component, as the path wrote it) with its first
+    // character replaced by "x". For callers that hold the entry already, such as the
+    // command-line tool's --all, so that two deleted files whose names now read the same are
+    // each brought back.
+    Outcome UndeleteEntry(const fat12::DirEntry& entry, const CString& fileName,
+                          CProgressCtrl& progress, fat12::CopyReport* report = nullptr,
+                          undelete::Gathering* gathered = nullptr);
+
+private:
+    Outcome Gather(const fat12::DirEntry& entry, const CString& fileName, CProgressCtrl& progress,
+                   fat12::CopyReport& report, undelete::Gathering* gathered);
+
+    CSectorAccess m_sectorAccess;
+
+    DECLARE_MESSAGE_MAP()
+};

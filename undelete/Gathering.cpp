@@ -1,0 +1,63 @@
+#include "undelete/Gathering.h"
+
+#include "floppy/Fat12.h"
+#include "floppy/FatTable.h"
+
+namespace undelete {
+
+namespace {
+
+constexpr std::uint32_t kSectorBytes = fat12::kBytesPerSector;
+
+}  // namespace
+
+const char* StateWord(GatherState state) {
+    switch (state) {
+        case GatherState::Contiguous:
+            return "contiguous";
+        case GatherState::AroundUsed:
+            return "around-used";
+        case GatherState::StartUsed:
+            return "start-used";
+        case GatherState::Short:
+            return "short";
+    }
+    return "";
+}
+
+std::uint32_t Gathering::FollowingBytes() const {
+    std::uint32_t following = 0;
+    while (following < clusters.size() &&
+           clusters[following] == first + static_cast<int>(following)) {
+        ++following;
+    }
+    return following * kSectorBytes;
+}
+
+Gathering Gather(const fat12::FatTable& fat, int firstCluster, std::uint32_t size) {
+    Gathering gathering;
+    gathering.first = firstCluster;
+    gathering.wanted = fat12::SectorsOf(size);
+    const bool inDataArea =
+        firstCluster >= fat12::kFirstDataCluster && firstCluster <= fat12::kLastDataCluster;
+    bool stepped = false;
+    for (int cluster = firstCluster; inDataArea && cluster <= fat12::kLastDataCluster &&
+                                     gathering.clusters.size() < gathering.wanted;
+         ++cluster) {
+        if (fat.IsFree(cluster)) {
+            gathering.clusters.push_back(cluster);
+        } else {
+            stepped = true;
+        }
+    }
+    if (gathering.clusters.size() < gathering.wanted) {
+        gathering.state = GatherState::Short;
+    } else if (gathering.wanted > 0 && gathering.clusters.front() != firstCluster) {
+        gathering.state = GatherState::StartUsed;
+    } else if (stepped) {
+        gathering.state = GatherState::AroundUsed;
+    }
+    return gathering;
+}
+
+}  // namespace undelete

@@ -1,0 +1,81 @@
+#include "undelete/UndeletableFiles.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using fat12::DirEntry;
+using fat12::WalkStep;
+
+// True when the bytes hold the deleted mark before their first 0x00, if they have one: a name
+// ends there for the listing, as it does for a text.
+template <typename Bytes>
+bool MarkedDeleted(const Bytes& bytes) {
+    const auto end = std::find(bytes.begin(), bytes.end(), DirEntry::kNeverUsed);
+    return std::find(bytes.begin(), end, DirEntry::kDeleted) != end;
+}
+
+class UndeletableFileVisitor : public fat12::FileListing {
+public:
+    using FileListing::FileListing;
+
+    WalkStep Visit(const CString& prefix, const DirEntry& entry) override {
+        // Entries that begin with the deleted mark or 0x00 are looked at further.
+        const BYTE mark = entry.First();
+        if (mark == DirEntry::kDot || mark == DirEntry::kSpace) {
+            return WalkStep::Next;
+        }
+        if (entry.IsDirectory()) {
+            // A deleted subdirectory, wherever the mark stands in its name, ends the scan of the
+            // directory that holds it.
+            return MarkedDeleted(entry.name) ? WalkStep::EndDirectory : WalkStep::Enter;
+        }
+        if (entry.attribute == DirEntry::kAttrLongName ||
+            entry.attribute == DirEntry::kAttrLabelArchive) {
+            return WalkStep::Next;
+        }
+        // The mark is sought in the file's own name: no prefix holds it, since a directory whose
+        // name does is never entered. The row keeps every byte of the name, so that it finds the
+        // entry again.
+        std::vector<BYTE> name(entry.name.begin(), entry.name.end());
+        name.push_back('.');
+        name.insert(name.end(), entry.ext.begin(), entry.ext.end());
+        if (MarkedDeleted(name) && entry.size != 0) {
+            Row(prefix, entry);
+        }
+        return WalkStep::Next;
+    }
+};
+
+}  // namespace
+
+bool ListUndeletableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs start, int count,
+                          const CString& prefix, const fat12::RowSink& onRow,
+                          fat12::WalkDamage* pDamage) {
+    return UndeletableFileVisitor(pBoxOwner, onRow, pDamage).List(access, start, count, prefix);
+}
+
+std::optional<std::vector<fat12::FileRow>> UndeletableFiles(CSectorAccess& access,
+                                                            fat12::WalkDamage* pDamage) {
+    return fat12::RowsAsListed([&](const fat12::RowSink& onRow) {
+        return ListUndeletableFiles(access, nullptr, fat12::kRootDir, fat12::kRootDirSectors,
+                                    CString(), onRow, pDamage);
+    });
+}
+
+std::optional<std::vector<UndeletableFile>> UndeletableFileEntries(CSectorAccess& access,
+                                                                   fat12::WalkDamage* pDamage) {
+    std::vector<UndeletableFile> files;
+    UndeletableFileVisitor visitor(
+        nullptr,
+        [&files](const fat12::FileRow& row, const DirEntry& entry) {
+            files.push_back({row, entry});
+        },
+        pDamage);
+    if (!visitor.List(access, fat12::kRootDir, fat12::kRootDirSectors, CString())) {
+        return std::nullopt;
+    }
+    std::reverse(files.begin(), files.end());
+    return files;
+}

@@ -1,0 +1,80 @@
+#include "undelete/UndeletePages.h"
+
+#include "floppy/Fat12.h"
+#include "floppy/SectorAccess.h"
+#include "res/resource.h"
+#include "undelete/FileUndeleter.h"
+#include "undelete/UndeletableFiles.h"
+
+namespace {
+
+void EnableUndeleteButton(const CWnd& page, bool enable) {
+    if (CWnd* button = page.GetDlgItem(IDC_UNDELETE)) {
+        button->EnableWindow(enable);
+    }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CUndeletePage1, CPropertyPage)
+ON_BN_CLICKED(IDC_UNDELETE, OnUndelete)
+END_MESSAGE_MAP()
+
+CUndeletePage1::CUndeletePage1() : CPropertyPage(IDD_UNDELETE_PAGE1) {}
+
+void CUndeletePage1::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PAGE1_PROGRESS, m_progress);
+    DDX_Text(pDX, IDC_FILE_NAME, m_strFileName);
+    DDX_Text(pDX, IDC_STATUS, m_strStatus);
+}
+
+bool CUndeletePage1::OnSetActive() {
+    PostWizardButtons(*this, PSWIZB_NEXT);
+    return CPropertyPage::OnSetActive();
+}
+
+void CUndeletePage1::OnUndelete() {
+    UpdateData(true);
+    CFileUndeleter undeleter;
+    EnableUndeleteButton(*this, false);
+    m_strStatus = "Undeleting file ...";
+    UpdateData(false);
+    undeleter.UndeleteByPath(m_strFileName, m_progress);
+    m_strStatus.clear();
+    EnableUndeleteButton(*this, true);
+    UpdateData(false);
+}
+
+BEGIN_MESSAGE_MAP(CUndeletePage2, CFileListPage)
+ON_BN_CLICKED(IDC_SHOW_FILES, OnShowFiles)
+ON_BN_CLICKED(IDC_UNDELETE, OnUndelete)
+END_MESSAGE_MAP()
+
+CUndeletePage2::CUndeletePage2() : CFileListPage(IDD_UNDELETE_PAGE2) {}
+
+bool CUndeletePage2::OnSetActive() {
+    PostWizardButtons(*this, PSWIZB_BACK | PSWIZB_FINISH);
+    return CPropertyPage::OnSetActive();
+}
+
+void CUndeletePage2::OnShowFiles() {
+    m_fileList.DeleteAllItems();
+    ListUndeletableFiles(CString(), fat12::kRootDir.head, fat12::kRootDir.cylinder,
+                         fat12::kRootDir.sector, fat12::kRootDirSectors);
+}
+
+void CUndeletePage2::OnUndelete() {
+    CFileUndeleter undeleter;
+    BeginWork(IDC_UNDELETE, "Undeleting file ...");
+    // The row's own bytes, as the walk stored them: the deleted mark stands in them.
+    undeleter.UndeleteByPath(FirstSelectedPath(), m_progress);
+    EndWork(IDC_UNDELETE);
+}
+
+bool CUndeletePage2::ListUndeletableFiles(CString prefix, int head, int cylinder, int sector,
+                                          int count) {
+    CSectorAccess access;
+    return ::ListUndeletableFiles(access, this, fat12::Chs{head, sector, cylinder}, count, prefix,
+                                  [this](const fat12::FileRow& row) { AddRowAtTop(row); });
+}
