@@ -1,0 +1,81 @@
+// quorvane-cli's command line, run in-process over a simulated drive whose disk and faults come
+// from the input, in a destination of its own.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "fuzz/FuzzDisk.h"
+#include "platform/drive/Drive.h"
+
+namespace {
+
+// The words the tool knows, so that short inputs make command lines it takes; any other word
+// comes from the input as it is.
+const char* const kWords[] = {
+    "list",      "recover",  "--all",      "--yes",      "--no",        "--quiet",
+    "--",        "-",        "--transfer", "per-sector", "whole-run",   "--help",
+    "--version", "--drive",  "disk.img",   "A.TXT",      "DIR1\\A.TXT", "--bad-map",
+    "deleted",   "undelete", "make-image", "copy-image", "--report",    "-x",
+};
+constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
+
+// Per row that --all recovers: the root directory, a sector per level of its path (at most 33),
+// both FAT copies, and a few sectors asked for again after an OK.
+constexpr std::size_t kSectorsPerRow = 14 + 33 + 18 + 8;
+
+std::size_t Count(const std::string& text, const std::string& word) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    fuzz::Disk disk = fuzz::ReadFaults(input);
+    const int words = input.ConsumeIntegralInRange<int>(0, 6);
+    std::vector<std::string> args{"quorvane-cli"};
+    for (int i = 0; i < words; ++i) {
+        const auto pick = input.ConsumeIntegral<std::uint8_t>();
+        std::string word =
+            pick < 200 ? kWords[pick % kWordCount] : input.ConsumeRandomLengthString(40);
+        // The destination is the harness's own: a --dest of the input could name any folder.
+        if (word.starts_with("--dest")) {
+            continue;
+        }
+        args.push_back(word);
+    }
+    const bool terminal = input.ConsumeBool();
+    const std::string typed = input.ConsumeRandomLengthString(16);
+    fuzz::ReadImage(input, disk);
+
+    drive::SimulatedDrive sim = disk.MakeDrive();
+    fuzz::Destination dest;
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in(typed);
+    const ui::console::ConsoleStreams streams{out, err, in, terminal, terminal, terminal};
+    const int status = cli::RunCli(static_cast<int>(argv.size()), argv.data(), streams, &sim);
+
+    if (status < 0 || status > 3) {
+        fuzz::Fail("an exit status beyond 0 to 3: " + std::to_string(status));
+    }
+    const std::size_t rows = Count(out.str(), ": recovering ") + 1;
+    const std::size_t sectors = fuzz::kWalkSectors + rows * kSectorsPerRow + 4 * 2847;
+    fuzz::CheckReads(sim, fuzz::kSendsPerSector * sectors, "quorvane-cli");
+    fuzz::CheckOnlyRead(sim, disk.image);
+    dest.Check(true);
+    return 0;
+}

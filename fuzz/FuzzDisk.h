@@ -1,0 +1,106 @@
+#pragma once
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/drive/SimulatedDrive.h"
+#include "platform/ui/Backend.h"
+
+// What every harness shares: a disk and its faults drawn from the fuzzer's bytes, a user who
+// answers every box at once, a destination of its own, and the checks made after each run.
+namespace fuzz {
+
+// The input, read in this order:
+//   the drive's faults (from the end of the input, as FuzzedDataProvider takes numbers), then
+//   whatever the harness takes, then the disk's bytes from the front of the input:
+//   up to 96 bytes over the start of both FAT copies (the media bytes and the first 62
+//   clusters' entries), up to 1,024 bytes over the root directory (32 entries), and the rest in
+//   pieces of 128 bytes (4 entries) over the start of clusters 2, 3, 4, ...
+// So a few hundred bytes reach the FAT, the root directory and several subdirectories.
+struct Disk {
+    std::vector<std::uint8_t> image;  // 1,474,560 bytes
+    // Faults to put on the drive.
+    struct Fault {
+        enum class Kind { Fail, FailFirst, Garbage } kind;
+        std::uint32_t sector;
+        int param;
+    };
+    std::vector<Fault> faults;
+    bool perSectorOffered = true;
+    bool rawOpens = true;
+    int failOpensFirst = 0;
+    int failOpensCount = 0;
+
+    drive::SimulatedDrive MakeDrive() const;
+};
+
+// Reads the faults; call before the harness takes its own values.
+Disk ReadFaults(FuzzedDataProvider& input);
+// Reads the disk's bytes (what the harness left); the faults come from ReadFaults.
+void ReadImage(FuzzedDataProvider& input, Disk& disk);
+
+// The inverse of ReadImage for a disk made by the image builder: the bytes that make the same
+// FAT start, root directory and cluster starts, for a seed corpus.
+std::vector<std::uint8_t> ImageBytes(const std::vector<std::uint8_t>& image, int clusters);
+
+// A user who answers each box at once: OK to a box with one button; to a question, the answers
+// given in turn (OK when the byte is odd), then Cancel for every later one, so that a drive
+// that never opens cannot keep a run going.
+class ScriptedAnswers : public ui::IBackend {
+public:
+    explicit ScriptedAnswers(std::vector<std::uint8_t> answers);
+    ~ScriptedAnswers() override;
+    int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
+    void ProgressChanged(CWnd& progress) override;
+    int Questions() const { return m_questions; }
+
+    static constexpr int kMostOks = 4;
+
+private:
+    std::vector<std::uint8_t> m_answers;
+    int m_questions = 0;
+    int m_oks = 0;
+    IBackend* m_previous;
+};
+
+// A folder of its own for one run: base/run/dest, made current while the object lives.
+class Destination {
+public:
+    Destination();
+    ~Destination();
+    const std::filesystem::path& Path() const { return m_dest; }
+    // Checks what the run left: nothing beside dest, no file larger than the data area, every
+    // name safe (no separator, no control byte, not only dots), no hidden working file or
+    // folder left; aborts with a message otherwise.
+    void Check(bool allowSubfolders) const;
+
+private:
+    std::filesystem::path m_run;
+    std::filesystem::path m_dest;
+    std::filesystem::path m_previous;
+};
+
+// The sector transfers a drive's log holds: each per-sector request, and each sector of a
+// whole-run transfer.
+std::size_t SectorReads(const drive::SimulatedDrive& drive);
+
+// Aborts unless the drive was only read and its sectors are those of image.
+void CheckOnlyRead(const drive::SimulatedDrive& drive, const std::vector<std::uint8_t>& image);
+// Aborts when the run made more sector transfers than bound.
+void CheckReads(const drive::SimulatedDrive& drive, std::size_t bound, const char* what);
+
+// Aborts the run with a message: libFuzzer keeps the input as a crash.
+[[noreturn]] void Fail(const std::string& why);
+
+// Sectors a directory walk can read: the root directory's 14 and each data cluster once.
+constexpr std::size_t kWalkSectors = 14 + 2847;
+// Transfers per sector: three sends on the per-sector path, and three more for the second FAT
+// copy's sector where the first one fails.
+constexpr std::size_t kSendsPerSector = 6;
+
+}  // namespace fuzz

@@ -1,0 +1,136 @@
+// Writes the seed corpus: small disks of the image builder (nested directories, a fragmented
+// file, a chain that loops, a cross-linked pair, a deleted file, a volume label, a long-name
+// entry, a directory that leads back to the root), each in the input form of every harness.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzDisk.h"
+#include "tools/Fat12Builder.h"
+
+namespace {
+
+using Data = std::vector<std::uint8_t>;
+
+struct Seed {
+    std::string name;
+    Fat12Builder disk;
+};
+
+std::vector<Seed> Disks() {
+    std::vector<Seed> seeds;
+    {
+        Seed s{"nested", {}};
+        auto docs = s.disk.AddDirectory("DOCS");
+        auto deep = s.disk.AddDirectory(docs, "DEEP");
+        s.disk.AddFile("README.TXT", TextBytes("read me"));
+        s.disk.AddFile(docs, "LETTER.TXT", Bytes(1000, 2));
+        s.disk.AddFile(deep, "NOTE.TXT", Bytes(600, 3));
+        seeds.push_back(std::move(s));
+    }
+    {
+        Seed s{"fragmented", {}};
+        s.disk.AddFile("FRAG.TXT", Bytes(1500, 1)).Clusters({9, 4, 7});
+        s.disk.AddFile("LOOP.BIN", Bytes(2000, 2)).Clusters({5, 6}).ChainEnd(5);
+        seeds.push_back(std::move(s));
+    }
+    {
+        Seed s{"crosslinked", {}};
+        s.disk.AddFile("A.TXT", Bytes(1024, 4)).Clusters({3, 4});
+        s.disk.AddFile("B.TXT", Bytes(900, 5)).FirstCluster(4);
+        s.disk.AddFile("HUGE.BIN", Bytes(512, 6)).Size(0xFFFFFFF0u);
+        seeds.push_back(std::move(s));
+    }
+    {
+        Seed s{"marks", {}};
+        s.disk.AddEntry(s.disk.Root(), "MY DISK    ", 0x28);
+        std::array<std::uint8_t, 32> longName{};
+        longName.fill(0x41);
+        longName[11] = 0x0F;
+        s.disk.AddRawEntry(s.disk.Root(), longName);
+        s.disk.AddFile("GONE.TXT", Bytes(700, 7)).Deleted();
+        s.disk.AddFile("KEPT.TXT", Bytes(300, 8));
+        seeds.push_back(std::move(s));
+    }
+    {
+        Seed s{"cycle", {}};
+        auto dir = s.disk.AddDirectory("LOOP");
+        s.disk.AddEntry(dir, "BACK       ", 0x10).FirstCluster(0);
+        s.disk.AddFile(dir, "IN.TXT", Bytes(100, 9));
+        seeds.push_back(std::move(s));
+    }
+    return seeds;
+}
+
+void Write(const std::filesystem::path& path, const Data& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// The numbers the harnesses take come from the end of the input, first taken last: a seed's
+// tail holds them in reverse.
+Data Tail(const Data& numbers) {
+    return Data(numbers.rbegin(), numbers.rend());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    for (const char* harness : {"listing", "recover", "cli", "badmap"}) {
+        std::filesystem::create_directories(root / harness);
+    }
+    for (const Seed& seed : Disks()) {
+        const Data image = seed.disk.Image();
+        const Data bytes = fuzz::ImageBytes(image, 8);
+        // No faults (flags 0).
+        Data listing = bytes;
+        listing.push_back(0);
+        Write(root / "listing" / seed.name, listing);
+        // What a harness takes from the front before the disk: an empty text ends at a
+        // backslash and the byte after it.
+        const Data emptyText{'\\', 'X'};
+        // From the listing, row 0; a typed path for the others is up to the fuzzer.
+        Data recover = emptyText;
+        recover.insert(recover.end(), bytes.begin(), bytes.end());
+        for (std::uint8_t b : Tail({0, 1, 0, 0, 0})) {
+            recover.push_back(b);
+        }
+        Write(root / "recover" / seed.name, recover);
+        // "recover --all", then "list".
+        const struct {
+            const char* suffix;
+            Data words;
+        } lines[] = {{"-all", {1, 2}}, {"-list", {0}}};
+        for (const auto& line : lines) {
+            Data numbers{0, static_cast<std::uint8_t>(line.words.size())};
+            numbers.insert(numbers.end(), line.words.begin(), line.words.end());
+            numbers.push_back(0);  // not a terminal
+            Data cli = emptyText;  // nothing typed
+            cli.insert(cli.end(), bytes.begin(), bytes.end());
+            for (std::uint8_t b : Tail(numbers)) {
+                cli.push_back(b);
+            }
+            Write(root / "cli" / (seed.name + line.suffix), cli);
+        }
+    }
+    const std::string map =
+        "# Mapfile. Created by GNU ddrescue version 1.27\n"
+        "# current_pos  current_status  current_pass\n"
+        "0x00001200     +               1\n"
+        "#      pos        size  status\n"
+        "0x00000000  0x00002400  +\n"
+        "0x00002400  0x00000200  -\n"
+        "0x00002600  0x00165A00  +\n";
+    Write(root / "badmap" / "ddrescue", Data(map.begin(), map.end()));
+    return 0;
+}
