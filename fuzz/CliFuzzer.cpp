@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,10 +18,11 @@ namespace {
 // The words the tool knows, so that short inputs make command lines it takes; any other word
 // comes from the input as it is.
 const char* const kWords[] = {
-    "list",      "recover",  "--all",      "--yes",      "--no",        "--quiet",
-    "--",        "-",        "--transfer", "per-sector", "whole-run",   "--help",
-    "--version", "--drive",  "disk.img",   "A.TXT",      "DIR1\\A.TXT", "--bad-map",
-    "deleted",   "undelete", "make-image", "copy-image", "--report",    "-x",
+    "list",       "recover",    "--all",       "--yes",     "--no",       "--quiet",   "--",
+    "-",          "--transfer", "per-sector",  "whole-run", "--help",     "--version", "--drive",
+    "disk.img",   "A.TXT",      "DIR1\\A.TXT", "--bad-map", "deleted",    "undelete",  "make-image",
+    "copy-image", "--report",   "-x",          "--long",    "--rescue",   "--retries", "--verify",
+    "image.img",  "map.txt",    "0",           "3",         "\xE5OO.TXT", "DIR1",      "?",
 };
 constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
 
@@ -47,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto pick = input.ConsumeIntegral<std::uint8_t>();
         std::string word =
             pick < 200 ? kWords[pick % kWordCount] : input.ConsumeRandomLengthString(40);
-        // The destination is the harness's own: a --dest of the input could name any folder.
-        if (word.starts_with("--dest")) {
+        // The destination is the harness's own: a --dest of the input could name any folder,
+        // and so could a path given to make-image (which writes there) or anywhere else.
+        if (word.starts_with("--dest") || word.find('/') != std::string::npos) {
             continue;
         }
         args.push_back(word);
@@ -72,10 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status < 0 || status > 3) {
         fuzz::Fail("an exit status beyond 0 to 3: " + std::to_string(status));
     }
-    const std::size_t rows = Count(out.str(), ": recovering ") + 1;
-    const std::size_t sectors = fuzz::kWalkSectors + rows * kSectorsPerRow + 4 * 2847;
+    const std::size_t rows =
+        Count(out.str(), ": recovering ") + Count(out.str(), ": undeleting ") + 1;
+    // Beyond the walk and the rows: an image made or copied and read back, each track of it
+    // read again when it fails.
+    const std::size_t sectors = fuzz::kWalkSectors + rows * kSectorsPerRow + 4 * 2847 + 3 * 2880;
     fuzz::CheckReads(sim, fuzz::kSendsPerSector * sectors, "quorvane-cli");
-    fuzz::CheckOnlyRead(sim, disk.image);
-    dest.Check(true);
+    bool copied = false;
+    for (const std::string& arg : args) {
+        copied = copied || arg == "copy-image";
+    }
+    if (copied) {
+        fuzz::CheckWritesOnlyTheDisk(sim);
+    } else {
+        fuzz::CheckOnlyRead(sim, disk.image);
+    }
+    // A word may name the image file or the map that make-image writes.
+    dest.Check(true, std::set<std::string>(args.begin(), args.end()));
     return 0;
 }

@@ -167,7 +167,7 @@ Destination::~Destination() {
     std::filesystem::remove_all(m_run, ignored);
 }
 
-void Destination::Check(bool allowSubfolders) const {
+void Destination::Check(bool allowSubfolders, const std::set<std::string>& images) const {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(m_run)) {
         if (entry.path() != m_dest) {
@@ -193,7 +193,8 @@ void Destination::Check(bool allowSubfolders) const {
         if (!std::filesystem::is_regular_file(status)) {
             Fail("an output is not a plain file: " + it->path().string());
         }
-        if (std::filesystem::file_size(it->path()) > kDataAreaBytes) {
+        const std::size_t most = images.contains(name) ? drive::kDiskBytes : kDataAreaBytes;
+        if (std::filesystem::file_size(it->path()) > most) {
             Fail("an output is larger than the data area: " + it->path().string());
         }
     }
@@ -224,6 +225,32 @@ void CheckOnlyRead(const drive::SimulatedDrive& drive, const std::vector<std::ui
     }
     if (drive.Bytes() != image) {
         Fail("the drive's sectors changed");
+    }
+}
+
+void CheckWritesOnlyTheDisk(const drive::SimulatedDrive& drive) {
+    using Event = drive::SimulatedDrive::Event;
+    std::vector<int> writes(drive::kSectors, 0);
+    for (const auto& e : drive.Log()) {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        if (e.event == Event::Request && e.code != drive::VWIN32_DIOC_DOS_INT25) {
+            first = e.sector;
+            count = 1;
+        } else if (e.event == Event::RawWrite) {
+            first = e.sector;
+            count = e.count;
+        } else {
+            continue;
+        }
+        if (first >= drive::kSectors || count > drive::kSectors - first) {
+            Fail("a write beyond the disk's 2,880 sectors");
+        }
+        for (std::uint32_t s = first; s < first + count; ++s) {
+            if (++writes[s] > 3) {
+                Fail("sector " + std::to_string(s) + " written more than once");
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,11 @@ public:
     Destination();
     ~Destination();
     const std::filesystem::path& Path() const { return m_dest; }
-    // Checks what the run left: nothing beside dest, no file larger than the data area, every
-    // name safe (no separator, no control byte, not only dots), no hidden working file or
-    // folder left; aborts with a message otherwise.
-    void Check(bool allowSubfolders) const;
+    // Checks what the run left: nothing beside dest, no file larger than the data area (an
+    // image named in images: no larger than the disk), every name safe (no separator, no
+    // control byte, not only dots), no hidden working file or folder left; aborts with a
+    // message otherwise.
+    void Check(bool allowSubfolders, const std::set<std::string>& images = {}) const;
 
 private:
     std::filesystem::path m_run;
@@ -91,6 +93,9 @@ std::size_t SectorReads(const drive::SimulatedDrive& drive);
 
 // Aborts unless the drive was only read and its sectors are those of image.
 void CheckOnlyRead(const drive::SimulatedDrive& drive, const std::vector<std::uint8_t>& image);
+// Aborts unless every write went to the disk's 2,880 sectors, each at most once per send of
+// the per-sector path (three) or once on the whole-run path: what copying an image writes.
+void CheckWritesOnlyTheDisk(const drive::SimulatedDrive& drive);
 // Aborts when the run made more sector transfers than bound.
 void CheckReads(const drive::SimulatedDrive& drive, std::size_t bound, const char* what);
 

@@ -57,6 +57,16 @@ std::vector<Seed> Disks() {
         seeds.push_back(std::move(s));
     }
     {
+        Seed s{"deleted", {}};
+        auto dir = s.disk.AddDirectory("OLD");
+        s.disk.AddFile("LIVE.TXT", Bytes(1200, 1));
+        s.disk.AddFile("GONE.TXT", Bytes(1500, 2)).Deleted();
+        s.disk.AddFile(dir, "LOST.BIN", Bytes(900, 3)).Deleted();
+        s.disk.AddFile("AFTER.TXT", Bytes(700, 4));
+        s.disk.AddFile("SPLIT.TXT", Bytes(2000, 5)).Clusters({20, 22, 24, 26}).Deleted();
+        seeds.push_back(std::move(s));
+    }
+    {
         Seed s{"cycle", {}};
         auto dir = s.disk.AddDirectory("LOOP");
         s.disk.AddEntry(dir, "BACK       ", 0x10).FirstCluster(0);
@@ -86,7 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    for (const char* harness : {"listing", "recover", "cli", "badmap"}) {
+    for (const char* harness : {"listing", "recover", "cli", "badmap", "deleted", "undelete"}) {
         std::filesystem::create_directories(root / harness);
     }
     for (const Seed& seed : Disks()) {
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
         Data listing = bytes;
         listing.push_back(0);
         Write(root / "listing" / seed.name, listing);
+        Write(root / "deleted" / seed.name, listing);
         // What a harness takes from the front before the disk: an empty text ends at a
         // backslash and the byte after it.
         const Data emptyText{'\\', 'X'};
@@ -106,11 +117,16 @@ int main(int argc, char** argv) {
             recover.push_back(b);
         }
         Write(root / "recover" / seed.name, recover);
+        Write(root / "undelete" / seed.name, recover);
         // "recover --all", then "list".
         const struct {
             const char* suffix;
             Data words;
-        } lines[] = {{"-all", {1, 2}}, {"-list", {0}}};
+        } lines[] = {{"-all", {1, 2}},
+                     {"-list", {0}},
+                     {"-deleted", {18, 24}},
+                     {"-undelete-all", {19, 2}},
+                     {"-make-image", {20, 28}}};
         for (const auto& line : lines) {
             Data numbers{0, static_cast<std::uint8_t>(line.words.size())};
             numbers.insert(numbers.end(), line.words.begin(), line.words.end());
