@@ -277,3 +277,49 @@ TEST(UndeleteToolMadeDisk, EveryContiguousFileComesBackAsMcopyWroteIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bounds of recover --all hold for undelete --all too: a first cluster undeleted once is not
+// gathered again, and the run stops before passing four data areas.
+TEST(UndeleteAll, GathersAFirstClusterOnceAndStopsBeforePassingWhatNoFloppyNeeds) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("FIRST.BIN", Bytes(1000, 1)).Clusters({100, 101}).Deleted();
+    disk.AddFile("TWIN.BIN", Bytes(600, 2)).Clusters({100}).Deleted();
+    SimulatedDrive twins(disk.Image());
+    const Result r = RunTool({"undelete", "--all"}, &twins);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The list shows TWIN (met last) first: it is undeleted, FIRST is not gathered again.
+    EXPECT_NE(
+        r.err.find("quorvane-cli: \xE5IRST   .BIN is not copied: its chain starts at "
+                   "cluster 100, as that of \xE5WIN    .BIN, undeleted earlier in this run\n"),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(dir.Exists("xWIN    .BIN"));
+    EXPECT_FALSE(dir.Exists("xIRST   .BIN"));
+
+    Fat12Builder huge;
+    for (int i = 0; i < 10; ++i) {
+        huge.AddEntry(huge.Root(), "\xE5" + std::to_string(100 + i) + "    BIN", 0x20)
+            .FirstCluster(static_cast<std::uint16_t>(2 + i))
+            .Size(2847 * 512);
+    }
+    SimulatedDrive drive(huge.Image());
+    TempDir second;
+    const Result big = RunTool({"undelete", "--all"}, &drive);
+    EXPECT_EQ(big.status, 1);
+    EXPECT_NE(big.err.find("quorvane-cli: stopping before \xE5"
+                           "105    .BIN: the files of this run "
+                           "would pass 5830656 bytes"),
+              std::string::npos)
+        << big.err;
+    std::uintmax_t total = 0;
+    for (const std::string& name : second.Names()) {
+        total += std::filesystem::file_size(second.Path() / name);
+    }
+    EXPECT_EQ(second.Names().size(), 4u);
+    EXPECT_LE(total, 5830656u);
+}
+
+}  // namespace

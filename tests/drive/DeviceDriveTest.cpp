@@ -12,7 +12,9 @@
 #include "tests/drive/DriveHelpers.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
+#ifndef _WIN32
 #include "tests/support/WriteWatch.h"
+#endif
 
 namespace {
 
@@ -200,6 +202,7 @@ TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheErrno) {
 
 }  // namespace
 
+#ifndef _WIN32  // hard links, symbolic links and file notifications of the system
 namespace {
 
 TEST_F(DeviceDriveTest, ReadingNeverOpensTheDriveForWriting) {
@@ -251,3 +254,4 @@ TEST_F(DeviceDriveTest, ItsOwnFileIsKnownByEveryNameThatLeadsToIt) {
 }
 
 }  // namespace
+#endif

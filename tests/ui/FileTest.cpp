@@ -14,7 +14,9 @@
 #include "platform/ui/Wnd.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
+#ifndef _WIN32
 #include "tests/support/WriteWatch.h"
+#endif
 
 namespace {
 
@@ -37,6 +39,7 @@ TEST(File, WritesReadsAndReplaces) {
     EXPECT_EQ(in.Read(buffer, 4), 0u) << "the end of the file";
 }
 
+#ifndef _WIN32  // hard links, symbolic links and file notifications of the system
 std::string Contents(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -100,6 +103,8 @@ TEST(File, SomethingThatIsNoFileIsWrittenInPlace) {
     out.Close();
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
+
+#endif
 
 TEST(File, OpenFailuresNameTheirCauseAndTheFile) {
     TempDir dir;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +16,9 @@
 #include "platform/drive/SimulatedDrive.h"
 
 #include "tests/support/TempDir.h"
+#ifndef _WIN32
 #include "tests/support/WriteWatch.h"
+#endif
 
 TEST(OutputFileName, KeepsPlainNamesAndReplacesWhatCouldEscape) {
     struct Case {
@@ -58,6 +62,7 @@ TEST(OutputFile, ReplacesAPlainFileButNeverFollowsALink) {
     EXPECT_EQ(COutputFile::Create("DIR.EXT"), nullptr);
 }
 
+#ifndef _WIN32  // hard links, symbolic links and file notifications of the system
 std::string Text(const std::vector<unsigned char>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
@@ -167,6 +172,8 @@ TEST(OutputFile, AFileOfTheDrivesNamePutThereWhileWritingIsNotReplaced) {
     EXPECT_EQ(ReadText("floppy.img"), "the drive's image");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"OUT.BIN", "floppy.img"}));
 }
+
+#endif
 
 TEST(CurrentDirectory, SetAndGet) {
     TempDir dir;
