@@ -79,6 +79,14 @@ int ListDeleted(const ConsoleStreams& streams, bool withState) {
     }
     for (const auto& [row, entry] : *files) {
         NoteIfNotPassedBack(streams, row.path, "undelete --all undeletes it");
+        // A file of the root typed alone is sought with the deleted mark in place of its first
+        // character: a live file whose name holds the mark elsewhere is listed but not found so.
+        if (row.path.find('\\') == CString::npos &&
+            static_cast<BYTE>(row.path.front()) != fat12::DirEntry::kDeleted) {
+            Note(streams, "the path " + ShownPath(row.path, streams.errIsTerminal) +
+                              " does not begin with the deleted mark, which undelete PATH puts "
+                              "there for a file of the root; undelete --all undeletes it");
+        }
         if (int& count = named[row.path]; count > 1) {
             // The path search takes the first entry of the directory, the lowest of the rows.
             Note(streams, "the path " + ShownPath(row.path, streams.errIsTerminal) + " names " +

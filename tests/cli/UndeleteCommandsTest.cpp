@@ -187,6 +187,23 @@ TEST_F(UndeleteCommands, AllUndeletesEveryRowFromItsEntryWithoutReplacingAnother
               std::string::npos);
 }
 
+// A live file of the root whose name holds the mark inside is listed, but its path typed alone
+// would be sought with the mark in front: the listing says so, and --all brings it back.
+TEST_F(UndeleteCommands, ALiveRootFileWithTheMarkInsideItsNameIsReachedByAll) {
+    m_disk.AddFile("CA\xE5.TXT", Bytes(300, 7)).Clusters({200});
+    const Result listed = RunTool({"deleted"}, &Drive());
+    EXPECT_EQ(Lines(listed.out).front(), "CA\xE5     .TXT\t300");
+    EXPECT_EQ(listed.err,
+              "quorvane-cli: the path CA\xE5     .TXT does not begin with the deleted mark, which "
+              "undelete PATH puts there for a file of the root; undelete --all undeletes it\n");
+
+    const Result r = RunTool({"undelete", "--all"}, &Drive());
+    EXPECT_NE(r.out.find("quorvane-cli: undeleting CA\xE5     .TXT"), std::string::npos);
+    // Its cluster is in use: what is written is the free cluster above it, which holds nothing.
+    EXPECT_EQ(m_dir.Read("xA\xC3\xA5     .TXT"), std::vector<unsigned char>(512, 0));
+    EXPECT_NE(r.err.find("quorvane-cli: CA\xE5     .TXT: start-used: "), std::string::npos);
+}
+
 TEST_F(UndeleteCommands, UsageErrors) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"undelete"},
                                                  {"undelete", "--all", "X.TXT"},
