@@ -7,20 +7,19 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <vector>
 
 #include "cli/ImageCommands.h"
+#include "cli/Reporting.h"
+#include "cli/Tree.h"
 #include "floppy/CopyReport.h"
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
@@ -41,6 +40,7 @@ using ui::console::ConsoleStreams;
 constexpr const char* kCommands =
     "Commands:\n"
     "  list                  the recoverable-file listing\n"
+    "  list --long           with the long name as a third column\n"
     "  recover PATH          recover the file at PATH on the floppy\n"
     "  recover --all         recover every file of the recoverable listing\n"
     "  make-image FILE       make an image file of the floppy\n"
@@ -57,7 +57,8 @@ std::string Usage(const std::string& name) {
     const std::string indent(name.size() + 8, ' ');
     return "Usage: " + name +
            " [--drive PATH] [--bad-map MAPFILE] [--transfer per-sector|whole-run]\n" + indent +
-           "[--dest DIR] [--yes|--no] [--quiet] COMMAND [ARG]\n" + kCommands;
+           "[--dest DIR] [--yes|--no] [--quiet] [--report FILE] [--whole-sectors]\n" + indent +
+           "COMMAND [ARG]\n" + kCommands;
 }
 
 int UsageError(const ConsoleStreams& streams, const std::string& reason) {
@@ -83,54 +84,59 @@ private:
     CString m_strDir;
 };
 
-RowOutcome Recover(const CString& path) {
-    CFileRecoverer recoverer;
-    CProgressCtrl progress;
-    fat12::CopyReport report;
-    const Outcome outcome = recoverer.RecoverByPath(path, progress, &report);
-    return {outcome, report.outputError};
-}
-
 std::string Plural(int n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The listing as the page's "Show Recoverable Files" shows it; nullopt when the root directory
-// could not be read. What kept files from it is said on standard error (the page says nothing).
-std::optional<std::vector<fat12::FileRow>> Listing(const ConsoleStreams& streams) {
+// The listing's entries from the root directory in the order the walk meets them: the files
+// and, for each directory before the walk enters it, the directory. False when the root
+// directory could not be read. What kept files from it is said on standard error (the page
+// says nothing).
+bool WalkListing(const ConsoleStreams& streams,
+                 const std::function<void(const ListedEntry&)>& onEntry) {
     CSectorAccess access;
     fat12::WalkDamage damage;
-    auto rows = RecoverableFiles(access, &damage);
-    NoteWalkDamage(streams, damage, rows.has_value(), "recovers");
-    return rows;
+    const bool read = WalkRecoverableEntries(access, nullptr, onEntry, &damage);
+    NoteWalkDamage(streams, damage, read, "recovers");
+    return read;
 }
 
-int List(const ConsoleStreams& streams) {
-    const auto rows = Listing(streams);
-    if (!rows) {
+// The listing as the page's "Show Recoverable Files" shows it (top row first), with the long
+// name as a third column when asked for.
+int List(const ConsoleStreams& streams, bool withLongNames) {
+    std::vector<std::pair<fat12::FileRow, CString>> rows;
+    const bool read = WalkListing(streams, [&](const ListedEntry& listed) {
+        if (!listed.entry.IsDirectory()) {
+            rows.emplace_back(fat12::RowOf(listed.prefix, listed.entry),
+                              listed.longName.value_or(CString()));
+        }
+    });
+    if (!read) {
         return kExitFailed;
     }
-    for (const auto& row : *rows) {
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const auto& [row, longName] = *it;
         NoteIfNotPassedBack(streams, row.path, "recover --all recovers it");
-        streams.out << ShownPath(row.path, streams.outIsTerminal) << '\t' << row.size << '\n';
+        streams.out << ShownPath(row.path, streams.outIsTerminal) << '\t' << row.size;
+        if (withLongNames) {
+            streams.out << '\t' << ShownPath(longName, streams.outIsTerminal);
+        }
+        streams.out << '\n';
     }
     streams.out.flush();
     return kExitSucceeded;
 }
 
-// The name a recovered file takes beside one it must not replace: "~2", "~3", ... before its
-// extension.
-std::string Alternative(const std::string& name, int n) {
-    const auto dot = name.rfind('.');
-    const std::string suffix = "~" + std::to_string(n);
-    if (dot == std::string::npos || dot == 0) {
-        return name + suffix;
-    }
-    return name.substr(0, dot) + suffix + name.substr(dot);
-}
-
-bool Exists(const std::string& name, struct stat& st) {
-    return ::lstat(name.c_str(), &st) == 0;
+// recover PATH: the engine's rules, with the output named without filling spaces.
+int RecoverOne(const Run& run, const std::string& argument) {
+    CFileRecoverer recoverer;
+    CProgressCtrl progress;
+    fat12::CopyReport report;
+    const Outcome outcome = recoverer.RecoverByPath(PathOnFloppy(argument), progress, &report,
+                                                    {run.length, fat12::OutputNaming::Trimmed});
+    Tally tally;
+    tally.Add(EndOfOne(run, PathFromArgument(argument), StateOf(outcome, report), report));
+    return tally.Status();
 }
 
 // A sound floppy's files share no cluster, so together they fit in its data area of 2,847
@@ -140,14 +146,11 @@ bool Exists(const std::string& name, struct stat& st) {
 constexpr std::uint64_t kMostBytesOfARun =
     4ull * (fat12::kLastDataCluster - fat12::kFirstDataCluster + 1) * fat12::kBytesPerSector;
 
-// The most a row's recovery can write: its size in whole sectors, never more than the data area.
-std::uint64_t MostBytes(const fat12::FileRow& row) {
-    std::int32_t field = 0;
-    std::from_chars(row.size.data(), row.size.data() + row.size.size(), field);
-    const std::uint64_t size = static_cast<std::uint32_t>(field);
-    const std::uint64_t sectors =
-        std::min<std::uint64_t>((size + fat12::kBytesPerSector - 1) / fat12::kBytesPerSector,
-                                fat12::kLastDataCluster - fat12::kFirstDataCluster + 1);
+// The most a file's copy can write: its size in whole sectors, never more than the data area.
+std::uint64_t MostBytes(const fat12::DirEntry& entry) {
+    const std::uint64_t sectors = std::min<std::uint64_t>(
+        (std::uint64_t{entry.size} + fat12::kBytesPerSector - 1) / fat12::kBytesPerSector,
+        fat12::kLastDataCluster - fat12::kFirstDataCluster + 1);
     return sectors * fat12::kBytesPerSector;
 }
 
@@ -156,161 +159,39 @@ bool IsFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-// recover --all, undelete --all: each row is done in a working folder of its own inside the
-// destination, then moved out, so that a file made earlier in the run is never replaced by a
-// later row that makes the same name (two directories holding the same name, names that differ
-// only in case or in bytes that cannot be file names).
-class AllFiles {
-public:
-    AllFiles(const ConsoleStreams& streams, const char* verb, const char* done)
-        : m_streams(streams), m_verb(verb), m_done(done) {}
-
-    int Run(const std::vector<fat12::FileRow>& rows,
-            const std::function<RowOutcome(std::size_t)>& each) {
-        // The working folder is named relative to the destination, which stays current between
-        // rows: no path of the destination's own is needed, whatever bytes it holds.
-        std::string work = ".quorvane-cli-XXXXXX";
-        if (!::mkdtemp(work.data())) {
-            Note("cannot make a working folder in the destination: " +
-                 std::string(std::strerror(errno)));
-            return kExitFailed;
+// recover --all: the listing is walked once and the FAT read once; each file is then copied from
+// its entry by the engine into the disk's tree under the destination.
+int RecoverAll(const Run& run) {
+    TreeGatherer tree;
+    const bool read = WalkListing(run.streams, [&](const ListedEntry& listed) {
+        if (listed.entry.IsDirectory()) {
+            tree.Directory(listed.prefix, listed.entry, listed.longName);
+        } else {
+            tree.File(listed.prefix, listed.entry, listed.longName);
         }
-        bool failed = false;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const fat12::FileRow& row = rows[i];
-            const CString& path = row.path;
-            const std::string shown = ShownPath(path, m_streams.errIsTerminal);
-            if (const auto earlier = m_starts.find(row.firstCluster); earlier != m_starts.end()) {
-                Note(shown + " is not copied: its chain starts at cluster " +
-                     std::to_string(row.firstCluster) + ", as that of " + earlier->second + ", " +
-                     m_done + " earlier in this run");
-                continue;
-            }
-            if (m_written + MostBytes(row) > kMostBytesOfARun) {
-                Note("stopping before " + shown + ": the files of this run would pass " +
-                     std::to_string(kMostBytesOfARun) +
-                     " bytes, four times a floppy's data area, more than the files of any real "
-                     "floppy can need; the files " +
-                     m_done + " so far stay");
-                failed = true;
-                break;
-            }
-            m_streams.out << AfxGetAppName() << ": " << m_verb << " "
-                          << ShownPath(path, m_streams.outIsTerminal) << '\n';
-            m_streams.out.flush();
-            RowOutcome recovery{Outcome::Failed, 0};
-            if (SetCurrentDir(work)) {
-                recovery = each(i);
-                if (!SetCurrentDir("..")) {
-                    Note("cannot go back from " + work + ": " + std::strerror(errno));
-                    failed = true;
-                    break;
-                }
-            } else {
-                Note("cannot enter " + work + ": " + std::strerror(errno));
-            }
-            if (!MoveOut(work) || recovery.outcome != Outcome::Succeeded) {
-                failed = true;
-            }
-            if (recovery.outcome == Outcome::Succeeded) {
-                m_starts.emplace(row.firstCluster, shown);
-            }
-            if (IsFull(recovery.outputError)) {
-                Note("the destination is full (" +
-                     std::string(std::strerror(recovery.outputError)) +
-                     "): stopping; what was written stays");
-                failed = true;
-                break;
-            }
-        }
-        if (::rmdir(work.c_str()) != 0) {
-            Note(work + " still holds files that could not be moved out");
-            failed = true;
-        }
-        return failed ? kExitFailed : kExitSucceeded;
-    }
-
-private:
-    // Moves what the row left in the working folder into the destination: under its own name,
-    // replacing an older plain file as the engine would, unless this run made that name or the
-    // name is not a plain file; then under an alternative name that nothing holds.
-    bool MoveOut(const std::string& work) {
-        std::error_code error;
-        std::vector<std::string> names;
-        for (std::filesystem::directory_iterator it(work, error), end; !error && it != end;
-             it.increment(error)) {
-            names.push_back(it->path().filename().string());
-        }
-        if (error) {
-            Note("cannot read " + work + ": " + error.message());
-            return false;
-        }
-        bool moved = true;
-        for (const std::string& name : names) {
-            const std::string from = work + "/" + name;
-            struct stat st {};
-            if (::lstat(from.c_str(), &st) == 0) {
-                m_written += static_cast<std::uint64_t>(st.st_size);
-            }
-            const bool made = m_made.count(name) != 0;
-            const bool driveFile = !made && drive::IsDriveAFile(name);
-            const bool blocked = !made && (driveFile || (Exists(name, st) && !S_ISREG(st.st_mode)));
-            if (!made && !blocked) {
-                if (std::rename(from.c_str(), name.c_str()) != 0) {
-                    Note("cannot move " + from + " to " + name + ": " + std::strerror(errno));
-                    moved = false;
-                    continue;
-                }
-                m_made.insert(name);
-                continue;
-            }
-            std::string target;
-            bool done = false;
-            for (int n = 2; !done; ++n) {
-                target = Alternative(name, n);
-                if (m_made.count(target) != 0) {
-                    continue;
-                }
-                if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(),
-                                RENAME_NOREPLACE) == 0) {
-                    done = true;
-                } else if (errno != EEXIST) {
-                    break;
-                }
-            }
-            if (!done) {
-                Note("cannot move " + from + " beside " + name + ": " + std::strerror(errno));
-                moved = false;
-                continue;
-            }
-            m_made.insert(target);
-            Note(name +
-                 (made        ? " was already " + m_done + " in this run"
-                  : driveFile ? " is drive A:'s own file"
-                              : " is there and is not a plain file") +
-                 "; this file is saved as " + target);
-        }
-        return moved;
-    }
-
-    void Note(const std::string& text) { cli::Note(m_streams, text); }
-
-    const ConsoleStreams& m_streams;
-    const std::string m_verb;
-    const std::string m_done;
-    std::set<std::string> m_made;  // names in the destination that this run has made
-    // The first cluster of each file made in this run, with the row's path as shown.
-    std::map<std::uint16_t, std::string> m_starts;
-    std::uint64_t m_written = 0;  // bytes moved into the destination so far
-};
-
-int RecoverAll(const ConsoleStreams& streams) {
-    const auto rows = Listing(streams);
-    if (!rows) {
+    });
+    if (!read) {
         return kExitFailed;
     }
-    return ForEveryFile(streams, "recovering", "recovered", *rows,
-                        [&](std::size_t i) { return Recover((*rows)[i].path); });
+    std::optional<fat12::FatTable> fat;
+    if (!tree.Files().empty()) {
+        CFileRecoverer reader;
+        fat = reader.ReadFat();
+        if (!fat) {
+            Note(run.streams, "neither FAT copy could be read; nothing recovered");
+            return kExitFailed;
+        }
+    }
+    return ForEveryFile(run, "recovering", "recovered", tree.Files(),
+                        [&](const TreeFile& file, const CString& bareName) {
+                            CFileRecoverer recoverer;
+                            CProgressCtrl progress;
+                            Copied copied;
+                            copied.outcome = recoverer.RecoverEntry(
+                                file.entry, bareName, *fat, progress, &copied.report, {run.length});
+                            copied.state = StateOf(copied.outcome, copied.report);
+                            return copied;
+                        });
 }
 
 }  // namespace
@@ -343,10 +224,89 @@ void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& dama
     }
 }
 
-int ForEveryFile(const ConsoleStreams& streams, const char* verb, const char* done,
-                 const std::vector<fat12::FileRow>& rows,
-                 const std::function<RowOutcome(std::size_t)>& each) {
-    return AllFiles(streams, verb, done).Run(rows, each);
+FileState EndOfOne(const Run& run, const CString& notePath, const CString& diskPath,
+                   FileState state, const fat12::CopyReport& report,
+                   const std::string& outputPath) {
+    NoteFile(run.streams, run.quiet, ShownPath(notePath, run.streams.errIsTerminal), report,
+             run.listing);
+    if (run.report) {
+        run.report->Add(state, diskPath, outputPath, report);
+    }
+    return state;
+}
+
+FileState EndOfOne(const Run& run, const CString& typed, FileState state,
+                   const fat12::CopyReport& report) {
+    return EndOfOne(
+        run, typed, typed, state, report,
+        report.stop == fat12::CopyReport::Stop::Copied ? report.outputName : std::string());
+}
+
+int ForEveryFile(const Run& run, const char* verb, const char* done,
+                 const std::vector<TreeFile>& files,
+                 const std::function<Copied(const TreeFile&, const CString& bareName)>& copy) {
+    TreeWriter writer([&](const std::string& text) { Note(run.streams, text); });
+    if (!writer.Ready()) {
+        Note(run.streams, std::string("cannot hold the destination open: ") + std::strerror(errno));
+        return kExitFailed;
+    }
+    // The files are flushed to the device once, at the end.
+    COutputBatch batch;
+    Tally tally;
+    // The first cluster of each file made in this run, with its path as shown.
+    std::map<std::uint16_t, std::string> starts;
+    std::uint64_t written = 0;
+    for (const TreeFile& file : files) {
+        const CString path = fat12::TrimmedPath(file.diskPath);
+        const std::string shown = ShownPath(path, run.streams.errIsTerminal);
+        if (const auto earlier = starts.find(file.entry.firstCluster); earlier != starts.end()) {
+            Note(run.streams, shown + " is not copied: its chain starts at cluster " +
+                                  std::to_string(file.entry.firstCluster) + ", as that of " +
+                                  earlier->second + ", " + done + " earlier in this run");
+            continue;
+        }
+        if (written + MostBytes(file.entry) > kMostBytesOfARun) {
+            Note(run.streams, "stopping before " + shown + ": the files of this run would pass " +
+                                  std::to_string(kMostBytesOfARun) +
+                                  " bytes, four times a floppy's data area, more than the files "
+                                  "of any real floppy can need; the files " +
+                                  done + " so far stay");
+            tally.Add(FileState::Failed);
+            break;
+        }
+        if (!run.quiet) {
+            run.streams.out << AfxGetAppName() << ": " << verb << " "
+                            << ShownPath(path, run.streams.outIsTerminal) << '\n';
+            run.streams.out.flush();
+        }
+        std::string outputPath;
+        const Copied copied = writer.Write(
+            file, [&](const CString& bareName) { return copy(file, bareName); }, outputPath);
+        tally.Add(EndOfOne(run, path, file.diskPath, copied.state, copied.report, outputPath));
+        written += copied.report.bytesWritten;
+        if (copied.outcome == Outcome::Succeeded) {
+            starts.emplace(file.entry.firstCluster, shown);
+        }
+        if (IsFull(copied.report.outputError)) {
+            Note(run.streams, "the destination is full (" +
+                                  std::string(std::strerror(copied.report.outputError)) +
+                                  "): stopping; what was written stays");
+            break;
+        }
+        if (!writer.Ready()) {
+            tally.Add(FileState::Failed);
+            break;
+        }
+    }
+    if (!batch.Finish()) {
+        Note(run.streams,
+             std::string("cannot flush the files to the disk: ") + std::strerror(errno));
+        tally.Add(FileState::Failed);
+    }
+    if (!run.quiet || tally.Status() != kExitSucceeded) {
+        Note(run.streams, tally.Summary());
+    }
+    return tally.Status();
 }
 
 void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path,
@@ -359,6 +319,19 @@ void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path,
 
 CString PathFromArgument(const std::string& argument) {
     return cp1252::FromUtf8OrAsIs(argument);
+}
+
+CString PathOnFloppy(const std::string& argument) {
+    CString path = PathFromArgument(argument);
+    for (char& ch : path) {
+        if (ch == '/') {
+            ch = '\\';
+        }
+    }
+    if (path.size() >= 2 && (path[0] == 'A' || path[0] == 'a') && path[1] == ':') {
+        path.erase(0, 2);
+    }
+    return path;
 }
 
 bool PassesBack(const CString& path) {
@@ -402,10 +375,19 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     auto* yesFlag = app.add_flag("--yes", yes, "Answer every question with OK, without asking");
     auto* noFlag = app.add_flag("--no", no, "Answer every question with Cancel, without asking");
     yesFlag->excludes(noFlag);
-    app.add_flag("--quiet", quiet, "No progress bar");
+    app.add_flag("--quiet", quiet, "Only warnings and errors: no progress bar, no success lines");
+    std::string reportPath;
+    app.add_option("--report", reportPath, "Write a line per file for scripts into FILE")
+        ->type_name("FILE");
+    bool wholeSectors = false;
+    app.add_flag("--whole-sectors", wholeSectors,
+                 "Keep the whole last sector, as the windows write it, instead of cutting the "
+                 "file at its size");
     // Left-over words are sorted out below, so that the reason names them plainly.
     app.allow_extras();
     auto* list = app.add_subcommand("list", "the recoverable-file listing");
+    bool longNames = false;
+    list->add_flag("--long", longNames, "a third column with the long name");
     auto* recover = app.add_subcommand("recover", "recover the file at PATH, or --all");
     std::string pathArgument;
     bool all = false;
@@ -474,6 +456,16 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
         return UsageError(streams, *error);
     }
 
+    // Named from where the tool was started, before the destination becomes current.
+    std::unique_ptr<ReportFile> report;
+    if (!reportPath.empty()) {
+        std::string error;
+        report = ReportFile::Open(reportPath, error);
+        if (!report) {
+            return UsageError(streams, error);
+        }
+    }
+
     CurrentDirRestorer restorer;
     // Unlike the main dialog, which goes on in whatever folder is current, a destination that
     // cannot be entered stops the run: the files would land somewhere nobody asked for.
@@ -487,7 +479,7 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
                              : ui::console::Answer::Default;
     ui::console::CConsoleBackend backend(streams, answer, quiet);
     if (list->parsed()) {
-        return List(streams);
+        return List(streams, longNames);
     }
     if (images.Parsed()) {
         return RunImageCommand(images, streams);
@@ -495,15 +487,20 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     if (deleted->parsed()) {
         return ListDeleted(streams, withState);
     }
+    const Run run{streams, quiet,
+                  wholeSectors ? fat12::OutputLength::WholeSectors : fat12::OutputLength::EntrySize,
+                  report.get(), undelete->parsed() ? "deleted" : "list"};
+    int status = kExitSucceeded;
     if (undelete->parsed()) {
-        return undeleteAll ? UndeleteAll(streams)
-                           : UndeletePath(streams, PathFromArgument(undeletePath));
+        status = undeleteAll ? UndeleteAll(run) : UndeletePath(run, undeletePath);
+    } else {
+        status = all ? RecoverAll(run) : RecoverOne(run, pathArgument);
     }
-    if (all) {
-        return RecoverAll(streams);
+    if (report && !report->Close()) {
+        Note(streams, "--report " + reportPath + ": " + std::strerror(errno));
+        return kExitFailed;
     }
-    return Recover(PathFromArgument(pathArgument)).outcome == Outcome::Succeeded ? kExitSucceeded
-                                                                                 : kExitFailed;
+    return status;
 }
 
 }  // namespace cli

@@ -15,6 +15,7 @@ namespace cli {
 constexpr int kExitSucceeded = 0;
 constexpr int kExitFailed = 1;  // a failure message, or cancelled
 constexpr int kExitUsage = 2;
+constexpr int kExitDamaged = 3;  // completed, but an output holds filler or guessed parts
 
 // Runs the tool with its command line and returns the exit status. When drive is given it is
 // drive A: and --drive is not opened (the simulated drive of in-process tests).
@@ -24,6 +25,9 @@ int RunCli(int argc, const char* const* argv, const ui::console::ConsoleStreams&
 // The floppy bytes that a PATH argument names: valid UTF-8 is read as Windows-1252 characters,
 // anything else is taken byte for byte.
 CString PathFromArgument(const std::string& argument);
+// The path that a PATH argument names on the floppy: PathFromArgument's bytes, with "/" taken as
+// a separator beside "\\" and a leading drive "A:" dropped.
+CString PathOnFloppy(const std::string& argument);
 
 // A listed path as a line of output shows it. On a terminal: bytes from 0x80 as Windows-1252
 // characters in UTF-8, control characters as "?". Elsewhere: the bytes themselves, so that the

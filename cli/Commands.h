@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/Reporting.h"
+#include "cli/Tree.h"
+#include "floppy/CopyReport.h"
 #include "floppy/DirectoryWalk.h"
 #include "floppy/Outcome.h"
 #include "platform/Types.h"
@@ -25,26 +28,34 @@ void NoteWalkDamage(const ui::console::ConsoleStreams& streams, const fat12::Wal
 void NoteIfNotPassedBack(const ui::console::ConsoleStreams& streams, const CString& path,
                          const char* allDoesIt);
 
-// How one row of --all ended: the engine's outcome and, when its output could not be made or
-// written, the system's error number (ENOSPC: the destination is full, and the run stops).
-struct RowOutcome {
-    Outcome outcome;
-    int outputError;
+// What the options ask of every file of a run, and where its report goes.
+struct Run {
+    const ui::console::ConsoleStreams& streams;
+    bool quiet;
+    fat12::OutputLength length;
+    ReportFile* report;   // null without --report
+    const char* listing;  // the command whose listing shows what can be done: "list", "deleted"
 };
 
-// --all: runs each(i) for every row in turn, each in a working folder of its own inside the
-// current directory (the destination), and moves what it made out so that no file of the run
-// replaces another; a row whose first cluster an earlier row of the run had is not done again,
-// and the run stops before its files pass four times a floppy's data area. verb names the
-// operation in the line printed before each row ("undeleting"), done in the notes
-// ("undeleted"). The exit status: failed when any row failed.
-int ForEveryFile(const ui::console::ConsoleStreams& streams, const char* verb, const char* done,
-                 const std::vector<fat12::FileRow>& rows,
-                 const std::function<RowOutcome(std::size_t)>& each);
+// The notes and the report line for one file done by its path (shown as typed); its state.
+FileState EndOfOne(const Run& run, const CString& typed, FileState state,
+                   const fat12::CopyReport& report);
+
+// --all: runs copy for every file in turn inside its directory of the disk's tree, recreated
+// under the current directory (the destination), with the bare name to create there; no file of
+// the run replaces another. A file whose first cluster an earlier file of the run had is not
+// done again, the run stops before its files pass four times a floppy's data area and at the
+// first file that finds the destination full, and the files are flushed to the device once at
+// the end. verb names the operation in the line printed before each file ("undeleting"), done
+// in the notes ("undeleted"). A summary line ends the run. The exit status: failed when any
+// file failed, else damaged when any is, else whole.
+int ForEveryFile(const Run& run, const char* verb, const char* done,
+                 const std::vector<TreeFile>& files,
+                 const std::function<Copied(const TreeFile&, const CString& bareName)>& copy);
 
 // The undelete commands (UndeleteCommands.cpp).
 int ListDeleted(const ui::console::ConsoleStreams& streams, bool withState);
-int UndeletePath(const ui::console::ConsoleStreams& streams, const CString& path);
-int UndeleteAll(const ui::console::ConsoleStreams& streams);
+int UndeletePath(const Run& run, const std::string& argument);
+int UndeleteAll(const Run& run);
 
 }  // namespace cli

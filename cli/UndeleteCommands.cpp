@@ -1,6 +1,7 @@
 // quorvane-cli's undelete commands: the deleted-file listing, with what the gathering would find
 // for each file, and undeletion by path or of every listed file.
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -107,40 +108,77 @@ int ListDeleted(const ConsoleStreams& streams, bool withState) {
     return kExitSucceeded;
 }
 
-int UndeletePath(const ConsoleStreams& streams, const CString& path) {
-    CFileUndeleter undeleter;
-    CProgressCtrl progress;
-    undelete::Gathering gathering;
-    const Outcome outcome = undeleter.UndeleteByPath(path, progress, nullptr, &gathering);
-    NoteState(streams, path, gathering);
-    return outcome == Outcome::Succeeded ? kExitSucceeded : kExitFailed;
+namespace {
+
+// A gathering that stepped over used clusters, started on a used one or came out short is a
+// guess: the output may hold other data.
+FileState StateOfUndeletion(Outcome outcome, const fat12::CopyReport& report,
+                            const undelete::Gathering& gathering) {
+    const FileState state = StateOf(outcome, report);
+    return state == FileState::Whole && gathering.state != GatherState::Contiguous
+               ? FileState::Damaged
+               : state;
 }
 
-int UndeleteAll(const ConsoleStreams& streams) {
+}  // namespace
+
+int UndeletePath(const Run& run, const std::string& argument) {
+    const CString typed = PathFromArgument(argument);
+    CFileUndeleter undeleter;
+    CProgressCtrl progress;
+    fat12::CopyReport report;
+    undelete::Gathering gathering;
+    const Outcome outcome =
+        undeleter.UndeleteByPath(PathOnFloppy(argument), progress, &report, &gathering,
+                                 {run.length, fat12::OutputNaming::Trimmed});
+    NoteState(run.streams, typed, gathering);
+    Tally tally;
+    tally.Add(EndOfOne(run, typed, StateOfUndeletion(outcome, report, gathering), report));
+    return tally.Status();
+}
+
+int UndeleteAll(const Run& run) {
     CSectorAccess access;
     fat12::WalkDamage damage;
-    const auto files = UndeletableFileEntries(access, &damage);
-    NoteWalkDamage(streams, damage, files.has_value(), "undeletes");
+    auto files = UndeletableFileEntries(access, &damage);
+    NoteWalkDamage(run.streams, damage, files.has_value(), "undeletes");
     if (!files) {
         return kExitFailed;
     }
-    std::vector<fat12::FileRow> rows;
-    for (const auto& file : *files) {
-        rows.push_back(file.row);
+    // In the order the directories hold them, as recover --all goes.
+    std::reverse(files->begin(), files->end());
+    TreeGatherer tree;
+    for (const auto& [row, entry] : *files) {
+        tree.File(row.path.substr(0, row.path.rfind('\\') + 1), entry, std::nullopt);
+    }
+    std::optional<fat12::FatTable> fat;
+    if (!files->empty()) {
+        fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::No);
+        if (!fat) {
+            Note(run.streams, "the FAT could be read from neither copy; nothing undeleted");
+            return kExitFailed;
+        }
+    }
+    std::vector<TreeFile> named = tree.Files();
+    for (TreeFile& file : named) {
+        // The first character of a deleted file's name is lost: the engine writes "x" there.
+        if (!file.name.empty()) {
+            file.name[0] = 'x';
+        }
     }
     // From the entries themselves: a path can name an earlier file of the same name.
-    return ForEveryFile(streams, "undeleting", "undeleted", rows, [&](std::size_t i) {
-        const fat12::DirEntry& entry = (*files)[i].entry;
-        CFileUndeleter undeleter;
-        CProgressCtrl progress;
-        fat12::CopyReport report;
-        undelete::Gathering gathering;
-        const Outcome outcome =
-            undeleter.UndeleteEntry(entry, fat12::UpperCase(fat12::RowOf(CString(), entry).path),
-                                    progress, &report, &gathering);
-        NoteState(streams, rows[i].path, gathering);
-        return RowOutcome{outcome, report.outputError};
-    });
+    return ForEveryFile(
+        run, "undeleting", "undeleted", named, [&](const TreeFile& file, const CString& bareName) {
+            CFileUndeleter undeleter;
+            CProgressCtrl progress;
+            undelete::Gathering gathering;
+            Copied copied;
+            copied.outcome = undeleter.UndeleteEntry(file.entry, bareName, progress, &copied.report,
+                                                     &gathering, {run.length}, &*fat);
+            NoteState(run.streams, fat12::TrimmedPath(file.diskPath), gathering);
+            copied.state = StateOfUndeletion(copied.outcome, copied.report, gathering);
+            return copied;
+        });
 }
 
 }  // namespace cli

@@ -42,6 +42,20 @@ CopyReport::Stop StopOf(PathSearch::Result result) {
     return Stop::NotFound;
 }
 
+CString TrimmedPath(const CString& path) {
+    CString trimmed;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('\\', start);
+        trimmed += TrimmedName(path.substr(start, end - start));
+        if (end == CString::npos) {
+            return trimmed;
+        }
+        trimmed += '\\';
+        start = end + 1;
+    }
+}
+
 bool CopyReport::Damaged() const {
     return !filler.empty() || !guesses.empty() || !badLinks.empty() || end != End::Size;
 }

@@ -33,6 +33,8 @@ struct CopyOptions {
 // A name without the spaces that fill its parts: each part between dots loses its trailing
 // spaces, and parts left empty at the end go with their dots.
 CString TrimmedName(const CString& name);
+// A path with each of its components trimmed so: "DOCS    \\LETTER  .TXT" gives DOCS\\LETTER.TXT.
+CString TrimmedPath(const CString& path);
 
 struct CopyReport {
     // Where the operation stopped short of a copy, or Copied once the output file was made.

@@ -57,6 +57,9 @@ unsigned NextCluster(const BYTE* fat, int cluster) {
 
 DirEntry DirEntry::Read(const BYTE* bytes) {
     DirEntry entry{};
+    for (std::size_t i = 0; i < entry.bytes.size(); ++i) {
+        entry.bytes[i] = bytes[i];
+    }
     for (std::size_t i = 0; i < entry.name.size(); ++i) {
         entry.name[i] = bytes[i];
     }

@@ -77,6 +77,8 @@ struct DirEntry {
     BYTE attribute;
     std::uint16_t firstCluster;
     std::uint32_t size;
+    // The 32 bytes as they stand, for what no engine reads field by field (a long-name entry).
+    std::array<BYTE, kSize> bytes;
 
     // Reads the entry from 32 bytes.
     static DirEntry Read(const BYTE* bytes);

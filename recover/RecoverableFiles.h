@@ -17,6 +17,21 @@ bool ListRecoverableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs sta
                           const CString& prefix, const fat12::RowSink& onRow,
                           fat12::WalkDamage* pDamage = nullptr);
 
+// An entry as the listing's walk meets it: the path of its directory as the listing writes it,
+// the entry, and the long name that the directory gives it, when a valid one stands before it.
+struct ListedEntry {
+    const CString& prefix;
+    const fat12::DirEntry& entry;
+    std::optional<CString> longName;
+};
+
+// The listing's walk from the root directory, telling of every directory before it is entered
+// (the walk may still leave it out, as one already listed) and of every file that gives a row.
+// Boxes, damage and the result as ListRecoverableFiles.
+bool WalkRecoverableEntries(CSectorAccess& access, CWnd* pBoxOwner,
+                            const std::function<void(const ListedEntry&)>& onEntry,
+                            fat12::WalkDamage* pDamage = nullptr);
+
 // The rows from the root directory as the page's list shows them: each is inserted at the top,
 // so they come in the reverse of the walk. None when the root directory could not be read.
 std::optional<std::vector<fat12::FileRow>> RecoverableFiles(CSectorAccess& access,

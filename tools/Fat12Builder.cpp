@@ -94,6 +94,36 @@ void DirEntryBytes(std::uint8_t* p, const std::string& name11, std::uint8_t attr
 
 Fat12Builder::Fat12Builder() : m_handedOut(kLastDataCluster + 1, false) {}
 
+std::vector<std::array<std::uint8_t, 32>> Fat12Builder::LongNameEntries(const std::string& longName,
+                                                                        const std::string& name11) {
+    std::uint8_t checksum = 0;
+    for (const char ch : name11) {
+        checksum = static_cast<std::uint8_t>(((checksum & 1) << 7) + (checksum >> 1) +
+                                             static_cast<std::uint8_t>(ch));
+    }
+    // 13 characters a part: the name, a 0x0000 after it unless it fills the last part, then
+    // 0xFFFF.
+    const std::size_t parts = (longName.size() + 12) / 13;
+    static constexpr int kOffsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+    std::vector<std::array<std::uint8_t, 32>> entries;
+    for (std::size_t part = parts; part >= 1; --part) {
+        std::array<std::uint8_t, 32> e{};
+        e[0] = static_cast<std::uint8_t>(part | (part == parts ? 0x40 : 0));
+        e[11] = 0x0F;
+        e[13] = checksum;
+        for (int i = 0; i < 13; ++i) {
+            const std::size_t at = (part - 1) * 13 + static_cast<std::size_t>(i);
+            const unsigned ch = at < longName.size()    ? static_cast<std::uint8_t>(longName[at])
+                                : at == longName.size() ? 0x0000u
+                                                        : 0xFFFFu;
+            e[static_cast<std::size_t>(kOffsets[i])] = static_cast<std::uint8_t>(ch & 0xFF);
+            e[static_cast<std::size_t>(kOffsets[i]) + 1] = static_cast<std::uint8_t>(ch >> 8);
+        }
+        entries.push_back(e);
+    }
+    return entries;
+}
+
 std::string Fat12Builder::Name11(const std::string& name) {
     const std::size_t dot = name.find('.');
     std::string base = name.substr(0, dot);

@@ -99,6 +99,10 @@ public:
     static int ClusterSector(int cluster) { return cluster + 31; }
     // The 11 bytes of a name split at its first ".".
     static std::string Name11(const std::string& name);
+    // The long-name entries that stand before the entry of the 11 name bytes, in disk order (the
+    // last part first), for an ASCII long name; each carries the checksum of those bytes.
+    static std::vector<std::array<std::uint8_t, 32>> LongNameEntries(const std::string& longName,
+                                                                     const std::string& name11);
 
 private:
     struct Node {

@@ -1,6 +1,9 @@
 #include "undelete/FileUndeleter.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 
 #include "floppy/Fat12.h"
 #include "floppy/FatTable.h"
@@ -48,7 +51,8 @@ END_MESSAGE_MAP()
 CFileUndeleter::CFileUndeleter() : m_sectorAccess(this) {}
 
 Outcome CFileUndeleter::UndeleteByPath(CString path, CProgressCtrl& progress,
-                                       fat12::CopyReport* report, undelete::Gathering* gathered) {
+                                       fat12::CopyReport* report, undelete::Gathering* gathered,
+                                       const fat12::CopyOptions& options) {
     fat12::CopyReport local;
     fat12::CopyReport& met = report ? *report : local;
     met = {};
@@ -61,25 +65,35 @@ Outcome CFileUndeleter::UndeleteByPath(CString path, CProgressCtrl& progress,
         fat12::ShowSearchFailure(*this, found.result, kSearchTexts);
         return Outcome::Failed;
     }
-    return Gather(found.entry, found.fileName, progress, met, gathered);
+    const CString name = options.naming == fat12::OutputNaming::Trimmed
+                             ? fat12::TrimmedName(found.fileName)
+                             : found.fileName;
+    return Gather(found.entry, name, progress, met, gathered, options, nullptr);
 }
 
 Outcome CFileUndeleter::UndeleteEntry(const fat12::DirEntry& entry, const CString& fileName,
                                       CProgressCtrl& progress, fat12::CopyReport* report,
-                                      undelete::Gathering* gathered) {
+                                      undelete::Gathering* gathered,
+                                      const fat12::CopyOptions& options,
+                                      const fat12::FatTable* fat) {
     fat12::CopyReport local;
     fat12::CopyReport& met = report ? *report : local;
     met = {};
     progress.SetRange32(0, 0);
-    return Gather(entry, fileName, progress, met, gathered);
+    return Gather(entry, fileName, progress, met, gathered, options, fat);
 }
 
 Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& fileName,
                                CProgressCtrl& progress, fat12::CopyReport& report,
-                               undelete::Gathering* gathered) {
+                               undelete::Gathering* gathered, const fat12::CopyOptions& options,
+                               const fat12::FatTable* given) {
     using End = fat12::CopyReport::End;
     report.entrySize = entry.size;
-    const auto fat = fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::No);
+    std::optional<fat12::FatTable> read;
+    if (!given) {
+        read = fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::No);
+    }
+    const fat12::FatTable* fat = given ? given : read ? &*read : nullptr;
     if (!fat) {
         report.stop = fat12::CopyReport::Stop::FatUnreadable;
         MessageBox(kFatDamaged, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
@@ -91,6 +105,10 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
         *gathered = gathering;
     }
     report.sectorsWanted = gathering.wanted;
+    // Where the output ends: the whole sectors, or the size in the entry.
+    const std::uint64_t limit = options.length == fat12::OutputLength::EntrySize
+                                    ? std::uint64_t{entry.size}
+                                    : std::uint64_t{gathering.wanted} * kSectorBytes;
 
     progress.SetRange32(0, static_cast<int>(gathering.wanted));
     progress.SetStep(1);
@@ -116,14 +134,17 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
         if (sector->IsUnread(0)) {
             report.filler.push_back({report.sectorsWritten, fat12::LinearSector(at)});
         }
-        if (!output->Write(sector->Data(), kSectorBytes)) {
+        const std::uint64_t offset = std::uint64_t{report.sectorsWritten} * kSectorBytes;
+        const auto bytes = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kSectorBytes, limit > offset ? limit - offset : 0));
+        if (!output->Write(sector->Data(), bytes)) {
             report.end = End::WriteError;
             report.outputError = output->LastError();
             MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
         }
         ++report.sectorsWritten;
-        report.bytesWritten += kSectorBytes;
+        report.bytesWritten += bytes;
         progress.StepIt();
     }
     // Closed before any word of success: a file that could not be closed cleanly is no success.

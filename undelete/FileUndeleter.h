@@ -1,6 +1,7 @@
 #pragma once
 
 #include "floppy/CopyReport.h"
+#include "floppy/FatTable.h"
 #include "floppy/Outcome.h"
 #include "floppy/SectorAccess.h"
 #include "platform/ui/Wnd.h"
@@ -9,7 +10,8 @@
 class CProgressCtrl;
 namespace fat12 {
 struct DirEntry;
-}
+class FatTable;
+}  // namespace fat12
 
 // The undelete engine: a window-less object made for one undeletion, which finds a deleted file
 // by its path through raw sector reads and writes what the free clusters from its first cluster
@@ -24,23 +26,29 @@ public:
     // output, sectors that came back unread as filler, a bound of the disk as the end); when
     // gathered is given, it receives the gathering made for the file once its entry and the FAT
     // have been read (the state quorvane-cli reports), and is left alone otherwise. The
-    // messages shown are the same either way.
+    // messages shown are the same either way, and so are the output's bytes up to the entry's
+    // size, whatever the options.
     Outcome UndeleteByPath(CString path, CProgressCtrl& progress,
                            fat12::CopyReport* report = nullptr,
-                           undelete::Gathering* gathered = nullptr);
+                           undelete::Gathering* gathered = nullptr,
+                           const fat12::CopyOptions& options = {});
 
     // What UndeleteByPath does once it has found the entry: gathers the file of this entry and
     // writes it under fileName (the file component, as the path wrote it) with its first
     // character replaced by "x". For callers that hold the entry already, such as the
     // command-line tool's --all, so that two deleted files whose names now read the same are
-    // each brought back.
+    // each brought back. A FAT given (read once for many files, without the sector fallback,
+    // as an undeletion reads it) is not read again.
     Outcome UndeleteEntry(const fat12::DirEntry& entry, const CString& fileName,
                           CProgressCtrl& progress, fat12::CopyReport* report = nullptr,
-                          undelete::Gathering* gathered = nullptr);
+                          undelete::Gathering* gathered = nullptr,
+                          const fat12::CopyOptions& options = {},
+                          const fat12::FatTable* fat = nullptr);
 
 private:
     Outcome Gather(const fat12::DirEntry& entry, const CString& fileName, CProgressCtrl& progress,
-                   fat12::CopyReport& report, undelete::Gathering* gathered);
+                   fat12::CopyReport& report, undelete::Gathering* gathered,
+                   const fat12::CopyOptions& options, const fat12::FatTable* fat);
 
     CSectorAccess m_sectorAccess;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Runtime.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,10 +105,38 @@ bool COutputFile::Write(const void* data, std::size_t bytes) {
     return true;
 }
 
+int COutputFile::s_nBatches = 0;
+
 bool COutputFile::Close() {
-    if (!m_file.Commit()) {
+    using Flush = ui::detail::Replacement::Flush;
+    if (!m_file.Commit(s_nBatches > 0 ? Flush::No : Flush::Yes)) {
         m_nError = errno;
         return false;
     }
     return true;
+}
+
+COutputBatch::COutputBatch() {
+    ++COutputFile::s_nBatches;
+}
+
+COutputBatch::~COutputBatch() {
+    if (m_bOpen) {
+        --COutputFile::s_nBatches;
+    }
+}
+
+bool COutputBatch::Finish() {
+    if (!m_bOpen) {
+        return true;
+    }
+    m_bOpen = false;
+    --COutputFile::s_nBatches;
+    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = syncfs(fd) == 0;
+    close(fd);
+    return ok;
 }

@@ -52,8 +52,28 @@ public:
     int LastError() const { return m_nError; }
 
 private:
+    friend class COutputBatch;
     COutputFile(ui::detail::Replacement file, CString name);
+    // Output files closed while a batch is open are not flushed one by one.
+    static int s_nBatches;
     ui::detail::Replacement m_file;
     CString m_name;
     int m_nError = 0;
+};
+
+// A batch of output files: those closed while it is open are not each flushed to the device,
+// which on a slow disk is most of the time a run of many small files takes; Finish flushes the
+// file system of the current directory once for all of them.
+class COutputBatch {
+public:
+    COutputBatch();
+    ~COutputBatch();
+    COutputBatch(const COutputBatch&) = delete;
+    COutputBatch& operator=(const COutputBatch&) = delete;
+
+    // False when the flush failed: the files may not all have reached the device.
+    bool Finish();
+
+private:
+    bool m_bOpen = true;
 };

@@ -96,33 +96,32 @@ TEST(CliBinary, EveryListedRowRecoversByteForByteOnANestedBuiltDisk) {
               "DOCS    \\LETTER  .TXT\t1000\n"
               "DOCS    \\2024    \\PLAN    .DOC\t4097\n"
               "DOCS    \\2024    \\DEEP    \\NOTE    .TXT\t512\n");
-    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> rows = {
-        {"README  .   ", Bytes(3, 7)},
-        {"BIG     .BIN", big},
-        {"A\xC3\xA5"
-         "B     .TXT",
-         Bytes(20, 6)},
-        {"LETTER  .TXT", Bytes(77, 5)},
-        {"LETTER  .TXT", Bytes(1000, 2)},
-        {"PLAN    .DOC", Bytes(4097, 3)},
-        {"NOTE    .TXT", Bytes(512, 4)}};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    // Each named without its filling spaces and cut at its size.
+    const struct {
+        std::string name;
+        std::string inTree;
+        std::vector<std::uint8_t> bytes;
+    } rows[] = {{"README", "README", Bytes(3, 7)},
+                {"BIG.BIN", "BIG.BIN", big},
+                {"A\xC3\xA5"
+                 "B.TXT",
+                 "OLD/A\xC3\xA5"
+                 "B.TXT",
+                 Bytes(20, 6)},
+                {"LETTER.TXT", "OLD/LETTER.TXT", Bytes(77, 5)},
+                {"LETTER.TXT", "DOCS/LETTER.TXT", Bytes(1000, 2)},
+                {"PLAN.DOC", "DOCS/2024/PLAN.DOC", Bytes(4097, 3)},
+                {"NOTE.TXT", "DOCS/2024/DEEP/NOTE.TXT", Bytes(512, 4)}};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
         const std::string folder = "out/" + std::to_string(i + 1);
-        EXPECT_EQ(OnlyFile(dir, folder), rows[i].first);
-        EXPECT_EQ(ReadFile(folder + "/" + rows[i].first), Padded(rows[i].second)) << folder;
+        const std::string bytes(rows[i].bytes.begin(), rows[i].bytes.end());
+        EXPECT_EQ(OnlyFile(dir, folder), rows[i].name);
+        EXPECT_EQ(ReadFile(folder + "/" + rows[i].name), bytes) << folder;
+        // --all: the same files in the disk's tree.
+        EXPECT_EQ(ReadFile("all/" + rows[i].inTree), bytes) << rows[i].inTree;
     }
-
-    // --all: the same files, the second LETTER beside the first.
-    EXPECT_EQ(ReadFile("all.err"),
-              "quorvane-cli: LETTER  .TXT was already recovered in this run; this file is saved "
-              "as LETTER  ~2.TXT\n");
-    EXPECT_EQ(ReadFile("all/LETTER  ~2.TXT"), Padded(Bytes(1000, 2)));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i != 4) {
-            EXPECT_EQ(ReadFile("all/" + rows[i].first), Padded(rows[i].second)) << i;
-        }
-    }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "all"), {}), 7);
+    EXPECT_EQ(ReadFile("all.err"), "quorvane-cli: 7 files whole, 0 damaged, 0 failed\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "all"), {}), 4);
 }
 
 TEST(CliBinary, EveryListedRowRecoversOnAnMtoolsDisk) {
@@ -148,19 +147,81 @@ mcopy -i disk.img THREE.TXT ::/SUB/DEEP/THREE.TXT
               "SUB     \\TWO     .DAT\t5000\n"
               "SUB     \\DEEP    \\THREE   .TXT\t20000\n");
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {"ONE     .BIN", "ONE.BIN"}, {"TWO     .DAT", "TWO.DAT"}, {"THREE   .TXT", "THREE.TXT"}};
+        {"ONE.BIN", "ONE.BIN"}, {"TWO.DAT", "SUB/TWO.DAT"}, {"THREE.TXT", "SUB/DEEP/THREE.TXT"}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string original = ReadFile(rows[i].second);
-        std::string padded = original;
-        padded.resize((original.size() + 511) / 512 * 512, '\0');
-        const std::string recovered =
-            ReadFile("out/" + std::to_string(i + 1) + "/" + rows[i].first);
-        // The whole last sector is written: the original, then what the sector held beyond it.
-        ASSERT_EQ(recovered.size(), padded.size()) << rows[i].first;
-        EXPECT_EQ(recovered.substr(0, original.size()), original) << rows[i].first;
-        EXPECT_EQ(ReadFile("all/" + rows[i].first), recovered) << rows[i].first;
+        const std::string original = ReadFile(rows[i].first);
+        EXPECT_EQ(ReadFile("out/" + std::to_string(i + 1) + "/" + rows[i].first), original)
+            << rows[i].first;
+        EXPECT_EQ(ReadFile("all/" + rows[i].second), original) << rows[i].second;
     }
-    EXPECT_EQ(ReadFile("all.err"), "");
+    EXPECT_EQ(ReadFile("all.err"), "quorvane-cli: 3 files whole, 0 damaged, 0 failed\n");
+}
+
+// A disk made by mtools with long names and nested directories: --all gives the tree that
+// mcopy -s copies off it, names, sizes and bytes.
+TEST(CliBinary, AllGivesTheTreeThatMcopyCopies) {
+    TempDir dir;
+    const Shell made = Bash(R"(
+set -e
+mkdir -p src/Letters/Old\ ones src/photos
+head -c 1300 /dev/urandom >"src/Letters/Dear John.txt"
+head -c 512 /dev/urandom >"src/Letters/Old ones/1999 summer.doc"
+head -c 30000 /dev/urandom >src/photos/IMG_0001.JPEG
+head -c 7 /dev/urandom >src/README
+head -c 100 /dev/urandom >src/short.c
+mkfs.fat -C disk.img 1440 >/dev/null
+mcopy -s -i disk.img src/* ::/
+mkdir mc && mcopy -s -n -i disk.img ::/* mc/
+)");
+    if (made.status != 0) {
+        GTEST_SKIP() << "mkfs.fat or mtools missing: " << made.err;
+    }
+    const Shell run = Bash(R"(
+mkdir all
+"$CLI" --drive disk.img --dest all --quiet recover --all || exit 10
+diff -r mc all || exit 11
+diff -r src all || exit 12
+)");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+// A damaged disk: --report gives one line per file for scripts, the summary ends the run and
+// the status is 3.
+TEST(CliBinary, AReportLinePerFileAndStatusThreeForDamage) {
+    TempDir dir;
+    Fat12Builder disk;
+    auto docs = disk.AddDirectory("DOCS");
+    auto letter = disk.AddFile(docs, "LETTER.TXT", Bytes(2000, 2));
+    disk.AddFile("GOOD.TXT", Bytes(100, 3));
+    disk.AddFile("SHORT.TXT", Bytes(3000, 4)).Clusters({300, 301});
+    ASSERT_TRUE(disk.WriteImage("disk.img"));
+    const int bad = letter.Sector(1);
+    std::ofstream("disk.map") << "0 +\n0x0 0x" << std::hex << bad * 512 << " +\n0x" << bad * 512
+                              << " 0x200 -\n0x" << (bad + 1) * 512 << " 0x"
+                              << (2880 - bad - 1) * 512 << " +\n";
+    const Shell run = Bash(R"(
+mkdir all
+"$CLI" --drive disk.img --bad-map disk.map --dest all --report report.txt --quiet recover --all
+)");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "quorvane-cli: DOCS\\LETTER.TXT: 1 of 4 sectors unreadable, bytes 512-1023 are "
+              "filler\n"
+              "quorvane-cli: SHORT.TXT: short chain: it ends after 2 of 6 sectors; 1024 of 3000 "
+              "bytes recovered\n"
+              "quorvane-cli: 1 file whole, 2 damaged, 0 failed\n");
+    EXPECT_EQ(ReadFile("report.txt"),
+              "# quorvane-cli report 1\n"
+              "damaged\tDOCS    \\LETTER  .TXT\tDOCS/LETTER.TXT\t2000\t2000\t512-1023\tfiller\n"
+              "whole\tGOOD    .TXT\tGOOD.TXT\t100\t100\t-\t-\n"
+              "damaged\tSHORT   .TXT\tSHORT.TXT\t3000\t1024\t-\tshort-chain\n");
+    const Shell one =
+        Bash("\"$CLI\" --drive disk.img --bad-map disk.map --report one.txt recover GOOD.TXT");
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(ReadFile("one.txt"),
+              "# quorvane-cli report 1\nwhole\tGOOD.TXT\tGOOD.TXT\t100\t100\t-\t-\n");
 }
 
 struct OutcomeCase {
@@ -200,14 +261,19 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"NotEightDotThree", "MYFILE.TEXT", 1,
                     "quorvane-cli: File name format invalid ! \n-->Please use dos 8.3 format<-- \n",
                     ""},
+        OutcomeCase{"SlashesAndADrive", "'A:/DOCS/LETTER.TXT'", 0,
+                    "Recovery Wizard !!: \nFile Recovered !\n", ""},
+        OutcomeCase{"Quiet", "--quiet DOCS/LETTER.TXT", 0, "", ""},
         OutcomeCase{"NotFound", "'A:\\LETTER.TXT'", 1, "",
                     "Recovery failed !!: Sorry Quorvane can't recover the given file !!\nClick "
-                    "'Next' and see the list of recoverable files ...\n"},
+                    "'Next' and see the list of recoverable files ...\n"
+                    "quorvane-cli: A:\\LETTER.TXT: not found on the floppy; see: quorvane-cli "
+                    "list\n"},
         OutcomeCase{"OutputCannotBeCreated", "TAKEN.TXT", 1, "",
                     "Quorvane Error ...: Error openig file for writing ...can't open file !!\n"}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
 
-TEST(CliBinary, BadSectorsOfTheMapReadAsSpacesAndTheRecoverySucceeds) {
+TEST(CliBinary, BadSectorsOfTheMapReadAsSpacesWithANoteAndStatusThree) {
     TempDir dir;
     Fat12Builder disk;
     auto file = disk.AddFile("DATA.BIN", Bytes(1536, 9));
@@ -217,7 +283,11 @@ TEST(CliBinary, BadSectorsOfTheMapReadAsSpacesAndTheRecoverySucceeds) {
                               << " 0x200 -\n0x" << (bad + 1) * 512 << " 0x"
                               << (2880 - bad - 1) * 512 << " +\n";
     const Shell run = Bash("\"$CLI\" --drive disk.img --bad-map disk.map recover DATA.BIN");
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 3) << run.err;
+    // The engine's words stay those of the dialogs; the tool adds its own.
+    EXPECT_EQ(run.out, "Recovery Wizard !!: \nFile Recovered !\n");
+    EXPECT_EQ(run.err,
+              "quorvane-cli: DATA.BIN: 1 of 3 sectors unreadable, bytes 512-1023 are filler\n");
     std::string expected = Padded(Bytes(1536, 9));
     expected.replace(512, 512, std::string(512, ' '));
     EXPECT_EQ(ReadFile("DATA.BIN"), expected);
@@ -278,7 +348,7 @@ TEST(CliBinary, TheDrivesOwnImageInTheDestinationIsNeverReplaced) {
     disk.AddFile("DATA.BIN", Bytes(700, 5));
     disk.AddFile("COPY.BIN", Bytes(300, 6));
     ASSERT_TRUE(disk.WriteImage("DATA.BIN"));
-    std::filesystem::create_hard_link("DATA.BIN", "COPY    .BIN");
+    std::filesystem::create_hard_link("DATA.BIN", "COPY.BIN");
     const std::string image = ReadFile("DATA.BIN");
 
     const Shell one = Bash("\"$CLI\" --drive DATA.BIN recover DATA.BIN");
@@ -290,13 +360,16 @@ TEST(CliBinary, TheDrivesOwnImageInTheDestinationIsNeverReplaced) {
     const Shell all = Bash("\"$CLI\" --drive DATA.BIN recover --all");
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(all.err,
-              "quorvane-cli: COPY    .BIN is drive A:'s own file; this file is saved as "
-              "COPY    ~2.BIN\n");
+              "quorvane-cli: DATA.BIN is drive A:'s own file; this file is saved as DATA~2.BIN\n"
+              "quorvane-cli: COPY.BIN is drive A:'s own file; this file is saved as COPY~2.BIN\n"
+              "quorvane-cli: 2 files whole, 0 damaged, 0 failed\n");
     EXPECT_EQ(ReadFile("DATA.BIN"), image);
-    EXPECT_EQ(ReadFile("COPY    .BIN"), image);
+    EXPECT_EQ(ReadFile("COPY.BIN"), image);
     EXPECT_EQ(std::filesystem::hard_link_count("DATA.BIN"), 2u);
-    EXPECT_EQ(ReadFile("COPY    ~2.BIN"), Padded(Bytes(300, 6)));
-    EXPECT_EQ(ReadFile("DATA    .BIN"), Padded(Bytes(700, 5)));
+    const auto copy = Bytes(300, 6);
+    const auto data = Bytes(700, 5);
+    EXPECT_EQ(ReadFile("COPY~2.BIN"), std::string(copy.begin(), copy.end()));
+    EXPECT_EQ(ReadFile("DATA~2.BIN"), std::string(data.begin(), data.end()));
 }
 
 // A destination that fills up stops --all at the first file that finds no room, with one
@@ -323,13 +396,12 @@ TEST(CliBinary, AFullDestinationStopsTheRunAtOnce) {
     EXPECT_EQ(run.err,
               "Quorvane Error ...: Error writing file ...the recovered file is incomplete !!\n"
               "quorvane-cli: the destination is full (No space left on device): stopping; what "
-              "was written stays\n");
-    // F5 and F4 whole, F3 as far as it got.
-    EXPECT_NE(run.out.find("status 1\nF3      .BIN\nF4      .BIN\nF5      .BIN\n"),
-              std::string::npos)
-        << run.out;
+              "was written stays\n"
+              "quorvane-cli: 2 files whole, 0 damaged, 1 failed\n");
+    // F0 and F1 whole, F2 as far as it got.
+    EXPECT_NE(run.out.find("status 1\nF0.BIN\nF1.BIN\nF2.BIN\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n102400\n102400\n"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("recovering F2"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("recovering F3"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/drive/SimulatedDrive.h"
@@ -113,7 +114,8 @@ TEST_F(CliTest, DestIsWhereTheFileGoesAndTheCurrentDirectoryIsKept) {
     std::filesystem::create_directory(m_dir.Path() / "out");
     const Result r = RunTool({"--dest", "out", "recover", "A.TXT"}, &Drive());
     EXPECT_EQ(r.status, cli::kExitSucceeded);
-    EXPECT_EQ(m_dir.Read("out/A.TXT"), Padded(Bytes(10, 1)));
+    // Cut at the size in the entry.
+    EXPECT_EQ(m_dir.Read("out/A.TXT"), Bytes(10, 1));
     EXPECT_FALSE(m_dir.Exists("A.TXT"));
     EXPECT_EQ(std::filesystem::current_path(), m_dir.Path());
 }
@@ -124,10 +126,10 @@ TEST_F(CliTest, DestMayHoldCharactersBeyondAscii) {
         std::filesystem::create_directory(m_dir.Path() / dest);
         const Result one = RunTool({"--dest", dest, "recover", "A.TXT"}, &Drive());
         EXPECT_EQ(one.status, cli::kExitSucceeded) << dest << one.err;
-        EXPECT_EQ(m_dir.Read(std::string(dest) + "/A.TXT"), Padded(Bytes(10, 1))) << dest;
+        EXPECT_EQ(m_dir.Read(std::string(dest) + "/A.TXT"), Bytes(10, 1)) << dest;
         const Result all = RunTool({"--dest", dest, "recover", "--all"}, &Drive());
         EXPECT_EQ(all.status, cli::kExitSucceeded) << dest << all.err;
-        EXPECT_EQ(m_dir.Read(std::string(dest) + "/LETTER  .TXT"), Padded(Bytes(1000, 2))) << dest;
+        EXPECT_EQ(m_dir.Read(std::string(dest) + "/DOCS/LETTER.TXT"), Bytes(1000, 2)) << dest;
         // Nothing is left behind: the working folder of --all is gone.
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path() / dest)) {
             EXPECT_NE(entry.path().filename().string().rfind(".quorvane-cli", 0), 0u) << dest;
@@ -147,7 +149,7 @@ class RecoverFailures : public CliTest, public testing::WithParamInterface<Failu
 TEST_P(RecoverFailures, EndInTheEnginesMessageAndStatusOne) {
     const FailureCase& c = GetParam();
     // A directory where the output file would be created.
-    std::filesystem::create_directory(m_dir.Path() / "README  .   ");
+    std::filesystem::create_directory(m_dir.Path() / "README");
     const Result r = RunTool({"recover", c.path}, &Drive());
     EXPECT_EQ(r.status, cli::kExitFailed);
     EXPECT_EQ(r.out, c.out);
@@ -162,9 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotEightDotThree", "LONGNAMES.TXT",
                     "quorvane-cli: File name format invalid ! \n-->Please use dos 8.3 format<-- \n",
                     ""},
-        FailureCase{"NotFound", "DOCS\\MISSING.TXT", "",
+        FailureCase{"NotFound", "DOCS/MISSING.TXT", "",
                     "Recovery failed !!: Sorry Quorvane can't recover the given file !!\nClick "
-                    "'Next' and see the list of recoverable files ...\n"},
+                    "'Next' and see the list of recoverable files ...\n"
+                    "quorvane-cli: DOCS/MISSING.TXT: not found on the floppy; see: quorvane-cli "
+                    "list\n"},
         FailureCase{"OutputCannotBeCreated", "README  .   ", "",
                     "Quorvane Error ...: Error openig file for writing ...can't open file !!\n"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
@@ -179,13 +183,14 @@ TEST_F(CliTest, RecoverFailsWhenTheRootDirectoryCannotBeRead) {
               "Recovered\n");
 }
 
-TEST_F(CliTest, RecoverFailsSilentlyWhenNeitherFatCopyGivesData) {
+TEST_F(CliTest, RecoverSaysSoWhenNeitherFatCopyGivesData) {
     // Calls: the root directory, then the first FAT copy and the second one.
     GatedDrive gated(Drive(), 2, 2);
     const Result r = RunTool({"recover", "A.TXT"}, &gated);
     EXPECT_EQ(r.status, cli::kExitFailed);
     EXPECT_EQ(r.out, std::string(kFailedOpen) + kFailedOpen);
-    EXPECT_EQ(r.err, "");
+    // The engine says nothing here; the tool does.
+    EXPECT_EQ(r.err, "quorvane-cli: A.TXT: neither FAT copy could be read; nothing recovered\n");
     EXPECT_FALSE(m_dir.Exists("A.TXT"));
 }
 
@@ -199,7 +204,7 @@ TEST_F(CliTest, YesReadsTheSectorAgainWhenTheDriveCannotBeOpened) {
     EXPECT_EQ(r.out, std::string(kFailedOpen) + kFailedOpen + kRecovered);
     const std::string answered = std::string(kQuestion) + "quorvane-cli: answered OK (--yes)\n";
     EXPECT_EQ(r.err, answered + answered);
-    EXPECT_EQ(m_dir.Read("LETTER.TXT"), Padded(Bytes(1000, 2)));
+    EXPECT_EQ(m_dir.Read("LETTER.TXT"), Bytes(1000, 2));
 }
 
 struct CancelCase {
@@ -219,7 +224,11 @@ TEST_P(Cancelled, KeepsThePartialFileAndEndsWithStatusOne) {
     args.insert(args.end(), {"recover", "DOCS\\LETTER.TXT"});
     const Result r = RunTool(args, &gated, c.console);
     EXPECT_EQ(r.status, cli::kExitFailed);
-    EXPECT_EQ(r.err.substr(r.err.size() - std::string(c.answer).size()), c.answer) << r.err;
+    const std::string note =
+        "quorvane-cli: DOCS\\LETTER.TXT: cancelled; the output holds 512 bytes\n";
+    const std::string end = c.answer + note;
+    ASSERT_GE(r.err.size(), end.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - end.size()), end) << r.err;
     EXPECT_EQ(r.out.find(kRecovered), std::string::npos);
     std::vector<std::uint8_t> first = Bytes(1000, 2);
     first.resize(512);
@@ -251,62 +260,142 @@ TEST_F(CliTest, ATerminalAnswerOfOkReadsAgain) {
     EXPECT_EQ(r.err, "\r[" + std::string(30, ' ') + "] 0%\r[" + std::string(15, '#') +
                          std::string(15, ' ') + "] 50%\r\033[K" + kQuestion +
                          "(o)k or (c)ancel [c]? \r[" + std::string(30, '#') + "] 100%\r\033[K");
-    EXPECT_EQ(m_dir.Read("LETTER.TXT"), Padded(Bytes(1000, 2)));
+    EXPECT_EQ(m_dir.Read("LETTER.TXT"), Bytes(1000, 2));
 }
 
-TEST_F(CliTest, AllRecoversEveryRowInTheListsOrder) {
+TEST_F(CliTest, AllRecreatesTheTreeWithNamesAndSizesAsTheEntriesGiveThem) {
     const Result r = RunTool({"recover", "--all"}, &Drive());
     EXPECT_EQ(r.status, cli::kExitSucceeded);
+    // In the order the directories hold them.
     const std::string row = std::string("\n") + kRecovered;
-    EXPECT_EQ(r.out, "quorvane-cli: recovering README  .   " + row +
-                         "quorvane-cli: recovering A       .TXT" + row +
-                         "quorvane-cli: recovering DOCS    \\LETTER  .TXT" + row +
-                         "quorvane-cli: recovering DOCS    \\DEEP    \\NOTE    .TXT" + row);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"A       .TXT", "LETTER  .TXT",
-                                                       "NOTE    .TXT", "README  .   "}));
-    EXPECT_EQ(m_dir.Read("NOTE    .TXT"), Padded(Bytes(1024, 3)));
-    EXPECT_EQ(m_dir.Read("LETTER  .TXT"), Padded(Bytes(1000, 2)));
-    EXPECT_EQ(m_dir.Read("A       .TXT"), Padded(Bytes(10, 1)));
-    EXPECT_EQ(m_dir.Read("README  .   "), Padded(Bytes(700, 4)));
+    EXPECT_EQ(r.out, "quorvane-cli: recovering DOCS\\DEEP\\NOTE.TXT" + row +
+                         "quorvane-cli: recovering DOCS\\LETTER.TXT" + row +
+                         "quorvane-cli: recovering A.TXT" + row +
+                         "quorvane-cli: recovering README" + row);
+    EXPECT_EQ(r.err, "quorvane-cli: 4 files whole, 0 damaged, 0 failed\n");
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"A.TXT", "DOCS", "README"}));
+    EXPECT_EQ(m_dir.Read("DOCS/DEEP/NOTE.TXT"), Bytes(1024, 3));
+    EXPECT_EQ(m_dir.Read("DOCS/LETTER.TXT"), Bytes(1000, 2));
+    EXPECT_EQ(m_dir.Read("A.TXT"), Bytes(10, 1));
+    EXPECT_EQ(m_dir.Read("README"), Bytes(700, 4));
+}
+
+TEST_F(CliTest, AllWithWholeSectorsKeepsTheLastSectorWhole) {
+    const Result r = RunTool({"--whole-sectors", "recover", "--all"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(m_dir.Read("DOCS/LETTER.TXT"), Padded(Bytes(1000, 2)));
+    EXPECT_EQ(m_dir.Read("README"), Padded(Bytes(700, 4)));
+}
+
+TEST_F(CliTest, AllNamesByTheLongNameWhoseChecksumMatches) {
+    auto docs = m_disk.Root();
+    for (const auto& e : Fat12Builder::LongNameEntries("Annual report 2024.txt", "ANNUAL~1TXT")) {
+        m_disk.AddRawEntry(docs, e);
+    }
+    m_disk.AddFile("ANNUAL~1.TXT", Bytes(3000, 7));
+    // A run left from another name: its checksum is that of other bytes.
+    for (const auto& e : Fat12Builder::LongNameEntries("Stale name.txt", "STALE   TXT")) {
+        m_disk.AddRawEntry(docs, e);
+    }
+    m_disk.AddFile("KEPT.TXT", Bytes(20, 8));
+    auto photos = m_disk.AddDirectory("PHOTOS~1");
+    for (const auto& e : Fat12Builder::LongNameEntries("Holiday.jpeg", "HOLIDA~1JPE")) {
+        m_disk.AddRawEntry(photos, e);
+    }
+    m_disk.AddFile(photos, "HOLIDA~1.JPE", Bytes(700, 9));
+    const Result r = RunTool({"recover", "--all"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    EXPECT_EQ(m_dir.Read("Annual report 2024.txt"), Bytes(3000, 7));
+    EXPECT_EQ(m_dir.Read("KEPT.TXT"), Bytes(20, 8));
+    EXPECT_EQ(m_dir.Read("PHOTOS~1/Holiday.jpeg"), Bytes(700, 9));
+
+    const Result list = RunTool({"list", "--long"}, &Drive());
+    EXPECT_EQ(list.status, cli::kExitSucceeded);
+    EXPECT_NE(list.out.find("ANNUAL~1.TXT\t3000\tAnnual report 2024.txt\n"), std::string::npos)
+        << list.out;
+    EXPECT_NE(list.out.find("KEPT    .TXT\t20\t\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("PHOTOS~1\\HOLIDA~1.JPE\t700\tHoliday.jpeg\n"), std::string::npos)
+        << list.out;
+}
+
+TEST_F(CliTest, AllRecoversARowWhoseRawNameHasLowerCaseLetters) {
+    m_disk.AddFile("X.TXT", Bytes(40, 5)).RawName("lower   txt");
+    const Result r = RunTool({"recover", "--all"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    EXPECT_EQ(m_dir.Read("lower.txt"), Bytes(40, 5));
 }
 
 TEST_F(CliTest, AllNeverReplacesAFileOfTheSameRunOrWhatIsNotAPlainFile) {
-    auto other = m_disk.AddDirectory("OTHER");
-    m_disk.AddFile(other, "LETTER.TXT", Bytes(600, 5));
-    m_disk.AddFile(other, "A.TXT", Bytes(30, 6));
+    // Two entries whose names come out the same: the long name of the second is the first's.
+    for (const auto& e : Fat12Builder::LongNameEntries("A.TXT", "B       TXT")) {
+        m_disk.AddRawEntry(m_disk.Root(), e);
+    }
+    m_disk.AddFile("B.TXT", Bytes(30, 6));
     // Left from before: a plain file is replaced, a directory is not touched.
-    std::ofstream(m_dir.Path() / "A       .TXT") << "old";
-    std::filesystem::create_directory(m_dir.Path() / "README  .   ");
+    std::ofstream(m_dir.Path() / "A.TXT") << "old";
+    std::filesystem::create_directory(m_dir.Path() / "README");
     const Result r = RunTool({"recover", "--all"}, &Drive());
     EXPECT_EQ(r.status, cli::kExitSucceeded);
-    // The list's order: OTHER's files come first (the walk met them last), then README, A,
-    // LETTER and NOTE.
     EXPECT_EQ(r.err,
-              "quorvane-cli: README  .    is there and is not a plain file; this file is saved "
-              "as README  ~2.   \n"
-              "quorvane-cli: A       .TXT was already recovered in this run; this file is saved "
-              "as A       ~2.TXT\n"
-              "quorvane-cli: LETTER  .TXT was already recovered in this run; this file is saved "
-              "as LETTER  ~2.TXT\n");
-    EXPECT_EQ(m_dir.Read("A       .TXT"), Padded(Bytes(30, 6)));
-    EXPECT_EQ(m_dir.Read("A       ~2.TXT"), Padded(Bytes(10, 1)));
-    EXPECT_EQ(m_dir.Read("LETTER  .TXT"), Padded(Bytes(600, 5)));
-    EXPECT_EQ(m_dir.Read("LETTER  ~2.TXT"), Padded(Bytes(1000, 2)));
-    EXPECT_EQ(m_dir.Read("README  ~2.   "), Padded(Bytes(700, 4)));
-    EXPECT_TRUE(std::filesystem::is_directory(m_dir.Path() / "README  .   "));
-    EXPECT_EQ(m_dir.Names().size(), 7u);  // and no working folder left
+              "quorvane-cli: README was already made in this run or is not a plain file; this "
+              "file is saved as README~2\n"
+              "quorvane-cli: A.TXT was already made in this run or is not a plain file; this "
+              "file is saved as A~2.TXT\n"
+              "quorvane-cli: 5 files whole, 0 damaged, 0 failed\n");
+    EXPECT_EQ(m_dir.Read("A.TXT"), Bytes(10, 1));
+    EXPECT_EQ(m_dir.Read("A~2.TXT"), Bytes(30, 6));
+    EXPECT_EQ(m_dir.Read("README~2"), Bytes(700, 4));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.Path() / "README"));
+    EXPECT_EQ(m_dir.Names().size(), 5u);
 }
 
-TEST_F(CliTest, AllFailsWhenOneRowFailsAndStillRecoversTheOthers) {
-    // Calls: the listing (the root, DOCS, DEEP), then README (root, FAT, two data sectors).
+TEST_F(CliTest, AllFailsWhenOneFileFailsAndStillRecoversTheOthers) {
+    // Calls: the listing (the root, DOCS, DEEP), the FAT, then NOTE's two data sectors.
     GatedDrive gated(Drive(), 6, 1);
     const Result r = RunTool({"recover", "--all"}, &gated);
     EXPECT_EQ(r.status, cli::kExitFailed);
-    EXPECT_EQ(m_dir.Read("README  .   "), std::vector<unsigned char>());
-    EXPECT_TRUE(m_dir.Exists("README  .   "));
-    EXPECT_EQ(m_dir.Read("NOTE    .TXT"), Padded(Bytes(1024, 3)));
-    EXPECT_EQ(m_dir.Read("A       .TXT"), Padded(Bytes(10, 1)));
+    std::vector<std::uint8_t> first = Bytes(1024, 3);
+    first.resize(512);
+    EXPECT_EQ(m_dir.Read("DOCS/DEEP/NOTE.TXT"), first);
+    EXPECT_EQ(m_dir.Read("DOCS/LETTER.TXT"), Bytes(1000, 2));
+    EXPECT_EQ(m_dir.Read("A.TXT"), Bytes(10, 1));
+    EXPECT_EQ(m_dir.Read("README"), Bytes(700, 4));
+    EXPECT_NE(r.err.find("quorvane-cli: 3 files whole, 0 damaged, 1 failed\n"), std::string::npos)
+        << r.err;
+}
+
+// The listing is walked once and the FAT read once: each directory sector, and each FAT sector,
+// is asked for once in the whole run, however deep the tree.
+TEST(CliAll, ReadsEachDirectorySectorAndTheFatOnce) {
+    TempDir dir;
+    Fat12Builder disk;
+    Fat12Builder::Entry parent = disk.Root();
+    std::vector<int> directorySectors;
+    for (int depth = 0; depth < 8; ++depth) {
+        parent = disk.AddDirectory(parent, "D" + std::to_string(depth));
+        directorySectors.push_back(parent.Sector());
+        disk.AddFile(parent, "F.TXT", Bytes(600, static_cast<std::uint8_t>(depth)));
+    }
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"--quiet", "recover", "--all"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    std::map<std::uint32_t, int> reads;
+    for (const auto& e : drive.Log()) {
+        if (e.event == SimulatedDrive::Event::Request) {
+            ++reads[e.sector];
+        }
+    }
+    // Each sector's request is sent three times.
+    for (std::uint32_t s = 1; s < 33; ++s) {
+        // The first FAT copy and the root directory; the second FAT copy is not needed.
+        EXPECT_EQ(reads[s], s >= 10 && s < 19 ? 0 : 3) << "sector " << s;
+    }
+    for (const int s : directorySectors) {
+        EXPECT_EQ(reads[static_cast<std::uint32_t>(s)], 3) << "sector " << s;
+    }
+    EXPECT_EQ(dir.Read("D0/D1/D2/D3/D4/D5/D6/D7/F.TXT"), Bytes(600, 7));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(CliTest, AllFailsWhenTheListingCannotRead) {
@@ -325,15 +414,17 @@ TEST_F(CliTest, AllCopiesAChainStartOnlyOnceAndNamesTheEarlierFile) {
     m_disk.AddFile(dup, "TWIN.BIN", Bytes(600, 8)).FirstCluster(static_cast<std::uint16_t>(start));
     const Result r = RunTool({"recover", "--all"}, &Drive());
     EXPECT_EQ(r.status, cli::kExitSucceeded);
-    // The list: SHARED.BIN (met last) comes first and is copied; DUP\\TWIN.BIN is skipped.
-    EXPECT_EQ(r.err,
-              "quorvane-cli: DUP     \\TWIN    .BIN is not copied: its chain starts at "
-              "cluster " +
-                  std::to_string(start) +
-                  ", as that of SHARED  .BIN, recovered earlier in this run\n");
-    EXPECT_EQ(m_dir.Read("SHARED  .BIN"), Padded(Bytes(2000, 7)));
-    EXPECT_FALSE(m_dir.Exists("TWIN    .BIN"));
-    EXPECT_EQ(r.out.find("recovering DUP"), std::string::npos);
+    // In the directories' order: DUP\\TWIN.BIN (DUP comes first in the root) is copied,
+    // SHARED.BIN is skipped.
+    EXPECT_EQ(r.err, "quorvane-cli: SHARED.BIN is not copied: its chain starts at cluster " +
+                         std::to_string(start) +
+                         ", as that of DUP\\TWIN.BIN, recovered earlier in this run\n"
+                         "quorvane-cli: 5 files whole, 0 damaged, 0 failed\n");
+    std::vector<std::uint8_t> twin = Bytes(2000, 7);
+    twin.resize(600);
+    EXPECT_EQ(m_dir.Read("DUP/TWIN.BIN"), twin);
+    EXPECT_FALSE(m_dir.Exists("SHARED.BIN"));
+    EXPECT_EQ(r.out.find("recovering SHARED"), std::string::npos);
 }
 
 // 40 rows, each claiming the whole data area along one chain: the run stops before the row that
@@ -354,10 +445,20 @@ TEST(CliAll, StopsBeforePassingWhatNoRealFloppyNeeds) {
     SimulatedDrive drive(disk.Image());
     const Result r = RunTool({"recover", "--all"}, &drive);
     EXPECT_EQ(r.status, cli::kExitFailed);
+    // WHOLE.BIN first; F100 starts where it does; F101 to F103 run along its chain to the end.
     const std::string stop =
-        "quorvane-cli: stopping before F135    .BIN: the files of this run would pass 5830656 "
+        "quorvane-cli: F100.BIN is not copied: its chain starts at cluster 2, as that of "
+        "WHOLE.BIN, recovered earlier in this run\n"
+        "quorvane-cli: F101.BIN: short chain: it ends after 2846 of 2847 sectors; 1457152 of "
+        "1457664 bytes recovered\n"
+        "quorvane-cli: F102.BIN: short chain: it ends after 2845 of 2847 sectors; 1456640 of "
+        "1457664 bytes recovered\n"
+        "quorvane-cli: F103.BIN: short chain: it ends after 2844 of 2847 sectors; 1456128 of "
+        "1457664 bytes recovered\n"
+        "quorvane-cli: stopping before F104.BIN: the files of this run would pass 5830656 "
         "bytes, four times a floppy's data area, more than the files of any real floppy can "
-        "need; the files recovered so far stay\n";
+        "need; the files recovered so far stay\n"
+        "quorvane-cli: 1 file whole, 3 damaged, 1 failed\n";
     EXPECT_EQ(r.err, stop);
     std::uintmax_t total = 0;
     for (const std::string& name : dir.Names()) {
@@ -421,7 +522,7 @@ TEST(CliPaths, ARowBeginningWithADashRecoversAfterTheEndOfOptions) {
     SimulatedDrive drive(disk.Image());
     const Result r = RunTool({"recover", "--", "-DASH   .TXT"}, &drive);
     EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
-    EXPECT_EQ(dir.Read("-DASH   .TXT"), Padded(Bytes(100, 3)));
+    EXPECT_EQ(dir.Read("-DASH.TXT"), Bytes(100, 3));
 }
 
 TEST(CliPaths, OddBytesInNamesPassBackToRecover) {
@@ -450,10 +551,10 @@ TEST(CliPaths, OddBytesInNamesPassBackToRecover) {
     }
     EXPECT_EQ(rows, names.size());
     EXPECT_EQ(dir.Read("A\xC3\xA5"
-                       "B     .TXT"),
-              Padded(Bytes(100, 0)));
-    EXPECT_EQ(dir.Read("\xC3\x83\xC2\xA9      .TXT"), Padded(Bytes(101, 1)));
-    EXPECT_EQ(dir.Read("X_Y     .BIN"), Padded(Bytes(102, 2)));
+                       "B.TXT"),
+              Bytes(100, 0));
+    EXPECT_EQ(dir.Read("\xC3\x83\xC2\xA9.TXT"), Bytes(101, 1));
+    EXPECT_EQ(dir.Read("X_Y.BIN"), Bytes(102, 2));
 }
 
 TEST(CliPaths, ALineBreakInANameIsShownAsAQuestionMarkWithANote) {
@@ -536,6 +637,54 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"Utf8OutsideWindows1252", "\xE6\x97\xA5", "\xE6\x97\xA5"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
+TEST(CliPaths, SlashesAndADriveAreTakenAsTheFloppyWrotePaths) {
+    EXPECT_EQ(cli::PathOnFloppy("DOCS/LETTER.TXT"), "DOCS\\LETTER.TXT");
+    EXPECT_EQ(cli::PathOnFloppy("A:\\DOCS\\LETTER.TXT"), "\\DOCS\\LETTER.TXT");
+    EXPECT_EQ(cli::PathOnFloppy("a:/x.txt"), "\\x.txt");
+    EXPECT_EQ(cli::PathOnFloppy("B:X.TXT"), "B:X.TXT");
+    EXPECT_EQ(cli::PathOnFloppy("DOCS\\A:B.TXT"), "DOCS\\A:B.TXT");
+}
+
+TEST_F(CliTest, ARecoveryWithFillerSaysSoAndEndsWithStatusThree) {
+    auto file = m_disk.AddFile("DATA.BIN", Bytes(2048, 9)).Clusters({200, 201, 202, 203});
+    Drive().FailSector(static_cast<std::uint32_t>(file.Sector(1)));
+    Drive().FailSector(static_cast<std::uint32_t>(file.Sector(2)));
+    const Result r = RunTool({"recover", "DATA.BIN"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitDamaged);
+    EXPECT_EQ(r.out, kRecovered);
+    EXPECT_EQ(r.err,
+              "quorvane-cli: DATA.BIN: 2 of 4 sectors unreadable, bytes 512-1535 are filler\n");
+    const Result quiet = RunTool({"--quiet", "recover", "DATA.BIN"}, &Drive());
+    EXPECT_EQ(quiet.status, cli::kExitDamaged);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, r.err);
+}
+
+TEST_F(CliTest, AGuessedOrBrokenChainSaysSo) {
+    m_disk.AddFile("GUESS.BIN", Bytes(1536, 9)).Clusters({200, 201, 202});
+    m_disk.AddFile("FREE.BIN", Bytes(1536, 8)).Clusters({400, 401, 402});
+    m_disk.SetFatEntry(400, 0);
+    // Cluster 400 leads to 0, whose sector is one of the root directory's; its entry (the
+    // media byte's 0xFF0) leads off the disk.
+    SimulatedDrive sound(m_disk.Image());
+    const Result broken = RunTool({"recover", "FREE.BIN"}, &sound);
+    EXPECT_EQ(broken.status, cli::kExitDamaged);
+    EXPECT_EQ(broken.err,
+              "quorvane-cli: FREE.BIN: 1 of 3 sectors unreadable, bytes 1024-1535 are filler\n"
+              "quorvane-cli: FREE.BIN: broken chain: cluster 400 leads to 0x000, a free cluster; "
+              "bytes 512-1535 are not the file's\n");
+    // The FAT sector of clusters 200 to 202, in both copies.
+    Drive().FailSector(1);
+    Drive().FailSector(10);
+    const Result guess = RunTool({"recover", "GUESS.BIN"}, &Drive());
+    EXPECT_EQ(guess.status, cli::kExitDamaged);
+    EXPECT_EQ(guess.err,
+              "quorvane-cli: GUESS.BIN: guessed chain: the FAT entries of clusters 200, 201 could "
+              "be read from neither copy and were taken as the next cluster; bytes 512-1535 may "
+              "be another file's\n");
+    EXPECT_EQ(m_dir.Read("GUESS.BIN"), Bytes(1536, 9));
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -571,7 +720,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoCommand", {}, "a COMMAND is required"},
         UsageCase{"UnknownCommand", {"restore"}, "unknown command restore"},
         UsageCase{"UnknownOption", {"--fast", "list"}, "unknown option --fast"},
-        UsageCase{"UnknownOptionOfACommand", {"list", "--long"}, "unknown option --long"},
+        UsageCase{"UnknownOptionOfACommand", {"list", "--fast"}, "unknown option --fast"},
         UsageCase{"ExtraArgument", {"list", "A.TXT"}, "unexpected argument A.TXT"},
         UsageCase{"CommandAfterAll", {"recover", "--all", "list"}, "unexpected argument list"},
         UsageCase{"CommandAfterList", {"list", "recover", "A.TXT"}, "unexpected argument recover"},

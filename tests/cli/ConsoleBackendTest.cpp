@@ -185,6 +185,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoProgressBar,
                              return info.param.name;
                          });
 
+TEST(ConsoleBackend, QuietShowsOnlyWarningsErrorsAndQuestions) {
+    AfxSetAppName("quorvane-cli");
+    Console console;
+    CConsoleBackend backend(console.streams, Answer::Cancel, true);
+    EXPECT_EQ(AfxMessageBox(nullptr, "\nFile Recovered !\n", "Recovery Wizard !!",
+                            MB_OK | MB_ICONINFORMATION),
+              IDOK);
+    EXPECT_EQ(console.out.str(), "");
+    AfxMessageBox(nullptr, "Failed !", nullptr, MB_OK);
+    AfxMessageBox(nullptr, "Damaged !", "Error", MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(AfxMessageBox(nullptr, "Go on ?", "Error", MB_OKCANCEL | MB_ICONEXCLAMATION),
+              IDCANCEL);
+    EXPECT_EQ(console.out.str(), "quorvane-cli: Failed !\n");
+    EXPECT_EQ(console.err.str(),
+              "Error: Damaged !\nError: Go on ?\nquorvane-cli: answered Cancel (--no)\n");
+}
+
 TEST(ConsoleBackend, WindowsAndPickersAreCancelledAtOnceWithANote) {
     AfxSetAppName("quorvane-cli");
     Console console("o\n", true);

@@ -107,26 +107,29 @@ TEST_F(UndeleteCommands, EveryRowPassedBackUndeletesItsFileWithItsStateNoted) {
         std::string out;
         std::string err;
     } expected[] = {
-        {"xND     .TXT",
+        {"xND.TXT",
          {},
          cli::kExitFailed,
          "",
          std::string(kTooFewFree) +
              "quorvane-cli: \xE5ND     .TXT: short: only 2 of 4 sectors could be gathered; the "
-             "output ends at byte 1024\n"},
-        {"xROUND  .TXT",
+             "output ends at byte 1024\n"
+             "quorvane-cli: \xE5ND     .TXT: bound reached: the copy stopped at the end of the "
+             "disk's FAT or data area after 2 of 4 sectors; 1024 of 2048 bytes recovered\n"},
+        // What the gathering had to guess is damage: status 3.
+        {"xROUND.TXT",
          {},
-         cli::kExitSucceeded,
+         cli::kExitDamaged,
          kUndeleted,
          "quorvane-cli: DOCS    \\\xE5ROUND  .TXT: around-used: clusters now used by live files "
          "were stepped over; from byte 512 the output may hold other data\n"},
-        {"xTART   .TXT",
+        {"xTART.TXT",
          {},
-         cli::kExitSucceeded,
+         cli::kExitDamaged,
          kUndeleted,
          "quorvane-cli: \xE5TART   .TXT: start-used: the first cluster now belongs to a live "
          "file; from byte 0 the output may hold other data\n"},
-        {"xHOLE   .TXT", Padded(Bytes(1000, 1)), cli::kExitSucceeded, kUndeleted, ""},
+        {"xHOLE.TXT", Bytes(1000, 1), cli::kExitSucceeded, kUndeleted, ""},
     };
     const std::vector<std::string> rows = Lines(RunTool({"deleted"}, &Drive()).out);
     ASSERT_EQ(rows.size(), std::size(expected));
@@ -147,13 +150,18 @@ TEST_F(UndeleteCommands, UndeleteTypedLikeTheDialogsPath) {
     const Result r = RunTool({"undelete", "whole.txt"}, &Drive());
     EXPECT_EQ(r.status, cli::kExitSucceeded);
     EXPECT_EQ(r.out, kUndeleted);
+    EXPECT_EQ(m_dir.Read("xHOLE.TXT"), Bytes(1000, 1));
+    const Result whole = RunTool({"--whole-sectors", "undelete", "whole.txt"}, &Drive());
+    EXPECT_EQ(whole.status, cli::kExitSucceeded);
     EXPECT_EQ(m_dir.Read("xHOLE.TXT"), Padded(Bytes(1000, 1)));
 
     const Result missing = RunTool({"undelete", "docs\\around.txt"}, &Drive());
     EXPECT_EQ(missing.status, cli::kExitFailed);
     EXPECT_EQ(missing.err,
               "Undeletion failed !!: Sorry Quorvane can't undelete the given file !!\nClick "
-              "'Next' and see the list of undeletable files ...\n");
+              "'Next' and see the list of undeletable files ...\n"
+              "quorvane-cli: docs\\around.txt: not found on the floppy; see: quorvane-cli "
+              "deleted\n");
 }
 
 // Two deleted files whose names differ only in their first character give the same row: the
@@ -168,23 +176,26 @@ TEST_F(UndeleteCommands, AllUndeletesEveryRowFromItsEntryWithoutReplacingAnother
     const Result r = RunTool({"undelete", "--all"}, &Drive());
 
     EXPECT_EQ(r.status, cli::kExitFailed);  // END.TXT is short
+    // In the order the directories hold them, into the disk's tree.
     EXPECT_EQ(
         Lines(r.out),
         (std::vector<std::string>{
-            "quorvane-cli: undeleting \xE5HOLE   .TXT", "Undeletion Wizard : ", "File Undeleted !",
-            "quorvane-cli: undeleting \xE5ND     .TXT",
-            "quorvane-cli: undeleting DOCS    \\\xE5ROUND  .TXT",
-            "Undeletion Wizard : ", "File Undeleted !", "quorvane-cli: undeleting \xE5TART   .TXT",
-            "Undeletion Wizard : ", "File Undeleted !", "quorvane-cli: undeleting \xE5HOLE   .TXT",
-            "Undeletion Wizard : ", "File Undeleted !"}));
-    EXPECT_EQ(m_dir.Read("xHOLE   .TXT"), Padded(Bytes(700, 6)));
-    EXPECT_EQ(m_dir.Read("xHOLE   ~2.TXT"), Padded(Bytes(1000, 1)));
-    EXPECT_EQ(m_dir.Names(),
-              (std::vector<std::string>{"xHOLE   .TXT", "xHOLE   ~2.TXT", "xND     .TXT",
-                                        "xROUND  .TXT", "xTART   .TXT"}));
-    EXPECT_NE(r.err.find("xHOLE   .TXT was already undeleted in this run; this file is saved as "
-                         "xHOLE   ~2.TXT"),
-              std::string::npos);
+            "quorvane-cli: undeleting \xE5HOLE.TXT", "Undeletion Wizard : ", "File Undeleted !",
+            "quorvane-cli: undeleting \xE5TART.TXT", "Undeletion Wizard : ", "File Undeleted !",
+            "quorvane-cli: undeleting DOCS\\\xE5ROUND.TXT",
+            "Undeletion Wizard : ", "File Undeleted !", "quorvane-cli: undeleting \xE5ND.TXT",
+            "quorvane-cli: undeleting \xE5HOLE.TXT", "Undeletion Wizard : ", "File Undeleted !"}));
+    EXPECT_EQ(m_dir.Read("xHOLE.TXT"), Bytes(1000, 1));
+    EXPECT_EQ(m_dir.Read("xHOLE~2.TXT"), Bytes(700, 6));
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"DOCS", "xHOLE.TXT", "xHOLE~2.TXT",
+                                                       "xND.TXT", "xTART.TXT"}));
+    EXPECT_TRUE(m_dir.Exists("DOCS/xROUND.TXT"));
+    EXPECT_NE(r.err.find("xHOLE.TXT was already made in this run or is not a plain file; this "
+                         "file is saved as xHOLE~2.TXT"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("quorvane-cli: 2 files whole, 2 damaged, 1 failed\n"), std::string::npos)
+        << r.err;
 }
 
 // A live file of the root whose name holds the mark inside is listed, but its path typed alone
@@ -198,10 +209,10 @@ TEST_F(UndeleteCommands, ALiveRootFileWithTheMarkInsideItsNameIsReachedByAll) {
               "undelete PATH puts there for a file of the root; undelete --all undeletes it\n");
 
     const Result r = RunTool({"undelete", "--all"}, &Drive());
-    EXPECT_NE(r.out.find("quorvane-cli: undeleting CA\xE5     .TXT"), std::string::npos);
+    EXPECT_NE(r.out.find("quorvane-cli: undeleting CA\xE5.TXT"), std::string::npos);
     // Its cluster is in use: what is written is the free cluster above it, which holds nothing.
-    EXPECT_EQ(m_dir.Read("xA\xC3\xA5     .TXT"), std::vector<unsigned char>(512, 0));
-    EXPECT_NE(r.err.find("quorvane-cli: CA\xE5     .TXT: start-used: "), std::string::npos);
+    EXPECT_EQ(m_dir.Read("xA\xC3\xA5.TXT"), std::vector<unsigned char>(300, 0));
+    EXPECT_NE(r.err.find("quorvane-cli: CA\xE5.TXT: start-used: "), std::string::npos);
 }
 
 TEST_F(UndeleteCommands, UsageErrors) {
@@ -285,10 +296,9 @@ TEST(UndeleteToolMadeDisk, EveryContiguousFileComesBackAsMcopyWroteIt) {
         ASSERT_NE(original, nullptr) << path;
         const Result r = RunTool({"undelete", path}, &sim);
         EXPECT_EQ(r.status, cli::kExitSucceeded) << path;
-        const std::string output = "x" + tail.substr(1);
-        const std::vector<unsigned char> out = dir.Read(output);
-        ASSERT_EQ(out.size(), (original->size() + 511) / 512 * 512) << path;
-        EXPECT_TRUE(std::equal(original->begin(), original->end(), out.begin())) << path;
+        // Named without the filling spaces, cut at the size: what mcopy wrote.
+        const std::string output = "x" + suffix;
+        EXPECT_EQ(dir.Read(output), *original) << path;
     }
     EXPECT_GT(contiguous, 0);
 }
@@ -307,14 +317,13 @@ TEST(UndeleteAll, GathersAFirstClusterOnceAndStopsBeforePassingWhatNoFloppyNeeds
     SimulatedDrive twins(disk.Image());
     const Result r = RunTool({"undelete", "--all"}, &twins);
     EXPECT_EQ(r.status, 0) << r.err;
-    // The list shows TWIN (met last) first: it is undeleted, FIRST is not gathered again.
-    EXPECT_NE(
-        r.err.find("quorvane-cli: \xE5IRST   .BIN is not copied: its chain starts at "
-                   "cluster 100, as that of \xE5WIN    .BIN, undeleted earlier in this run\n"),
-        std::string::npos)
+    // In the directory's order: FIRST is undeleted, TWIN is not gathered again.
+    EXPECT_NE(r.err.find("quorvane-cli: \xE5WIN.BIN is not copied: its chain starts at cluster "
+                         "100, as that of \xE5IRST.BIN, undeleted earlier in this run\n"),
+              std::string::npos)
         << r.err;
-    EXPECT_TRUE(dir.Exists("xWIN    .BIN"));
-    EXPECT_FALSE(dir.Exists("xIRST   .BIN"));
+    EXPECT_TRUE(dir.Exists("xIRST.BIN"));
+    EXPECT_FALSE(dir.Exists("xWIN.BIN"));
 
     Fat12Builder huge;
     for (int i = 0; i < 10; ++i) {
@@ -327,7 +336,7 @@ TEST(UndeleteAll, GathersAFirstClusterOnceAndStopsBeforePassingWhatNoFloppyNeeds
     const Result big = RunTool({"undelete", "--all"}, &drive);
     EXPECT_EQ(big.status, 1);
     EXPECT_NE(big.err.find("quorvane-cli: stopping before \xE5"
-                           "105    .BIN: the files of this run "
+                           "104.BIN: the files of this run "
                            "would pass 5830656 bytes"),
               std::string::npos)
         << big.err;

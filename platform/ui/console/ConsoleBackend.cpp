@@ -51,6 +51,9 @@ CConsoleBackend::~CConsoleBackend() {
 int CConsoleBackend::MessageBox(CWnd*, const CString& text, const CString& caption, UINT type) {
     ClearProgress();
     const UINT icon = type & MB_ICONMASK;
+    if (m_bQuiet && icon == MB_ICONINFORMATION && (type & MB_TYPEMASK) == MB_OK) {
+        return IDOK;
+    }
     const bool toOut = icon == 0 || icon == MB_ICONINFORMATION;
     std::ostream& stream = toOut ? m_streams.out : m_streams.err;
     stream << caption << ": " << text;

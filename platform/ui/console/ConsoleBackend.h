@@ -28,7 +28,8 @@ struct ConsoleStreams {
 class CConsoleBackend : public IBackend {
 public:
     // --yes and --no answer every question at once; OK answers are bounded (see
-    // kMaxUnattendedOk). quiet: no progress bar.
+    // kMaxUnattendedOk). quiet: no progress bar and no information box (a success message);
+    // warnings, errors and questions are still shown.
     CConsoleBackend(const ConsoleStreams& streams, Answer answer, bool quiet);
     ~CConsoleBackend() override;
     CConsoleBackend(const CConsoleBackend&) = delete;
@@ -40,7 +41,7 @@ public:
     static constexpr int kMaxUnattendedOk = 3;
 
     // A box: its caption, ": " and its text, on standard output (information, no icon) or
-    // standard error (exclamation, stop, question).
+    // standard error (exclamation, stop, question); none for information when quiet.
     int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
     void ProgressChanged(CWnd& progress) override;
 

@@ -87,13 +87,13 @@ Replacement::~Replacement() {
     Commit();
 }
 
-bool Replacement::Commit() {
+bool Replacement::Commit(Flush flush) {
     if (m_fd < 0) {
         return true;
     }
     int error = 0;
     // A full disk may show only when the data reaches it.
-    if (::fsync(m_fd) != 0 && errno != EINVAL) {
+    if (flush == Flush::Yes && ::fsync(m_fd) != 0 && errno != EINVAL) {
         error = errno;
     }
     if (::close(m_fd) != 0 && error == 0 && errno != EINTR) {

@@ -25,7 +25,10 @@ public:
     // Flushes and closes the new file and renames it over the target, replacing a plain file;
     // what was written stays, as a partly written file would. False (errno set) when that fails:
     // the new file is then removed. Does nothing a second time.
-    bool Commit();
+    // Without the flush, the data reaches the device when the system gets to it (a batch of
+    // outputs flushes the file system once at its end).
+    enum class Flush { Yes, No };
+    bool Commit(Flush flush = Flush::Yes);
 
 private:
     Replacement(int fd, std::string temporary, std::string target);

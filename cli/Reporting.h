@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "floppy/CopyReport.h"
+#include "floppy/Outcome.h"
+#include "platform/ui/console/ConsoleBackend.h"
+
+// What quorvane-cli says about each file beyond the engines' messages: notes on standard error in
+// the form Unix tools use, a status a script can act on, and a machine-readable report.
+namespace cli {
+
+// How one file came out.
+enum class FileState {
+    Whole,    // recovered whole: every byte up to its size read from the disk
+    Damaged,  // recovered, but the output holds filler or guessed parts, or less than its size
+    Failed,   // not recovered, or cancelled
+};
+FileState StateOf(Outcome outcome, const fat12::CopyReport& report);
+
+// The byte ranges of the output that are filler, such as "512-1023,2048-2559"; empty for none.
+std::string FillerRanges(const fat12::CopyReport& report);
+
+// One line each (without the program's name or the path) for what the copy met that makes the
+// output untrustworthy, and for where the recovery stopped short.
+// listing names the command whose listing a user can look in ("list").
+std::vector<std::string> Warnings(const fat12::CopyReport& report, const std::string& listing);
+// What the copy met that changes nothing of the output (the second FAT copy).
+std::vector<std::string> Remarks(const fat12::CopyReport& report);
+
+// Writes the notes of one file on standard error as "NAME: PATH: note"; the remarks only when
+// not quiet.
+void NoteFile(const ui::console::ConsoleStreams& streams, bool quiet, const std::string& shownPath,
+              const fat12::CopyReport& report, const std::string& listing);
+
+// The --report file: a first line "# quorvane-cli report 1", then one line per file of seven
+// fields separated by tabs:
+//     STATE  DISK-PATH  OUTPUT  SIZE  WRITTEN  UNREADABLE  NOTES
+// STATE is whole, damaged or failed; DISK-PATH the path as the floppy was asked for it; OUTPUT
+// the output file relative to the destination, or "-"; SIZE the size in the entry and WRITTEN
+// the bytes written (decimal); UNREADABLE the filler byte ranges or "-"; NOTES a comma-separated
+// list of words (see the man page) or "-". In a field a byte below 0x20, 0x7F and "%" are
+// written as "%" and two hex digits, and a field that is "-" itself as "%2D".
+class ReportFile {
+public:
+    // Opens (and replaces) the file; null with the reason in error when that fails.
+    static std::unique_ptr<ReportFile> Open(const std::string& path, std::string& error);
+    ~ReportFile();
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
+
+    // diskPath in Windows-1252 bytes; outputPath as the system spells it, empty for none.
+    void Add(FileState state, const CString& diskPath, const std::string& outputPath,
+             const fat12::CopyReport& report);
+    // False when a line could not be written or the file not closed cleanly.
+    bool Close();
+
+private:
+    explicit ReportFile(std::FILE* file);
+    std::FILE* m_file;
+    bool m_bOk = true;
+};
+
+// The files of a run, for the summary of --all and the status.
+struct Tally {
+    int whole = 0;
+    int damaged = 0;
+    int failed = 0;
+
+    void Add(FileState state);
+    // 0 when every file came out whole, 3 when some are damaged and none failed, else 1.
+    int Status() const;
+    // "N files whole, N damaged, N failed".
+    std::string Summary() const;
+};
+
+}  // namespace cli

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/Reporting.h"
+#include "floppy/CopyReport.h"
+#include "floppy/Fat12.h"
+#include "floppy/Outcome.h"
+
+// The disk's directory tree as --all recreates it under the destination: each directory and
+// file under its long name, when a valid one belongs to its entry, else its 8.3 name without the
+// filling spaces; every name made safe as every output file's is.
+namespace cli {
+
+// The name an entry is shown under: the long name, or the trimmed 8.3 name ("README  .   " gives
+// README) in the case that the entry's case marks give it.
+CString ShownName(const fat12::DirEntry& entry, const std::optional<CString>& longName);
+
+// A file of the tree: its path as the listing writes it, the shown names of the directories on
+// the way and its own, and its entry.
+struct TreeFile {
+    CString diskPath;
+    std::vector<CString> directories;
+    CString name;
+    fat12::DirEntry entry;
+};
+
+// Gathers the files of a walk that tells of each directory before it enters it.
+class TreeGatherer {
+public:
+    void Directory(const CString& prefix, const fat12::DirEntry& entry,
+                   const std::optional<CString>& longName);
+    void File(const CString& prefix, const fat12::DirEntry& entry,
+              const std::optional<CString>& longName);
+    const std::vector<TreeFile>& Files() const { return m_files; }
+
+private:
+    // The shown names on the way to each directory, by its path as the listing writes it.
+    std::map<CString, std::vector<CString>> m_directories;
+    std::vector<TreeFile> m_files;
+};
+
+// How one file came out of a copy.
+struct Copied {
+    Outcome outcome = Outcome::Failed;
+    fat12::CopyReport report;
+    FileState state = FileState::Failed;
+};
+
+// Recreates the tree under the current directory, which it leaves current between files.
+class TreeWriter {
+public:
+    // A note of the writer's own, for standard error.
+    using Note = std::function<void(const std::string&)>;
+    explicit TreeWriter(Note note);
+    ~TreeWriter();
+    TreeWriter(const TreeWriter&) = delete;
+    TreeWriter& operator=(const TreeWriter&) = delete;
+
+    // False when the current directory cannot be held (the run cannot go on).
+    bool Ready() const { return m_home >= 0; }
+
+    // Makes the file's directories, then runs copy with the bare name to create inside the
+    // last of them: the file's shown name, or, when this run has made that name already there
+    // or something other than a plain file holds it, NAME~2.EXT (~3, ...). The output path
+    // relative to the starting directory is in outputPath when copy made a file.
+    Copied Write(const TreeFile& file, const std::function<Copied(const CString& bareName)>& copy,
+                 std::string& outputPath);
+
+private:
+    // The directory (relative to the start) for the shown names, made as needed; none when one
+    // could not be made.
+    std::optional<std::string> MakeDirectories(const std::vector<CString>& names);
+
+    Note m_note;
+    int m_home;                                          // the starting directory, held open
+    std::map<std::vector<CString>, std::string> m_made;  // directories by their shown names
+    std::set<std::string> m_madeFiles;                   // files made, relative to the start
+};
+
+}  // namespace cli

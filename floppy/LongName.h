@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "floppy/Fat12.h"
+
+// Long names as other systems store them beside an 8.3 entry: a run of entries of attribute 0x0F
+// right before it, the last part first. Each holds 13 UCS-2 characters and the checksum of the
+// 11 name bytes of the entry it belongs to, so a run left over from a deleted or renamed file is
+// told apart from the entry's own:
+//
+//     byte  0      order: 1, 2, ... up to the first part of the name, which is 0x40 | n
+//     bytes 1-10   characters 1-5        byte 11  0x0F      byte 13  checksum
+//     bytes 14-25  characters 6-11       bytes 28-31  characters 12-13
+//
+// The name ends at a character 0x0000 (then 0xFFFF fill) or at the end of the last part.
+namespace fat12 {
+
+// The checksum of the 11 name bytes that a long-name entry carries.
+BYTE ShortNameChecksum(const DirEntry& entry);
+
+// Gathers the long-name entries of one directory as a walk meets them.
+class LongNameCollector {
+public:
+    // An entry of the directory, in order. Any entry that is not part of a run ends the run,
+    // after NameFor has had the chance to take it.
+    void Feed(const DirEntry& entry);
+    // The long name gathered for the entry that has just been fed, as Windows-1252 bytes (a
+    // character that Windows-1252 lacks becomes "_"): when a whole run, parts 1 to n, stood
+    // right before it with its checksum. None otherwise.
+    std::optional<CString> NameFor(const DirEntry& entry) const;
+
+private:
+    std::u16string m_name;  // the parts gathered, in the order of the name
+    int m_expected = 0;     // the order of the next part; 0 when the run is whole or broken
+    int m_parts = 0;        // how many parts the run has
+    BYTE m_checksum = 0;
+    bool m_whole = false;    // parts n down to 1 were all met
+    bool m_forNext = false;  // the run ended right before the last entry fed
+};
+
+}  // namespace fat12
