@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
@@ -116,6 +117,17 @@ int CopyImage(const CString& file, bool verify, const ConsoleStreams& streams) {
     return outcome == Outcome::Succeeded && verified ? kExitSucceeded : kExitFailed;
 }
 
+// Whether two names, taken in the current directory and through their symbolic links, lead to
+// one file: the map written after the image would replace it.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    const auto first =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+    const auto second =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+    return !error && first == second;
+}
+
 int RescueImage(const CString& file, const CString& mapFile, int retries,
                 const ConsoleStreams& streams) {
     CProgressCtrl progress;
@@ -150,7 +162,11 @@ void AddImageCommands(CLI::App& app, ImageCommands& commands) {
     auto* rescue = commands.make->add_option(
         "--rescue", commands.mapFile,
         "read every track, unreadable sectors as zeros, and write a ddrescue mapfile of them");
-    rescue->type_name("MAPFILE");
+    rescue->type_name("MAPFILE")->check(CLI::Validator(
+        [](const std::string& value) {
+            return value.empty() ? "MAPFILE must not be empty" : std::string();
+        },
+        "MAPFILE"));
     commands.make
         ->add_option("--retries", commands.retries,
                      "read each unreadable sector N more times (default 0)")
@@ -177,6 +193,10 @@ int RunImageCommand(const ImageCommands& commands, const ConsoleStreams& streams
         return CopyImage(file, commands.verify, streams);
     }
     if (!commands.mapFile.empty()) {
+        if (SameFile(commands.file, commands.mapFile)) {
+            Note(streams, "--rescue: MAPFILE names FILE itself; the map would replace the image");
+            return kExitUsage;
+        }
         return RescueImage(file, SystemPathToText(commands.mapFile), commands.retries, streams);
     }
     return MakeImage(file);

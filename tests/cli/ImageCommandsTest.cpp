@@ -325,6 +325,24 @@ TEST_F(ImageCommands, AFileRecoveredFromTheRescueImageIsTheFileRecoveredFromTheD
 }
 
 // GNU ddrescue's own reader takes the map, and finds the same bad sectors in it.
+#ifndef _WIN32  // a symbolic link needs no privilege on POSIX only
+// A map named by a link to the image would be written over the image it maps.
+TEST_F(ImageCommands, ARescueMapThatLeadsToTheImageIsRefusedAndTheImageKept) {
+    SimulatedDrive drive(StampedDisk());
+    WriteBytes("old.img", StampedDisk(7));
+    std::filesystem::create_symlink("old.img", "link.map");
+
+    const Result result = RunTool({"make-image", "old.img", "--rescue", "link.map"}, &drive);
+
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "quorvane-cli: --rescue: MAPFILE names FILE itself; the map would "
+              "replace the image\n");
+    EXPECT_TRUE(drive.Log().empty());
+    EXPECT_EQ(m_dir.Read("old.img"), StampedDisk(7));
+}
+#endif
+
 TEST_F(ImageCommands, DdrescuelogReadsTheMapAndListsTheUnreadableSectors) {
     if (std::system("command -v ddrescuelog >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "ddrescuelog (gddrescue) is not installed";
@@ -409,6 +427,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"make-image", "a.img", "--retries", "2"}, "--retries requires --rescue"},
         UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", "-1"},
                   "--retries: N must be 0 or more"},
+        UsageCase{{"make-image", "a.img", "--rescue", ""}, "--rescue: MAPFILE must not be empty"},
+        UsageCase{{"make-image", "a.img", "--rescue", "a.img"},
+                  "--rescue: MAPFILE names FILE itself; the map would replace the image"},
+        UsageCase{{"make-image", "a.img", "--rescue", "./a.img"},
+                  "--rescue: MAPFILE names FILE itself; the map would replace the image"},
         UsageCase{{"copy-image", "a.img", "--rescue", "a.map"}, "unknown option --rescue"},
         UsageCase{{"make-image", "a.img", "--verify"}, "unknown option --verify"}));
 
