@@ -181,6 +181,42 @@ TEST_F(CopyImageDialog, AWriteProtectedDiskShowsTheErrorCodeFirstOnTheWholeRunPa
     EXPECT_EQ(CopyProgress().GetPos(), 0);
 }
 
+// A sector of track 37 (cylinder 18, head 1) that takes no write.
+class CopyImageWriteFailure : public CopyImageDialog, public testing::WithParamInterface<Path> {};
+
+TEST_P(CopyImageWriteFailure, StopsAfterTheTrackWithTheTracksBeforeWrittenAndTheBarAtThem) {
+    constexpr std::uint32_t kFailed = 37 * 18 + 9;
+    InsertOld(GetParam()).FailSector(kFailed);
+    const auto image = StampedDisk();
+    WriteFile("disk.img", image);
+    if (GetParam() == Path::WholeRun) {
+        ExpectWriteErrorCode(static_cast<int>(SimulatedDrive::kErrorWriteFault));
+    }
+    ExpectCopyError();
+
+    CopyImage("disk.img");
+
+    const auto& disk = Drive().Bytes();
+    EXPECT_EQ(Tracks(disk, 0, 37), Tracks(image, 0, 37));
+    // On the per-sector path the run went on past the failed sector to the end of its track;
+    // the whole-run transfer of the track wrote none of it.
+    auto track37 = GetParam() == Path::PerSector ? Tracks(image, 37, 1) : Tracks(Image(), 37, 1);
+    const auto old = Tracks(Image(), 37, 1);
+    std::copy_n(old.begin() + 9 * 512, 512, track37.begin() + 9 * 512);
+    EXPECT_EQ(Tracks(disk, 37, 1), track37);
+    EXPECT_EQ(Tracks(disk, 38, 122), Tracks(Image(), 38, 122));
+    EXPECT_EQ(CopyProgress().GetPos(), 37);
+    EXPECT_FALSE(m_dlg.m_dlgCopyImage.m_sectorAccess.m_bSectorError);
+    for (std::uint32_t sector : SectorsWritten()) {
+        EXPECT_LT(sector, 38U * 18U) << "written after the failed track";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CopyImageWriteFailure,
+                         testing::Values(Path::PerSector, Path::WholeRun), [](const auto& info) {
+                             return info.param == Path::PerSector ? "PerSector" : "WholeRun";
+                         });
+
 TEST_F(CopyImageDialog, ADriveThatCannotBeOpenedShowsFailedThenTheError) {
     InsertOld(Path::WholeRun).SetRawVolumeOpens(false);
     WriteFile("disk.img", StampedDisk());
