@@ -69,7 +69,8 @@ RescueReport RescueImage(const CString& imageFile, const CString& mapFile, int r
                 }
                 // Only the sectors of a failed track that the track read could not give are
                 // read again: on the per-sector path the others were read on their own already.
-                for (int i = 0; access.m_bSectorError && i < fat12::kSectorsPerTrack; ++i) {
+                const bool trackFailed = access.m_bSectorError;
+                for (int i = 0; trackFailed && i < fat12::kSectorsPerTrack; ++i) {
                     if (!track->IsUnread(i)) {
                         continue;
                     }
@@ -87,8 +88,6 @@ RescueReport RescueImage(const CString& imageFile, const CString& mapFile, int r
                         report.unreadable.insert(
                             static_cast<std::uint32_t>(fat12::LinearSector(head, i + 1, cylinder)));
                     }
-                    // Kept raised: the track failed, and its later sectors are still to be seen.
-                    access.m_bSectorError = true;
                 }
                 image.Write(track->Data(), static_cast<UINT>(track->Size()));
                 progress.StepIt();
