@@ -8,6 +8,7 @@
 # Needs hyperfine, mtools, dosfstools (mkfs.fat), strace and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 RUNS=${RUNS:-20}
 if [[ $# -ge 1 ]]; then
@@ -91,18 +92,6 @@ hyperfine -N --style basic --warmup 3 --runs "$RUNS" --export-json times.json \
   "$cli --drive recover.img --dest out-cli --transfer whole-run recover BIG.BIN" \
   -n "mcopy" "mcopy -o -i recover.img ::/BIG.BIN out-mtools/BIG.BIN" >/dev/null
 
-python3 - times.json <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-def line(name, base):
-    r, b = results[name], results[base]
-    print(f"{name:34} {r['mean'] * 1000:8.2f} ms ± {r['stddev'] * 1000:6.2f}"
-          f"   {r['mean'] / b['mean']:6.2f} x {base}")
-print("== times (mean over runs) ==")
-for name in ("quorvane-cli list", "quorvane-cli list (whole-run)"):
-    line(name, "mdir -/")
-print(f"{'mdir -/':34} {results['mdir -/']['mean'] * 1000:8.2f} ms")
-for name in ("quorvane-cli recover", "quorvane-cli recover (whole-run)"):
-    line(name, "mcopy")
-print(f"{'mcopy':34} {results['mcopy']['mean'] * 1000:8.2f} ms")
-PY
+python3 "$root/benchmarks/ratios.py" times.json \
+  "mdir -/" "quorvane-cli list" "quorvane-cli list (whole-run)" -- \
+  "mcopy" "quorvane-cli recover" "quorvane-cli recover (whole-run)"

@@ -9,6 +9,7 @@
 # Needs hyperfine, strace, python3 and GNU time (/usr/bin/time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 RUNS=${RUNS:-20}
 if [[ $# -ge 1 ]]; then
@@ -92,18 +93,6 @@ hyperfine -N --style basic --warmup 3 --runs "$RUNS" --export-json times.json \
   -n "copy-image (whole-run)" "${copy_wr[*]}" \
   -n "dd write" "${dd_write[*]}" >/dev/null
 
-python3 - times.json <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-def line(name, base):
-    r, b = results[name], results[base]
-    print(f"{name:26} {r['mean'] * 1000:8.2f} ms ± {r['stddev'] * 1000:6.2f}"
-          f"   {r['mean'] / b['mean']:6.2f} x {base}")
-print("== times (mean over runs) ==")
-for name in ("make-image", "make-image (whole-run)"):
-    line(name, "dd read")
-print(f"{'dd read':26} {results['dd read']['mean'] * 1000:8.2f} ms")
-for name in ("copy-image", "copy-image (whole-run)"):
-    line(name, "dd write")
-print(f"{'dd write':26} {results['dd write']['mean'] * 1000:8.2f} ms")
-PY
+python3 "$root/benchmarks/ratios.py" times.json \
+  "dd read" "make-image" "make-image (whole-run)" -- \
+  "dd write" "copy-image" "copy-image (whole-run)"
