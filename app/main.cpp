@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     return startup::RunProgram(kDescription, argc, argv, ui::win32::Run, ui::win32::ReportInBox);
 #else
-    return startup::RunProgram(kDescription, argc, argv, ui::wx::Run);
+    return startup::RunProgram(kDescription, argc, argv, ui::wx::Run, ui::wx::ReportAtStart);
 #endif
 }

@@ -455,6 +455,9 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     if (const auto error = start.InstallDriveA(drive)) {
         return UsageError(streams, *error);
     }
+    if (!start.DriveNote().empty()) {
+        Note(streams, start.DriveNote());
+    }
 
     // Named from where the tool was started, before the destination becomes current.
     std::unique_ptr<ReportFile> report;

@@ -46,11 +46,13 @@ ParsedCommandLine Startup::Parse() {
 
 std::optional<std::string> Startup::InstallDriveA(drive::IDrive* given) {
     if (!given) {
+        m_driveOptions.driveGiven = m_options->get_option("--drive")->count() > 0;
         drive::OpenedDrive opened = drive::OpenDrive(m_driveOptions);
         if (!opened.drive) {
             return opened.error;
         }
         m_opened = std::move(opened.drive);
+        m_strDriveNote = std::move(opened.note);
         given = m_opened.get();
     }
     m_driveA.emplace(*given);
@@ -77,6 +79,9 @@ int RunProgram(const std::string& description, int argc, char** argv,
     if (const auto error = start.InstallDriveA()) {
         report(AfxGetAppName() + ": " + *error + "\n", true);
         return kBadCommandLine;
+    }
+    if (!start.DriveNote().empty()) {
+        std::cerr << AfxGetAppName() << ": " << start.DriveNote() << '\n';
     }
     return run(argc > 0 ? argv[0] : nullptr);
 }

@@ -52,6 +52,8 @@ public:
     // instead (the simulated drive of in-process tests) without looking at --drive. Returns a
     // one-line error when the options name nothing that can be drive A:.
     std::optional<std::string> InstallDriveA(drive::IDrive* given = nullptr);
+    // Which drive was taken when the default was not there; empty otherwise.
+    const std::string& DriveNote() const { return m_strDriveNote; }
 
 private:
     int m_argc;
@@ -61,6 +63,7 @@ private:
     drive::DriveOptions m_driveOptions;
     std::unique_ptr<drive::IDrive> m_opened;
     std::optional<drive::ScopedDriveA> m_driveA;
+    std::string m_strDriveNote;
 };
 
 // Shows help, the version or an error (error true) where the program's user sees it.

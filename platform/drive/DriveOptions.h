@@ -23,16 +23,28 @@ struct DriveOptions {
     std::string drive = kSystemDriveA;    // an image file of 1,474,560 bytes or a block device
     std::string badMap;                   // a GNU ddrescue mapfile; empty: every sector reads
     std::string transfer = "per-sector";  // "per-sector" or "whole-run"
+    // False when drive is the default: then, where the system has no /dev/fd0, the first
+    // removable block device of 1,474,560 bytes is drive A:.
+    bool driveGiven = false;
 };
 
 // The drive that the options name, or a one-line error (the drive is null).
 struct OpenedDrive {
     std::unique_ptr<IDrive> drive;
     std::string error;
+    // Which device was taken when the default was not there, for the user to see.
+    std::string note;
 };
 // Checks the options: the path must be a regular file of exactly 1,474,560 bytes or a block
-// device (on Windows "A:", the real drive, without a map), and the map must parse. The drive itself
-// is opened only by each sector access, so a floppy may be put in later.
-OpenedDrive OpenDrive(const DriveOptions& options);
+// device (on Windows "A:", the real drive, without a map), and the map must parse. The path must
+// open for reading: a permission error names the group that may read it. A block device whose
+// size is known must hold 1,474,560 bytes; one with no disk in it is taken, and read once a
+// floppy is put in. The drive itself is opened only by each sector access. sysBlock is where the
+// system lists its block devices, for the default drive's search.
+OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock = "/sys/block");
+
+// The first block device that sysBlock lists as removable and holding 1,474,560 bytes (a USB
+// floppy drive with a disk in it), as /dev/NAME; empty when there is none.
+std::string FirstRemovableFloppy(const std::string& sysBlock);
 
 }  // namespace drive

@@ -224,6 +224,76 @@ mkdir all
               "# quorvane-cli report 1\nwhole\tGOOD.TXT\tGOOD.TXT\t100\t100\t-\t-\n");
 }
 
+// Drive A: as the system lets a user reach it: a file the user may not read is said to be so,
+// naming who may read it, with status 2, rather than reported as a damaged directory.
+TEST(CliBinary, AnImageTheUserMayNotReadIsSaidSoWithStatusTwo) {
+    TempDir dir;
+    if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "cannot run a command as an unprivileged user here";
+    }
+    ASSERT_TRUE(Fat12Builder().WriteImage("private.img"));
+    ASSERT_TRUE(Fat12Builder().WriteImage("shared.img"));
+    const Shell run = Bash(R"(
+chmod 755 .
+chmod 600 private.img
+chgrp floppy shared.img 2>/dev/null || exit 77
+chmod 640 shared.img
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+as_nobody "$CLI" --drive private.img list; echo "status $?"
+as_nobody "$CLI" --drive shared.img list; echo "status $?"
+)");
+    if (run.status == 77) {
+        GTEST_SKIP() << "no floppy group here";
+    }
+    EXPECT_NE(run.out.find("status 2\nstatus 2\n"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.err.find("quorvane-cli: cannot read private.img: Permission denied; only its "
+                           "owner may read it (or root: sudo)\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("quorvane-cli: cannot read shared.img: Permission denied; members of "
+                           "the group floppy may read it (sudo adduser \"$USER\" floppy, then log "
+                           "in again)\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Root Directory"), std::string::npos) << run.err;
+}
+
+// Loop devices stand in for floppy drives: a 2.88 MB disk is refused as a wrong-size image is,
+// and a write-protected 1.44 MB one reads on the per-sector path, FAT fallback and all.
+TEST(CliBinary, BlockDevicesOfTheWrongSizeAreRefusedAndWriteProtectedOnesRead) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("OTHER.BIN", Bytes(512 * 6, 2));
+    const auto original = Bytes(512 * 5 + 100, 1);
+    disk.AddFile("FRAG.BIN", original).Clusters({60, 40, 70, 41, 80, 3});
+    ASSERT_TRUE(disk.WriteImage("disk.img"));
+    // The first FAT sector and the last root directory sector, which holds no entry: read as
+    // one run, the root directory would fail whole and the file would not be found.
+    std::ofstream("disk.map") << "0 +\n0x0 0x200 +\n0x200 0x200 -\n0x400 0x3C00 +\n0x4000 0x200 "
+                                 "-\n0x4200 0x163E00 +\n";
+    const Shell run = Bash(R"(
+head -c 2949120 /dev/zero >ed.img
+big=$(losetup -f --show ed.img 2>/dev/null) || exit 77
+ro=$(losetup -r -f --show disk.img 2>/dev/null) || { losetup -d "$big"; exit 77; }
+"$CLI" --drive "$big" list; echo "status $?"
+"$CLI" --drive "$ro" --bad-map disk.map recover FRAG.BIN; echo "status $?"
+losetup -d "$big" "$ro"
+)");
+    if (run.status == 77) {
+        GTEST_SKIP() << "no loop devices here";
+    }
+    EXPECT_NE(run.err.find(" is a block device of 2949120 bytes, not a 1.44 MB floppy (1474560 "
+                           "bytes)\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("status 2\nRecovery Wizard !!: \nFile Recovered !\nstatus 0\n"),
+              std::string::npos)
+        << run.out << run.err;
+    EXPECT_EQ(ReadFile("FRAG.BIN"), std::string(original.begin(), original.end()));
+    EXPECT_NE(run.err.find("FRAG.BIN: the FAT was read from its second copy"), std::string::npos)
+        << run.err;
+}
+
 struct OutcomeCase {
     const char* name;
     const char* path;  // as bash words

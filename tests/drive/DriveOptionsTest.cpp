@@ -149,3 +149,48 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list of block devices as the system gives it: for each, whether it is removable and its
+// size in 512-byte units.
+void FakeBlockDevice(const std::string& sys, const std::string& name, const char* removable,
+                     const char* size) {
+    std::filesystem::create_directories(sys + "/" + name);
+    std::ofstream(sys + "/" + name + "/removable") << removable << '\n';
+    std::ofstream(sys + "/" + name + "/size") << size << '\n';
+}
+
+TEST(DefaultDrive, TheFirstRemovableBlockDeviceOfAFloppysSize) {
+    TempDir dir;
+    FakeBlockDevice("sys", "sda", "0", "2880");
+    FakeBlockDevice("sys", "sdb", "1", "5760");
+    EXPECT_EQ(drive::FirstRemovableFloppy("sys"), "");
+    FakeBlockDevice("sys", "sdd", "1", "2880");
+    FakeBlockDevice("sys", "sdc", "1", "2880");
+    EXPECT_EQ(drive::FirstRemovableFloppy("sys"), "/dev/sdc");
+    EXPECT_EQ(drive::FirstRemovableFloppy("nothing"), "");
+}
+
+TEST(DefaultDrive, WithoutTheFirstFloppyDeviceTheSearchDecides) {
+    if (std::filesystem::exists(drive::kSystemDriveA)) {
+        GTEST_SKIP() << drive::kSystemDriveA << " exists here";
+    }
+    TempDir dir;
+    FakeBlockDevice("sys", "sda", "0", "2880");
+    const auto none = drive::OpenDrive(DriveOptions{}, "sys");
+    EXPECT_EQ(none.drive, nullptr);
+    EXPECT_EQ(none.error,
+              "there is no /dev/fd0 and no removable block device holding a 1.44 MB floppy; name "
+              "the drive or an image file with --drive PATH");
+    // The device the search names is taken (here it does not exist, which the error shows).
+    FakeBlockDevice("sys", "sdq", "1", "2880");
+    const auto found = drive::OpenDrive(DriveOptions{}, "sys");
+    EXPECT_EQ(found.error, "/dev/sdq: No such file or directory");
+    // A drive given by name is that drive, found or not.
+    DriveOptions given;
+    given.driveGiven = true;
+    EXPECT_EQ(drive::OpenDrive(given, "sys").error, "/dev/fd0: No such file or directory");
+}
+
+}  // namespace

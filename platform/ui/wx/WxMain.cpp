@@ -1,6 +1,7 @@
 #include "platform/ui/wx/WxMain.h"
 
 #include <wx/app.h>
+#include <wx/iconbndl.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -8,6 +9,8 @@
 
 #include "platform/ui/App.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/Cp1252.h"
+#include "platform/ui/wx/MessageBox.h"
 #include "platform/ui/wx/Text.h"
 #include "platform/ui/wx/WxBackend.h"
 
@@ -31,6 +34,29 @@ void ReportAssert(const wxString& file, int line, const wxString& func, const wx
 }
 
 }  // namespace
+
+void ReportAtStart(const std::string& text, bool error) {
+    (error ? std::cerr : std::cout) << text;
+    (error ? std::cerr : std::cout).flush();
+    if (!error) {
+        return;
+    }
+    std::string name = AfxGetAppName();
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {name.data(), nullptr};
+    wxApp::SetInstance(new ToolkitApp);
+    if (!wxEntryStart(toolkitArgc, toolkitArgv)) {
+        return;
+    }
+    wxSetAssertHandler(ReportAssert);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    CString shown = cp1252::FromUtf8OrAsIs(text);
+    while (!shown.empty() && shown.back() == '\n') {
+        shown.pop_back();
+    }
+    ShowMessageBox(nullptr, shown, AfxGetAppName(), MB_OK | MB_ICONSTOP, wxIconBundle());
+    wxEntryCleanup();
+}
 
 int Run(char* argv0) {
     const CString name = AfxGetAppName();
