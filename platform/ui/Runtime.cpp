@@ -109,7 +109,13 @@ int COutputFile::s_nBatches = 0;
 
 bool COutputFile::Close() {
     using Flush = ui::detail::Replacement::Flush;
-    if (!m_file.Commit(s_nBatches > 0 ? Flush::No : Flush::Yes)) {
+#ifdef _WIN32
+    // The system has no flush of a whole file system: every file is flushed as it is closed.
+    const Flush flush = Flush::Yes;
+#else
+    const Flush flush = s_nBatches > 0 ? Flush::No : Flush::Yes;
+#endif
+    if (!m_file.Commit(flush)) {
         m_nError = errno;
         return false;
     }
@@ -132,6 +138,9 @@ bool COutputBatch::Finish() {
     }
     m_bOpen = false;
     --COutputFile::s_nBatches;
+#ifdef _WIN32
+    return true;
+#else
     const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return false;
@@ -139,4 +148,5 @@ bool COutputBatch::Finish() {
     const bool ok = syncfs(fd) == 0;
     close(fd);
     return ok;
+#endif
 }

@@ -180,3 +180,29 @@ TEST(CurrentDirectory, SetAndGet) {
     EXPECT_EQ(std::filesystem::path(GetCurrentDir()), std::filesystem::canonical(dir.Path()));
     EXPECT_FALSE(SetCurrentDir((dir.Path() / "missing").string()));
 }
+
+namespace {
+
+// Files closed in a batch are complete and under their names at once, as outside one; only
+// their flush to the device waits for the batch's end.
+TEST(OutputBatch, FilesClosedInABatchAreCompleteAndTheBatchFlushesOnce) {
+    TempDir dir;
+    COutputBatch batch;
+    for (const char* name : {"A.TXT", "B.TXT"}) {
+        const auto file = COutputFile::Create(name);
+        ASSERT_TRUE(file) << name;
+        ASSERT_TRUE(file->Write(name, 5));
+        EXPECT_TRUE(file->Close()) << name;
+        std::ifstream in(name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), name);
+    }
+    EXPECT_TRUE(batch.Finish());
+    EXPECT_TRUE(batch.Finish());
+    // After the batch, a file is flushed when it is closed again.
+    const auto after = COutputFile::Create("C.TXT");
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->Close());
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT"}));
+}
+
+}  // namespace
