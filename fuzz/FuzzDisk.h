@@ -58,7 +58,6 @@ public:
     ~ScriptedAnswers() override;
     int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
     void ProgressChanged(CWnd& progress) override;
-    int Questions() const { return m_questions; }
 
     static constexpr int kMostOks = 4;
 
