@@ -12,6 +12,7 @@
 #include "cli/Cli.h"
 #include "fuzz/FuzzDisk.h"
 #include "platform/drive/Drive.h"
+#include "platform/ui/Runtime.h"
 
 namespace {
 
@@ -90,7 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         fuzz::CheckOnlyRead(sim, disk.image);
     }
-    // A word may name the image file or the map that make-image writes.
-    dest.Check(true, std::set<std::string>(args.begin(), args.end()));
+    // A word may name the image file or the map that make-image writes, under the system's
+    // spelling of the word.
+    std::set<std::string> images;
+    for (const std::string& arg : args) {
+        images.insert(arg);
+        images.insert(TextToSystemPath(cli::PathFromArgument(arg)));
+    }
+    dest.Check(true, images);
     return 0;
 }
