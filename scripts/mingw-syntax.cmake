@@ -1,33 +1,36 @@
 cmake_minimum_required(VERSION 3.25)
-# Writes OUT/build.ninja for check-mingw-syntax: one syntax check per unit of
-# BUILD_DIR/compile_commands.json, skipping tests/, the wx backend, generated units outside the
-# source tree's own folders, every *_posix.cpp and the EXCLUDED units.
+# Writes OUT/build.ninja for check-mingw-syntax: one syntax check per C++ unit of
+# BUILD_DIR/compile_commands.json, with the unit's own include roots and definitions, skipping
+# tests/, the wx backend, units generated in the build tree, every *_posix.cpp and the EXCLUDED
+# units.
 file(READ ${BUILD_DIR}/compile_commands.json json)
 string(JSON count LENGTH "${json}")
 math(EXPR last "${count} - 1")
 
-set(ninja "rule syntax\n  command = ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -isystem ${OUT}/include $flags $in && touch $out\n  description = mingw-w64 $unit\n\n")
+set(ninja "rule syntax\n  command = ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Werror $flags $in && touch $out\n  description = mingw-w64 $unit\n\n")
 set(seen "")
 foreach(i RANGE ${last})
   string(JSON file GET "${json}" ${i} file)
   string(JSON command GET "${json}" ${i} command)
-  if(file IN_LIST seen)
+  if(file IN_LIST seen OR NOT file MATCHES "\\.cpp$")
     continue()
   endif()
   list(APPEND seen ${file})
-  cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE unit)
   cmake_path(IS_PREFIX BUILD_DIR ${file} NORMALIZE generated)
-  if(unit MATCHES "^tests/" OR unit MATCHES "^platform/ui/wx/" OR unit MATCHES "_posix\\.cpp$"
-     OR unit IN_LIST EXCLUDED)
+  cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE unit)
+  if(generated OR unit MATCHES "^tests/" OR unit MATCHES "^platform/ui/wx/"
+     OR unit MATCHES "_posix\\.cpp$" OR unit IN_LIST EXCLUDED)
     continue()
-  endif()
-  if(generated)
-    cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${BUILD_DIR} OUTPUT_VARIABLE unit)
   endif()
   separate_arguments(args UNIX_COMMAND "${command}")
   set(flags "")
+  set(takes_next OFF)
   foreach(arg IN LISTS args)
-    if(arg MATCHES "^-[ID]")
+    if(arg STREQUAL "-isystem")
+      string(APPEND flags " -isystem")
+      set(takes_next ON)
+    elseif(takes_next OR arg MATCHES "^-[ID]")
+      set(takes_next OFF)
       if(arg MATCHES "'")
         message(FATAL_ERROR "${unit}: cannot quote ${arg}")
       endif()

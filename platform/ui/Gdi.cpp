@@ -16,6 +16,14 @@ HICON Handle(const IconHandle& icon) {
 
 }  // namespace
 
+const IconHandle* IconOf(HICON icon) {
+#ifdef _WIN32
+    return reinterpret_cast<const IconHandle*>(icon);
+#else
+    return icon;
+#endif
+}
+
 HICON AfxLoadIcon(int id, int size) {
     const ui::ImageResource* image = ui::FindIcon(id, size);
     if (image == nullptr) {

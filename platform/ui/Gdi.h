@@ -21,6 +21,8 @@ int GetSystemMetrics(int index);
 
 // Loads an icon of the application's resources at a size (32 or 16); null when there is none.
 HICON AfxLoadIcon(int id, int size);
+// The resource behind an icon that AfxLoadIcon gave.
+const IconHandle* IconOf(HICON icon);
 
 struct CRect {
     int left = 0, top = 0, right = 0, bottom = 0;
