@@ -149,8 +149,8 @@ void CQuorvaneDlg::OnBrowseDir() {
     UpdateData(true);
 
     char szDisplayName[MAX_PATH] = {};
-    BROWSEINFO bi;
-    bi.hwndOwner = this;
+    BROWSEINFO bi = {};
+    bi.hwndOwner = GetSafeHwnd();
     bi.pidlRoot = nullptr;
     bi.pszDisplayName = szDisplayName;
     bi.lpszTitle = "Select the directory where recovered|undeleted files are to be placed  ...";
@@ -158,9 +158,10 @@ void CQuorvaneDlg::OnBrowseDir() {
 
     if (PIDLIST_ABSOLUTE pidl = SHBrowseForFolder(&bi)) {
         char szPath[MAX_PATH] = {};
-        if (SHGetPathFromIDList(pidl.get(), szPath)) {
+        if (SHGetPathFromIDList(pidl, szPath)) {
             SetCurrentDir(szPath);
         }
+        CoTaskMemFree(pidl);
     }
 
     // Shown as the system reports the current directory, whatever the browser displayed.

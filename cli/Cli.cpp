@@ -1,9 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -156,7 +154,12 @@ std::uint64_t MostBytes(const fat12::DirEntry& entry) {
 
 // Errors after which no further file can be written to the destination.
 bool IsFull(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+#ifdef EDQUOT
+    if (error == EDQUOT) {
+        return true;
+    }
+#endif
+    return error == ENOSPC || error == EFBIG;
 }
 
 // recover --all: the listing is walked once and the FAT read once; each file is then copied from
@@ -473,8 +476,12 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     // Unlike the main dialog, which goes on in whatever folder is current, a destination that
     // cannot be entered stops the run: the files would land somewhere nobody asked for.
     // The argument is already a path as the system spells it.
-    if (!dest.empty() && ::chdir(dest.c_str()) != 0) {
-        return UsageError(streams, "--dest " + dest + ": " + std::strerror(errno));
+    if (!dest.empty()) {
+        std::error_code error;
+        std::filesystem::current_path(dest, error);
+        if (error) {
+            return UsageError(streams, "--dest " + dest + ": " + error.message());
+        }
     }
 
     const auto answer = yes  ? ui::console::Answer::Ok

@@ -11,6 +11,30 @@
 namespace drive {
 namespace {
 
+// The Windows code for what the system reported, as a raw volume's GetLastError gives it.
+std::uint32_t WindowsError(int error, bool write) {
+    switch (error) {
+        case EBADF:
+        case EACCES:
+        case EPERM:
+            return kErrorAccessDenied;
+        case EROFS:
+            return kErrorWriteProtect;
+        case ENXIO:
+        case ENODEV:
+        case ENOMEDIUM:
+            return kErrorNotReady;
+        case EIO:
+            return write ? kErrorWriteFault : kErrorCrc;
+        case ENOSPC:
+            return kErrorSectorNotFound;
+        case EINVAL:
+            return kErrorInvalidParameter;
+        default:
+            return kErrorGenFailure;
+    }
+}
+
 // Direct I/O wants its buffer aligned to the device's logical block; a page covers them all.
 struct alignas(4096) Bounce {
     std::uint8_t bytes[DeviceDrive::kSectorBytes];
@@ -148,17 +172,19 @@ private:
         const bool write = writeFrom != nullptr;
         transferred = 0;
         if (write != (m_access == Access::Write)) {
-            return Fail(EBADF);
+            return Fail(kErrorAccessDenied);
         }
         if (m_offset % DeviceDrive::kSectorBytes != 0 || bytes % DeviceDrive::kSectorBytes != 0) {
-            return Fail(EINVAL);
+            return Fail(kErrorInvalidParameter);
         }
         const std::uint64_t end = std::uint64_t{m_offset} + bytes;
         const std::uint64_t first = m_offset / DeviceDrive::kSectorBytes;
         const std::uint64_t last =
             (end + DeviceDrive::kSectorBytes - 1) / DeviceDrive::kSectorBytes;
         if (bytes > 0 && !m_drive.Transferable(first, last - first)) {
-            return Fail(EIO);
+            return Fail(last > DeviceDrive::kSectors ? kErrorSectorNotFound
+                        : write                      ? kErrorWriteFault
+                                                     : kErrorCrc);
         }
         while (transferred < bytes) {
             const off_t at = static_cast<off_t>(m_offset) + transferred;
@@ -169,7 +195,7 @@ private:
                 continue;
             }
             if (done < 0) {
-                return Fail(errno);
+                return Fail(WindowsError(errno, write));
             }
             if (done == 0) {
                 break;
@@ -177,14 +203,14 @@ private:
             transferred += static_cast<std::uint32_t>(done);
         }
         if (write && m_blockDevice && ::fdatasync(m_fd.Get()) != 0) {
-            return Fail(errno);
+            return Fail(WindowsError(errno, write));
         }
         m_offset += transferred;
         return true;
     }
 
-    bool Fail(int error) {
-        m_lastError = static_cast<std::uint32_t>(error);
+    bool Fail(std::uint32_t error) {
+        m_lastError = error;
         return false;
     }
 

@@ -38,6 +38,16 @@ public:
     virtual bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) = 0;
 };
 
+// The codes a raw volume's GetLastError gives, as the Windows system codes.
+constexpr std::uint32_t kErrorAccessDenied = 5;       // wrong access for the opened volume
+constexpr std::uint32_t kErrorWriteProtect = 19;      // the disk is write-protected
+constexpr std::uint32_t kErrorNotReady = 21;          // no disk in the drive
+constexpr std::uint32_t kErrorCrc = 23;               // a faulty sector would not read
+constexpr std::uint32_t kErrorSectorNotFound = 27;    // the run reaches beyond the disk
+constexpr std::uint32_t kErrorWriteFault = 29;        // a faulty sector would not write
+constexpr std::uint32_t kErrorGenFailure = 31;        // any other failure of the device
+constexpr std::uint32_t kErrorInvalidParameter = 87;  // not whole sectors
+
 // The stand-in for the raw volume: seek, one transfer, the last error code.
 class IRawVolume {
 public:
@@ -45,7 +55,8 @@ public:
     virtual bool SetFilePointer(std::uint32_t offset) = 0;
     virtual bool ReadFile(void* buffer, std::uint32_t bytes, std::uint32_t& transferred) = 0;
     virtual bool WriteFile(const void* buffer, std::uint32_t bytes, std::uint32_t& transferred) = 0;
-    // The system error code of the last failed call, as a number.
+    // The system error code of the last failed call (one of the kError codes above, or another
+    // Windows code), as a number.
     virtual std::uint32_t GetLastError() const = 0;
 };
 

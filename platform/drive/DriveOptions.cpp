@@ -111,7 +111,7 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
         if (!options.badMap.empty()) {
             return Failure("--bad-map needs an image file given with --drive");
         }
-        return OpenedDrive{std::make_unique<Win32Drive>(transfer == Transfer::PerSector), {}};
+        return OpenedDrive{std::make_unique<Win32Drive>(transfer == Transfer::PerSector), {}, {}};
     }
 #endif
     std::string path = options.drive;

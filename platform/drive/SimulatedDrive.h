@@ -17,13 +17,13 @@ public:
     static constexpr std::uint32_t kSectors = drive::kSectors;
     static constexpr std::uint32_t kSectorBytes = drive::kSectorBytes;
 
-    // The codes GetLastError gives for a raw volume's failures, as the Windows system codes.
-    static constexpr std::uint32_t kErrorAccessDenied = 5;     // wrong access for the opened volume
-    static constexpr std::uint32_t kErrorWriteProtect = 19;    // the disk is write-protected
-    static constexpr std::uint32_t kErrorCrc = 23;             // a faulty sector would not read
-    static constexpr std::uint32_t kErrorSectorNotFound = 27;  // the run reaches beyond the disk
-    static constexpr std::uint32_t kErrorWriteFault = 29;      // a faulty sector would not write
-    static constexpr std::uint32_t kErrorInvalidParameter = 87;  // not whole sectors
+    // The codes GetLastError gives for a raw volume's failures.
+    static constexpr std::uint32_t kErrorAccessDenied = drive::kErrorAccessDenied;
+    static constexpr std::uint32_t kErrorWriteProtect = drive::kErrorWriteProtect;
+    static constexpr std::uint32_t kErrorCrc = drive::kErrorCrc;
+    static constexpr std::uint32_t kErrorSectorNotFound = drive::kErrorSectorNotFound;
+    static constexpr std::uint32_t kErrorWriteFault = drive::kErrorWriteFault;
+    static constexpr std::uint32_t kErrorInvalidParameter = drive::kErrorInvalidParameter;
 
     SimulatedDrive();                                          // a disk of zero bytes
     explicit SimulatedDrive(std::vector<std::uint8_t> image);  // padded or cut to 1,474,560 bytes

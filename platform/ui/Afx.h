@@ -2,7 +2,19 @@
 
 #include "platform/Types.h"
 
-// The class library's constants, as the program's code spells them.
+// The constants of Windows and of its class library, as the program's code spells them. On
+// Windows the system's headers give Windows' own; <windows.h> then also renames some names that
+// the stand-in declares too (CWnd::MessageBox becomes CWnd::MessageBoxA), the same in every unit,
+// since every header of the stand-in comes through this one.
+
+#ifdef _WIN32
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
+#else
+// A window handle is the stand-in's window object.
+class CWnd;
+using HWND = CWnd*;
 
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
     return r | (g << 8) | (b << 16);
@@ -20,12 +32,11 @@ constexpr UINT MB_ICONINFORMATION = 0x00000040;
 constexpr UINT MB_TYPEMASK = 0x0000000F;
 constexpr UINT MB_ICONMASK = 0x000000F0;
 
-// Dialog results and standard command ids.
+// Dialog results.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
-constexpr int ID_HELP = 0xE146;
 
 // Show states.
 constexpr int SW_HIDE = 0;
@@ -49,9 +60,6 @@ constexpr DWORD PSWIZB_BACK = 0x1;
 constexpr DWORD PSWIZB_NEXT = 0x2;
 constexpr DWORD PSWIZB_FINISH = 0x4;
 constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
-constexpr int ID_WIZBACK = 0x3023;
-constexpr int ID_WIZNEXT = 0x3024;
-constexpr int ID_WIZFINISH = 0x3025;
 
 // Property-page and property-sheet header flags.
 constexpr DWORD PSP_HASHELP = 0x20;
@@ -114,3 +122,10 @@ constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
 
 constexpr int MAX_PATH = 260;
+#endif
+
+// The class library's own command ids.
+constexpr int ID_HELP = 0xE146;
+constexpr int ID_WIZBACK = 0x3023;
+constexpr int ID_WIZNEXT = 0x3024;
+constexpr int ID_WIZFINISH = 0x3025;

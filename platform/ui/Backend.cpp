@@ -29,7 +29,7 @@ void IBackend::RunModal(CWnd& window) {
 
 void IBackend::WindowChanged(CWnd&) {}
 
-std::optional<ITEMIDLIST> IBackend::BrowseForFolder(CWnd*, const CString&, UINT) {
+std::optional<ui::BrowsedFolder> IBackend::BrowseForFolder(CWnd*, const CString&, UINT) {
     return std::nullopt;
 }
 

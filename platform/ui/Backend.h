@@ -33,8 +33,8 @@ public:
     // repaint it without dispatching input.
     virtual void ProgressChanged(CWnd& progress) = 0;
     // The folder browser: the chosen item, or nullopt when cancelled (the default).
-    virtual std::optional<ITEMIDLIST> BrowseForFolder(CWnd* owner, const CString& title,
-                                                      UINT flags);
+    virtual std::optional<ui::BrowsedFolder> BrowseForFolder(CWnd* owner, const CString& title,
+                                                             UINT flags);
     // The file dialog: the chosen full path, or nullopt when cancelled (the default).
     virtual std::optional<CString> ChooseFile(const CFileDialog& dialog);
     // Opens an address in the user's browser; by default with the desktop's opener

@@ -4,6 +4,26 @@
 
 #include "platform/ui/Wnd.h"
 
+namespace {
+
+HICON Handle(const IconHandle& icon) {
+#ifdef _WIN32
+    return reinterpret_cast<HICON>(const_cast<IconHandle*>(&icon));
+#else
+    return &icon;
+#endif
+}
+
+}  // namespace
+
+const IconHandle* IconOf(HICON icon) {
+#ifdef _WIN32
+    return reinterpret_cast<const IconHandle*>(icon);
+#else
+    return icon;
+#endif
+}
+
 HICON AfxLoadIcon(int id, int size) {
     const ui::ImageResource* image = ui::FindIcon(id, size);
     if (image == nullptr) {
@@ -13,12 +33,13 @@ HICON AfxLoadIcon(int id, int size) {
     static std::deque<IconHandle> handles;
     for (const IconHandle& handle : handles) {
         if (handle.id == id && handle.size == image->width) {
-            return &handle;
+            return Handle(handle);
         }
     }
-    return &handles.emplace_back(IconHandle{id, image->width});
+    return Handle(handles.emplace_back(IconHandle{id, image->width}));
 }
 
+#ifndef _WIN32
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXICON:
@@ -28,6 +49,7 @@ int GetSystemMetrics(int index) {
             return 0;
     }
 }
+#endif
 
 bool CDC::DrawIcon(int x, int y, HICON icon) {
     if (icon == nullptr) {

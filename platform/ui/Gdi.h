@@ -6,18 +6,23 @@
 
 class CWnd;
 
-// Icons are resources, named by their id and size.
+// Icons are resources, named by their id and size. On Windows the stand-in's icons travel under
+// the system's handle type.
 struct IconHandle {
     int id;
     int size;
 };
+#ifndef _WIN32
 using HICON = const IconHandle*;
 using HCURSOR = HICON;
 
+int GetSystemMetrics(int index);
+#endif
+
 // Loads an icon of the application's resources at a size (32 or 16); null when there is none.
 HICON AfxLoadIcon(int id, int size);
-
-int GetSystemMetrics(int index);
+// The resource behind an icon that AfxLoadIcon gave.
+const IconHandle* IconOf(HICON icon);
 
 struct CRect {
     int left = 0, top = 0, right = 0, bottom = 0;

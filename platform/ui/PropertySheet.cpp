@@ -2,7 +2,10 @@
 
 #include "platform/ui/detail/ModalRun.h"
 
-CPropertyPage::CPropertyPage(UINT nIDTemplate) : CDialog(nIDTemplate) {}
+CPropertyPage::CPropertyPage(UINT nIDTemplate) : CDialog(nIDTemplate), m_psp{} {
+    // Set by default, as the application handles ID_HELP.
+    m_psp.dwFlags = PSP_HASHELP;
+}
 
 bool CPropertyPage::OnSetActive() {
     return true;
@@ -16,7 +19,7 @@ void CPropertyPage::OnOK() {}
 
 void CPropertyPage::OnCancel() {}
 
-CPropertySheet::CPropertySheet() = default;
+CPropertySheet::CPropertySheet() : m_psh{} {}
 
 void CPropertySheet::AddPage(CPropertyPage* pPage) {
     m_pages.push_back(pPage);

@@ -4,14 +4,16 @@
 
 #include "platform/ui/Dialog.h"
 
+#ifndef _WIN32
 struct PROPSHEETPAGE {
-    DWORD dwFlags = PSP_HASHELP;  // set by default, as the application handles ID_HELP
+    DWORD dwFlags;
 };
 
 struct PROPSHEETHEADER {
-    DWORD dwFlags = 0;
-    UINT nStartPage = 0;
+    DWORD dwFlags;
+    UINT nStartPage;
 };
+#endif
 
 // A page of a property sheet; in wizard mode the sheet shows one page at a time.
 class CPropertyPage : public CDialog {

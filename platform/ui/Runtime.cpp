@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <optional>
 #include <utility>
 
 #include "platform/ui/Cp1252.h"
+#include "platform/ui/detail/FileSystem.h"
 #include "platform/ui/detail/Replacement.h"
 
 namespace {
@@ -17,15 +17,14 @@ namespace {
 // How much of what a path names exists: 2 the path itself, 1 the folder it would be made in,
 // 0 neither.
 int Reach(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0) {
+    if (ui::detail::Exists(path)) {
         return 2;
     }
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".")
                                : slash == 0               ? std::string("/")
                                                           : path.substr(0, slash);
-    return lstat(folder.c_str(), &st) == 0 ? 1 : 0;
+    return ui::detail::Exists(folder) ? 1 : 0;
 }
 
 }  // namespace
@@ -51,12 +50,11 @@ std::string TextToSystemPath(const CString& text) {
 }
 
 CString GetCurrentDir() {
-    char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? SystemPathToText(buffer) : CString();
+    return SystemPathToText(ui::detail::CurrentDirectory());
 }
 
 bool SetCurrentDir(const CString& directory) {
-    return chdir(TextToSystemPath(directory).c_str()) == 0;
+    return ui::detail::ChangeDirectory(TextToSystemPath(directory));
 }
 
 CString OutputFileName(const CString& bareName) {

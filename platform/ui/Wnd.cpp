@@ -417,3 +417,9 @@ const std::vector<CWnd*>& TopLevelWindows() {
 }
 
 }  // namespace ui
+
+#ifndef _WIN32
+HWND CWnd::GetSafeHwnd() const {
+    return const_cast<CWnd*>(this);
+}
+#endif

@@ -25,6 +25,8 @@ public:
 
     // True while a window exists for this object.
     bool HasWindow() const { return m_bHasWindow; }
+    // The handle that Windows' own calls take for this window.
+    HWND GetSafeHwnd() const;
 
     // A modal message box owned by this window (none when it has no window). No caption shows
     // the application's name.

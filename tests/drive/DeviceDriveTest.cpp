@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -72,29 +71,32 @@ TEST_F(DeviceDriveTest, WholeRunTransfersAtTheRememberedOffset) {
     EXPECT_EQ(ReadFile(m_path), expected);
 }
 
-TEST_F(DeviceDriveTest, AWholeRunTouchingABadOrMissingSectorFailsWithEio) {
+TEST_F(DeviceDriveTest, AWholeRunTouchingABadOrMissingSectorFailsWithTheSystemsCode) {
     DeviceDrive drive(m_path.string(), Transfer::WholeRun, {40});
     struct Case {
         const char* what;
         std::uint32_t first;
         std::uint32_t count;
-    } cases[] = {{"bad sector inside", 36, 18},
-                 {"bad sector first", 40, 1},
-                 {"beyond the disk", 2879, 2},
-                 {"past the end", 2880, 1}};
+        std::uint32_t readError;
+        std::uint32_t writeError;
+    } cases[] = {
+        {"bad sector inside", 36, 18, drive::kErrorCrc, drive::kErrorWriteFault},
+        {"bad sector first", 40, 1, drive::kErrorCrc, drive::kErrorWriteFault},
+        {"beyond the disk", 2879, 2, drive::kErrorSectorNotFound, drive::kErrorSectorNotFound},
+        {"past the end", 2880, 1, drive::kErrorSectorNotFound, drive::kErrorSectorNotFound}};
     for (const Case& c : cases) {
         Bytes run(c.count * kSector, 0xAA);
         std::uint32_t transferred = 0;
         auto reader = drive.OpenRawVolume(Access::Read);
         reader->SetFilePointer(c.first * kSector);
         EXPECT_FALSE(reader->ReadFile(run.data(), c.count * kSector, transferred)) << c.what;
-        EXPECT_EQ(reader->GetLastError(), static_cast<std::uint32_t>(EIO)) << c.what;
+        EXPECT_EQ(reader->GetLastError(), c.readError) << c.what;
         EXPECT_EQ(run, Bytes(c.count * kSector, 0xAA)) << c.what;
 
         auto writer = drive.OpenRawVolume(Access::Write);
         writer->SetFilePointer(c.first * kSector);
         EXPECT_FALSE(writer->WriteFile(run.data(), c.count * kSector, transferred)) << c.what;
-        EXPECT_EQ(writer->GetLastError(), static_cast<std::uint32_t>(EIO)) << c.what;
+        EXPECT_EQ(writer->GetLastError(), c.writeError) << c.what;
     }
     EXPECT_EQ(ReadFile(m_path), m_image);
     // The sectors around the bad one still transfer.
@@ -106,18 +108,18 @@ TEST_F(DeviceDriveTest, AWholeRunTouchingABadOrMissingSectorFailsWithEio) {
     EXPECT_EQ(reader->GetLastError(), 0u);
 }
 
-TEST_F(DeviceDriveTest, ATransferOfPartOfASectorFailsWithEinval) {
+TEST_F(DeviceDriveTest, ATransferOfPartOfASectorFailsWithInvalidParameter) {
     DeviceDrive drive(m_path.string(), Transfer::WholeRun);
     Bytes buffer(kSector + 1, 0x20);
     std::uint32_t transferred = 0;
     auto reader = drive.OpenRawVolume(Access::Read);
     reader->SetFilePointer(kSector);
     EXPECT_FALSE(reader->ReadFile(buffer.data(), kSector + 1, transferred));
-    EXPECT_EQ(reader->GetLastError(), static_cast<std::uint32_t>(EINVAL));
+    EXPECT_EQ(reader->GetLastError(), drive::kErrorInvalidParameter);
     auto writer = drive.OpenRawVolume(Access::Write);
     writer->SetFilePointer(kSector + 3);
     EXPECT_FALSE(writer->WriteFile(buffer.data(), kSector, transferred));
-    EXPECT_EQ(writer->GetLastError(), static_cast<std::uint32_t>(EINVAL));
+    EXPECT_EQ(writer->GetLastError(), drive::kErrorInvalidParameter);
     EXPECT_EQ(ReadFile(m_path), m_image);
 }
 
@@ -188,11 +190,12 @@ TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
         std::all_of(run->Data(), run->Data() + run->Size(), [](BYTE b) { return b == 0x20; }));
 }
 
-TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheErrno) {
+TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheSystemsCode) {
     DeviceDrive drive(m_path.string(), Transfer::WholeRun, {100});
     drive::ScopedDriveA installed(drive);
     TestUser user;
-    user.AnswerBox(std::to_string(EIO), IDOK, CString("Reading sectors ...Failed  "), MB_OK);
+    user.AnswerBox(std::to_string(drive::kErrorWriteFault), IDOK,
+                   CString("Reading sectors ...Failed  "), MB_OK);
     CSectorAccess access;
     const Bytes data(18 * kSector, 0x00);
     access.WriteSectors(1, 1, 2, 18, data.data());  // linear 90 to 107

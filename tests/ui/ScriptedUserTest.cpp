@@ -175,23 +175,27 @@ TEST_F(ScriptedUser, TheFolderBrowserGivesAPathNoPathOrNothing) {
     PIDLIST_ABSOLUTE item = SHBrowseForFolder(&bi);
     ASSERT_NE(item, nullptr);
     EXPECT_STREQ(display, "recovered");
-    EXPECT_TRUE(SHGetPathFromIDList(item.get(), path));
+    EXPECT_TRUE(SHGetPathFromIDList(item, path));
     EXPECT_STREQ(path, "/home/user/recovered/");
+    CoTaskMemFree(item);
 
     item = SHBrowseForFolder(&bi);
     ASSERT_NE(item, nullptr);
     EXPECT_STREQ(display, "Network");
-    EXPECT_FALSE(SHGetPathFromIDList(item.get(), path));
+    EXPECT_FALSE(SHGetPathFromIDList(item, path));
     EXPECT_STREQ(path, "");
+    CoTaskMemFree(item);
 
     EXPECT_EQ(SHBrowseForFolder(&bi), nullptr);
 
     // The path must fit the 260-character buffer with its terminating NUL.
     item = SHBrowseForFolder(&bi);
-    EXPECT_TRUE(SHGetPathFromIDList(item.get(), path));
+    EXPECT_TRUE(SHGetPathFromIDList(item, path));
     EXPECT_EQ(CString(path).size(), std::size_t{MAX_PATH - 1});
+    CoTaskMemFree(item);
     item = SHBrowseForFolder(&bi);
-    EXPECT_FALSE(SHGetPathFromIDList(item.get(), path));
+    EXPECT_FALSE(SHGetPathFromIDList(item, path));
+    CoTaskMemFree(item);
 
     ASSERT_EQ(user.FolderBrowsers().size(), 5u);
     EXPECT_EQ(user.FolderBrowsers()[0].title, "Select the directory");

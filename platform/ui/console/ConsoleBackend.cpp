@@ -120,7 +120,8 @@ void CConsoleBackend::RunModal(CWnd& window) {
     CancelModal(window);
 }
 
-std::optional<ITEMIDLIST> CConsoleBackend::BrowseForFolder(CWnd*, const CString& title, UINT) {
+std::optional<ui::BrowsedFolder> CConsoleBackend::BrowseForFolder(CWnd*, const CString& title,
+                                                                  UINT) {
     Note("a folder cannot be chosen here (\"" + title + "\"); cancelled");
     return std::nullopt;
 }

@@ -49,8 +49,8 @@ public:
     // is closed or cancelled at once with a note on standard error, rather than waiting for
     // input that cannot come.
     void RunModal(CWnd& window) override;
-    std::optional<ITEMIDLIST> BrowseForFolder(CWnd* owner, const CString& title,
-                                              UINT flags) override;
+    std::optional<ui::BrowsedFolder> BrowseForFolder(CWnd* owner, const CString& title,
+                                                     UINT flags) override;
     std::optional<CString> ChooseFile(const CFileDialog& dialog) override;
     void OpenAddress(const CString& address) override;
 

@@ -90,12 +90,12 @@ CScriptedUser& CScriptedUser::AnswerFolder(const CString& path) {
         display.erase(end + 1);
         display.erase(0, display.find_last_of("/\\") + 1);
     }
-    m_steps.emplace_back(FolderStep{ITEMIDLIST{path, display}});
+    m_steps.emplace_back(FolderStep{ui::BrowsedFolder{path, display}});
     return *this;
 }
 
 CScriptedUser& CScriptedUser::AnswerFolderWithoutPath(const CString& displayName) {
-    m_steps.emplace_back(FolderStep{ITEMIDLIST{CString(), displayName}});
+    m_steps.emplace_back(FolderStep{ui::BrowsedFolder{CString(), displayName}});
     return *this;
 }
 
@@ -192,8 +192,8 @@ void CScriptedUser::ProgressChanged(CWnd& progress) {
     }
 }
 
-std::optional<ITEMIDLIST> CScriptedUser::BrowseForFolder(CWnd* owner, const CString& title,
-                                                         UINT flags) {
+std::optional<ui::BrowsedFolder> CScriptedUser::BrowseForFolder(CWnd* owner, const CString& title,
+                                                                UINT flags) {
     m_folderBrowsers.push_back({title, flags, owner != nullptr});
     if (m_steps.empty() || !std::holds_alternative<FolderStep>(m_steps.front())) {
         Fail("unexpected folder browser " + Quote(title) +
@@ -201,7 +201,7 @@ std::optional<ITEMIDLIST> CScriptedUser::BrowseForFolder(CWnd* owner, const CStr
                               : ": the script expected " + Describe(m_steps.front())));
         return std::nullopt;
     }
-    std::optional<ITEMIDLIST> item = std::move(std::get<FolderStep>(m_steps.front()).item);
+    std::optional<ui::BrowsedFolder> item = std::move(std::get<FolderStep>(m_steps.front()).item);
     m_steps.pop_front();
     return item;
 }

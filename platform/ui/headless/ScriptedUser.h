@@ -95,8 +95,8 @@ public:
     int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
     void RunModal(CWnd& window) override;
     void ProgressChanged(CWnd& progress) override;
-    std::optional<ITEMIDLIST> BrowseForFolder(CWnd* owner, const CString& title,
-                                              UINT flags) override;
+    std::optional<ui::BrowsedFolder> BrowseForFolder(CWnd* owner, const CString& title,
+                                                     UINT flags) override;
     std::optional<CString> ChooseFile(const CFileDialog& dialog) override;
     void OpenAddress(const CString& address) override;
     // Fails the test and lets the program go on.
@@ -115,7 +115,7 @@ private:
         std::function<void(CWnd&)> act;
     };
     struct FolderStep {
-        std::optional<ITEMIDLIST> item;
+        std::optional<ui::BrowsedFolder> item;
     };
     struct FileStep {
         std::optional<CString> path;

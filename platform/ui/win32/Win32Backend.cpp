@@ -395,7 +395,7 @@ private:
         if (icon != m_icon) {
             m_icon = icon;
             if (icon != nullptr) {
-                SetIcon(top, icon->id);
+                SetIcon(top, IconOf(icon)->id);
             }
         }
         SetEnabled(top, m_model.IsWindowEnabled());
@@ -511,14 +511,14 @@ void Win32Backend::ProgressChanged(CWnd& progress) {
     }
 }
 
-std::optional<ITEMIDLIST> Win32Backend::BrowseForFolder(CWnd* owner, const CString& title,
-                                                        UINT flags) {
+std::optional<ui::BrowsedFolder> Win32Backend::BrowseForFolder(CWnd* owner, const CString& title,
+                                                               UINT flags) {
     DropInputAfterWork();
     auto chosen = ui::win32::BrowseForFolder(OwnerFor(owner), title, flags);
     if (!chosen) {
         return std::nullopt;
     }
-    return ITEMIDLIST{chosen->first, chosen->second};
+    return ui::BrowsedFolder{chosen->first, chosen->second};
 }
 
 std::optional<CString> Win32Backend::ChooseFile(const CFileDialog& dialog) {

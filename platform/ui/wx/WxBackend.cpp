@@ -76,7 +76,8 @@ void WxBackend::ProgressChanged(CWnd& progress) {
     }
 }
 
-std::optional<ITEMIDLIST> WxBackend::BrowseForFolder(CWnd* owner, const CString& title, UINT) {
+std::optional<ui::BrowsedFolder> WxBackend::BrowseForFolder(CWnd* owner, const CString& title,
+                                                            UINT) {
     DrainInput();
     // The toolkit's folder chooser offers only folders of the file system.
     // It opens in the current directory, which is the destination folder, where the platform's
@@ -88,7 +89,7 @@ std::optional<ITEMIDLIST> WxBackend::BrowseForFolder(CWnd* owner, const CString&
         return std::nullopt;
     }
     const wxString path = chooser.GetPath();
-    return ITEMIDLIST{PathText(path), FromWx(wxFileName(path).GetFullName())};
+    return ui::BrowsedFolder{PathText(path), FromWx(wxFileName(path).GetFullName())};
 }
 
 std::optional<CString> WxBackend::ChooseFile(const CFileDialog& dialog) {

@@ -19,8 +19,8 @@ public:
     void RunModal(CWnd& window) override;
     void WindowChanged(CWnd& window) override;
     void ProgressChanged(CWnd& progress) override;
-    std::optional<ITEMIDLIST> BrowseForFolder(CWnd* owner, const CString& title,
-                                              UINT flags) override;
+    std::optional<ui::BrowsedFolder> BrowseForFolder(CWnd* owner, const CString& title,
+                                                     UINT flags) override;
     std::optional<CString> ChooseFile(const CFileDialog& dialog) override;
 
 private:
