@@ -3,7 +3,7 @@
 #include "floppy/Outcome.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
-#include "recover/FileListPage.h"
+#include "wizard/FileListPage.h"
 
 // The recovery wizard's first page: the user types the path of the file to recover.
 class CRecoverPage1 : public CPropertyPage {

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
-#include "recover/FileListPage.h"
+#include "wizard/FileListPage.h"
 
 // The undelete wizard's first page: the user types the path of the deleted file.
 class CUndeletePage1 : public CPropertyPage {

@@ -1,10 +1,52 @@
 #include "tests/wizard/WizardFixture.h"
 
-#include <ostream>
-
 #include "platform/ui/UserInput.h"
 #include "res/Resources.h"
 #include "res/resource.h"
+
+const Wizard kRecovery{
+    "Recovery",
+    0,
+    IDC_RECOVER,
+    "Recovering file ...",
+    "Please give/select a File to recover !!",
+    "Recovery Wizard",
+    "Sorry Quorvane can't recover the given file !!\nClick 'Next' and see the list of "
+    "recoverable files ...",
+    "\nFile Recovered !\n",
+    "Recovery Wizard !!",
+    MB_OK | MB_ICONINFORMATION,
+    false,
+    &CQuorvaneDlg::m_sheetRecover,
+    [](CQuorvaneDlg& dlg) -> CPropertyPage& { return dlg.m_pageRecover1; },
+    [](CQuorvaneDlg& dlg) -> CFileListPage& { return dlg.m_pageRecover2; },
+    [](CQuorvaneDlg& dlg) -> CProgressCtrl& { return dlg.m_pageRecover1.m_progress; },
+    [](CQuorvaneDlg& dlg) -> CString& { return dlg.m_pageRecover1.m_strFileName; },
+};
+
+const Wizard kUndeletion{
+    "Undeletion",
+    IDC_OP_UNDELETE,
+    IDC_UNDELETE,
+    "Undeleting file ...",
+    "Please give/select a File to undelete !!",
+    "Undeletion Wizard",
+    "Sorry Quorvane can't undelete the given file !!\nClick 'Next' and see the list of "
+    "undeletable files ...",
+    "\nFile Undeleted !\n",
+    "Undeletion Wizard ",
+    MB_OK,
+    true,
+    &CQuorvaneDlg::m_sheetUndelete,
+    [](CQuorvaneDlg& dlg) -> CPropertyPage& { return dlg.m_pageUndelete1; },
+    [](CQuorvaneDlg& dlg) -> CFileListPage& { return dlg.m_pageUndelete2; },
+    [](CQuorvaneDlg& dlg) -> CProgressCtrl& { return dlg.m_pageUndelete1.m_progress; },
+    [](CQuorvaneDlg& dlg) -> CString& { return dlg.m_pageUndelete1.m_strFileName; },
+};
+
+void PrintTo(const Wizard* wizard, std::ostream* out) {
+    *out << wizard->name;
+}
 
 std::vector<Row> RowsOf(const CListCtrl& list) {
     std::vector<Row> rows;
@@ -14,46 +56,120 @@ std::vector<Row> RowsOf(const CListCtrl& list) {
     return rows;
 }
 
-CString StatusOf(const CWnd& page) {
-    return page.GetDlgItem(IDC_STATUS)->GetWindowText();
-}
-
-bool RecoverEnabled(const CWnd& page) {
-    return page.GetDlgItem(IDC_RECOVER)->IsWindowEnabled();
-}
-
 void PrintTo(const PageAtBox& seen, std::ostream* out) {
-    *out << "{box \"" << seen.box << "\", status \"" << seen.status << "\", Recover "
-         << (seen.recoverEnabled ? "enabled" : "disabled") << "}";
+    *out << "{box \"" << seen.box << "\", status \"" << seen.status << "\", button "
+         << (seen.enabled ? "enabled" : "disabled") << "}";
 }
+
+namespace {
+
+PageAtBox StateOf(const CWnd& page, int button) {
+    return {"", page.GetDlgItem(IDC_STATUS)->GetWindowText(),
+            page.GetDlgItem(button)->IsWindowEnabled()};
+}
+
+}  // namespace
 
 int WizardUser::MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) {
     if (const CPropertyPage* page = m_sheet ? m_sheet->GetActivePage() : nullptr) {
-        m_seen.push_back({text, StatusOf(*page), RecoverEnabled(*page)});
+        PageAtBox seen = StateOf(*page, m_button);
+        seen.box = text;
+        m_seen.push_back(seen);
     }
     return TestUser::MessageBox(owner, text, caption, type);
 }
 
-WizardTest::Resources::Resources() {
+WizardFixture::Resources::Resources() {
     InstallQuorvaneResources();
 }
 
-WizardTest::WizardTest() {
+WizardFixture::WizardFixture(const Wizard& wizard) : m_wizard(wizard) {
     m_app.m_pMainWnd = &m_dlg;
-    m_user.m_sheet = &m_dlg.m_sheetRecover;
+    m_user.m_sheet = &Sheet();
+    m_user.m_button = m_wizard.button;
 }
 
-void WizardTest::Run(std::vector<std::function<void(CPropertySheet&)>> wizardRuns) {
+void WizardFixture::Run(std::vector<std::function<void(CPropertySheet&)>> wizardRuns) {
     // Each wizard step is queued just before its "&Next", so that the boxes a run answers
     // (queued by the run itself) come before the next run in the script.
     m_user.OnDialog(IDD_MAIN_DIALOG, [this, runs = std::move(wizardRuns)](CDialog& main) {
+        if (m_wizard.operation != 0) {
+            ui::input::Click(main, m_wizard.operation);
+        }
         for (const auto& act : runs) {
-            m_user.OnWizard(m_dlg.m_sheetRecover, act);
+            m_user.OnWizard(Sheet(), act);
             ui::input::Click(main, IDC_NEXT);
         }
         ui::input::Click(main, IDOK);
     });
     m_dlg.DoModal();
+}
+
+PageAtBox WizardFixture::Now(const CWnd& page) const {
+    return StateOf(page, m_wizard.button);
+}
+
+PageAtBox WizardFixture::Busy(const CString& box) const {
+    return {box, m_wizard.busy, false};
+}
+
+Fat12Builder::Entry WizardFixture::AddListed(Fat12Builder& disk, const std::string& name,
+                                             std::vector<std::uint8_t> contents) {
+    Fat12Builder::Entry file = disk.AddFile(name, std::move(contents));
+    return m_wizard.deleted ? file.Deleted() : file;
+}
+
+Fat12Builder::Entry WizardFixture::AddListed(Fat12Builder& disk, Fat12Builder::Entry directory,
+                                             const std::string& name,
+                                             std::vector<std::uint8_t> contents) {
+    Fat12Builder::Entry file = disk.AddFile(directory, name, std::move(contents));
+    return m_wizard.deleted ? file.Deleted() : file;
+}
+
+std::string WizardFixture::Listed(std::string name) const {
+    if (m_wizard.deleted) {
+        name[0] = '\xE5';
+    }
+    return name;
+}
+
+std::string WizardFixture::Saved(std::string name) const {
+    if (m_wizard.deleted) {
+        name[0] = 'x';
+    }
+    return name;
+}
+
+void WizardFixture::PageOneRunsTheTypedPathWithItsButtonDisabledMeanwhile(const TypedFile& typed) {
+    Fat12Builder disk;
+    Fat12Builder::Entry file = typed.directory ? AddListed(disk, disk.AddDirectory(typed.directory),
+                                                           typed.name, Bytes(1000))
+                                               : AddListed(disk, typed.name, Bytes(1000));
+    Insert(disk);
+
+    PageAtBox after;
+    Run({[&](CPropertySheet& wizard) {
+        ui::input::Type(wizard, IDC_FILE_NAME, typed.typed);
+        ExpectDone();
+        ui::input::Click(wizard, m_wizard.button);
+        after = Now(FirstPage());
+        ui::input::WizardNext(wizard);
+        ui::input::WizardFinish(wizard);
+    }});
+
+    EXPECT_EQ(m_user.m_seen, (std::vector<PageAtBox>{Busy(m_wizard.done)}));
+    EXPECT_EQ(after, kAfterWork);
+    EXPECT_EQ(m_dir.Read(Saved(typed.saved)), FileSectors(file, 2));
+    EXPECT_FALSE(m_user.ProgressLog(FirstProgress()).empty());
+    EXPECT_TRUE(m_user.ProgressLog(ListPage().m_progress).empty());
+}
+
+void WizardFixture::ExpectDone() {
+    m_user.AnswerBox(m_wizard.done, IDOK, m_wizard.doneCaption, m_wizard.doneType);
+}
+
+void WizardFixture::ExpectNoFileGiven() {
+    m_user.AnswerBox(m_wizard.noFile, IDOK, m_wizard.noFileCaption, MB_OK);
 }
 
 std::vector<Row> WizardTest::ShowFiles() {
@@ -65,13 +181,4 @@ std::vector<Row> WizardTest::ShowFiles() {
         ui::input::WizardFinish(wizard);
     }});
     return rows;
-}
-
-void WizardTest::ExpectRecovered() {
-    m_user.AnswerBox("\nFile Recovered !\n", IDOK, "Recovery Wizard !!",
-                     MB_OK | MB_ICONINFORMATION);
-}
-
-void WizardTest::ExpectNoFileGiven() {
-    m_user.AnswerBox("Please give/select a File to recover !!", IDOK, "Recovery Wizard", MB_OK);
 }

@@ -1,4 +1,4 @@
-#include "recover/FileListPage.h"
+#include "wizard/FileListPage.h"
 
 #include "res/resource.h"
 
