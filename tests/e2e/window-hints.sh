@@ -11,7 +11,7 @@ functions() {
 # check_window ID NAME OWNER MINIMISE: OWNER is the id it must be transient for (or "none"),
 # MINIMISE "yes" when its template has a minimise box.
 check_window() {
-    local id=$1 name=$2 owner=$3 minimise=$4 f transient
+    local id=$1 name=$2 owner=$3 minimise=$4 f transient actions action
     xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' ||
         fail "$name is not a dialog: $(xprop -id "$id" _NET_WM_WINDOW_TYPE)"
     transient=$(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
@@ -30,8 +30,23 @@ check_window() {
     else
         (( !(f & 0x08) )) || fail "$name can be minimised (functions $f)"
     fi
-    xprop -id "$id" _NET_WM_ALLOWED_ACTIONS | grep -q 'MAXIMIZE' &&
-        fail "the window manager lets $name be maximised"
+    # What the window manager makes of the hints decides which of its buttons work. openbox
+    # offers to minimise every dialog whatever its hints say (only menu, toolbar and splash
+    # windows lose it): where the template has no minimise box the model refuses it instead.
+    actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+    for action in CLOSE MOVE; do
+        grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" ||
+            fail "the window manager offers $name no $action: $actions"
+    done
+    for action in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
+        if grep -q "_NET_WM_ACTION_$action\b" <<<"$actions"; then
+            fail "the window manager offers $name $action: $actions"
+        fi
+    done
+    if [ "$minimise" = yes ]; then
+        grep -q '_NET_WM_ACTION_MINIMIZE\b' <<<"$actions" ||
+            fail "the window manager offers $name no MINIMIZE: $actions"
+    fi
     xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "$name carries no icon"
 }
 
