@@ -50,6 +50,21 @@ check_window() {
     xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "$name carries no icon"
 }
 
+# refuses_minimise ID NAME TITLE [OWNER]: the window manager offers to minimise every window, so
+# one whose template has no minimise box refuses and stays shown, and its owner with it. (Where
+# the input goes then is the window manager's choice: a click gives it back.)
+refuses_minimise() {
+    local id=$1 name=$2 title=$3 owner=${4:-}
+    xdotool windowminimize "$id"
+    sleep 0.5
+    shown_normally() {
+        ! minimised "$id" && ! not_shown "$title" && { [ -z "$owner" ] || ! minimised "$owner"; }
+    }
+    poll shown_normally || fail "$name or its owner stayed minimised"
+    xdotool windowactivate "$id" 2>/dev/null || true
+    wait_window "$title" >/dev/null
+}
+
 cd "$WORK"
 start_program --drive "$DEMO_IMAGE"
 main=$(wait_window 'Quorvane  v1.2')
@@ -70,15 +85,7 @@ keys alt+a
 about=$(wait_window '^About Quorvane$')
 check_window "$about" "the About dialog" "$main" no
 shot about
-# The window manager may still offer to minimise it; the dialog refuses and stays shown, with
-# the main dialog under it. (Where the input goes then is the window manager's choice: a click
-# gives it back.)
-xdotool windowminimize "$about"
-shown_normally() { ! minimised "$about" && ! minimised "$main" && ! not_shown '^About Quorvane$'; }
-sleep 0.5
-poll shown_normally || fail "the About dialog or the main dialog stayed minimised"
-xdotool windowactivate "$about" 2>/dev/null || true
-wait_window '^About Quorvane$' >/dev/null
+refuses_minimise "$about" "the About dialog" '^About Quorvane$' "$main"
 keys Return
 wait_gone '^About Quorvane$'
 
@@ -87,10 +94,12 @@ keys alt+n
 wizard=$(wait_window '^Recover File If You Know')
 # The main dialog is minimised meanwhile: the wizard stands on its own.
 check_window "$wizard" "the recovery wizard" none no
+refuses_minimise "$wizard" "the recovery wizard" '^Recover File If You Know'
 shot wizard
 keys alt+r
 box=$(wait_window '^Recovery Wizard$')
 check_window "$box" "a message box" "$wizard" no
+refuses_minimise "$box" "a message box" '^Recovery Wizard$' "$wizard"
 shot box
 keys Return
 wait_gone '^Recovery Wizard$'
