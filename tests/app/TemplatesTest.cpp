@@ -10,37 +10,16 @@
 #include "platform/ui/Resources.h"
 #include "res/Resources.h"
 #include "res/resource.h"
+#include "tests/support/TemplateControls.h"
 
 namespace {
 
 using ui::ControlKind;
 
-// A control as the behaviour sees it: every style bit counts, so a tab stop, a group start or a
-// default-button mark that is not in the table fails the comparison. Where it lies is left to
-// the invariants that every template keeps.
-struct Control {
-    int id;
-    ControlKind kind;
-    std::string text;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    int bitmapId = 0;
-    bool operator==(const Control&) const = default;
-};
-
-void PrintTo(const Control& c, std::ostream* out) {
-    *out << "{" << c.id << " kind " << static_cast<int>(c.kind) << " \"" << c.text << "\""
-         << std::hex << " style 0x" << c.style << " ex 0x" << c.exStyle << std::dec << " bitmap "
-         << c.bitmapId << "}";
-}
-
-std::vector<Control> ControlsOf(const ui::DialogTemplate& dialog) {
-    std::vector<Control> controls;
-    for (const auto& c : dialog.controls) {
-        controls.push_back({c.id, c.kind, c.text, c.style, c.exStyle, c.bitmapId});
-    }
-    return controls;
-}
+// The controls as the behaviour sees them: every style bit counts, so a tab stop, a group start
+// or a default-button mark that is not in the table fails the comparison. Where they lie is left
+// to the invariants that every template keeps.
+constexpr TemplateControl::Place kAnyPlace{};
 
 // A dialog's own frame: everything but its controls.
 struct Frame {
@@ -83,24 +62,26 @@ TEST_F(AppTemplates, MainDialogAsDrawn) {
               (Frame{"  Quorvane  v1.2", 0, 0, 312, 186, kDialog | WS_VISIBLE | WS_MINIMIZEBOX,
                      WS_EX_APPWINDOW, "MS Sans Serif", 8}));
     EXPECT_EQ(
-        ControlsOf(*main),
-        (std::vector<Control>{
-            {IDC_OP_RECOVER, ControlKind::RadioButton, " &Recover a file from floppy", WS_GROUP},
+        ControlsOf(*main, {.styles = true}),
+        (std::vector<TemplateControl>{
+            {IDC_OP_RECOVER, ControlKind::RadioButton, " &Recover a file from floppy", kAnyPlace,
+             WS_GROUP},
             {IDC_OP_UNDELETE, ControlKind::RadioButton, " &Undelete a file from floppy"},
             {IDC_OP_MAKE_IMAGE, ControlKind::RadioButton, "&Create floppy Image"},
             {IDC_OP_COPY_IMAGE, ControlKind::RadioButton, "C&opy Image file to floppy"},
-            {IDC_BROWSE_DIR, ControlKind::PushButton, "...", WS_TABSTOP},
-            {IDC_ABOUT, ControlKind::PushButton, "&About Quorvane", WS_TABSTOP},
-            {IDC_NEXT, ControlKind::PushButton, "&Next", WS_TABSTOP},
-            {IDOK, ControlKind::PushButton, "&Quit", WS_TABSTOP},
+            {IDC_BROWSE_DIR, ControlKind::PushButton, "...", kAnyPlace, WS_TABSTOP},
+            {IDC_ABOUT, ControlKind::PushButton, "&About Quorvane", kAnyPlace, WS_TABSTOP},
+            {IDC_NEXT, ControlKind::PushButton, "&Next", kAnyPlace, WS_TABSTOP},
+            {IDOK, ControlKind::PushButton, "&Quit", kAnyPlace, WS_TABSTOP},
             {IDC_DESCRIPTION, ControlKind::Static,
              "Quorvane can do file recovery  from bad floppy disks, file undeletion from good ones "
              ", make and copy back floppy disk images . Select the action you want to perform and "
              "click next !",
-             SS_LEFT},
-            {-1, ControlKind::Picture, "", SS_BITMAP | SS_SUNKEN | WS_BORDER, 0, IDB_MAIN_PICTURE},
+             kAnyPlace, SS_LEFT},
+            {-1, ControlKind::Picture, "", kAnyPlace, SS_BITMAP | SS_SUNKEN | WS_BORDER, 0,
+             IDB_MAIN_PICTURE},
             {-1, ControlKind::GroupBox, "Select directory to place files"},
-            {IDC_TARGET_DIR, ControlKind::Static, "", SS_LEFTNOWORDWRAP | WS_BORDER},
+            {IDC_TARGET_DIR, ControlKind::Static, "", kAnyPlace, SS_LEFTNOWORDWRAP | WS_BORDER},
             {-1, ControlKind::GroupBox, "Select Operation"},
         }));
 
@@ -115,19 +96,21 @@ TEST_F(AppTemplates, AboutDialogAsDrawn) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(FrameOf(*about),
               (Frame{"About Quorvane", 0, 0, 253, 102, kDialog, 0, "MS Sans Serif", 8}));
-    EXPECT_EQ(ControlsOf(*about),
-              (std::vector<Control>{
-                  {-1, ControlKind::Static, "code by", kLabel},
-                  {-1, ControlKind::Static, "Quorvane developers", kValue},
-                  {-1, ControlKind::Static, "email", kLabel},
-                  {-1, ControlKind::Static, "quorvane@users.invalid", kValue},
-                  {-1, ControlKind::Static, "version", kLabel},
-                  {-1, ControlKind::Static, "1.2", kValue},
-                  {-1, ControlKind::Static, "url", kLabel},
-                  {-1, ControlKind::Static, QUORVANE_HOME_PAGE, kValue},
-                  {IDOK, ControlKind::PushButton, "O&K", WS_TABSTOP, WS_EX_DLGMODALFRAME},
-                  {IDC_VISIT_HOME_PAGE, ControlKind::PushButton, "&Visit Home Page", WS_TABSTOP},
-              }));
+    EXPECT_EQ(
+        ControlsOf(*about, {.styles = true}),
+        (std::vector<TemplateControl>{
+            {-1, ControlKind::Static, "code by", kAnyPlace, kLabel},
+            {-1, ControlKind::Static, "Quorvane developers", kAnyPlace, kValue},
+            {-1, ControlKind::Static, "email", kAnyPlace, kLabel},
+            {-1, ControlKind::Static, "quorvane@users.invalid", kAnyPlace, kValue},
+            {-1, ControlKind::Static, "version", kAnyPlace, kLabel},
+            {-1, ControlKind::Static, "1.2", kAnyPlace, kValue},
+            {-1, ControlKind::Static, "url", kAnyPlace, kLabel},
+            {-1, ControlKind::Static, QUORVANE_HOME_PAGE, kAnyPlace, kValue},
+            {IDOK, ControlKind::PushButton, "O&K", kAnyPlace, WS_TABSTOP, WS_EX_DLGMODALFRAME},
+            {IDC_VISIT_HOME_PAGE, ControlKind::PushButton, "&Visit Home Page", kAnyPlace,
+             WS_TABSTOP},
+        }));
 }
 
 TEST_F(AppTemplates, VersionBlock) {

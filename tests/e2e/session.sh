@@ -66,7 +66,12 @@ export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory GDK_BACKEND=x11
 # The toolkit's libraries keep memory until the process ends: no leak report for them.
 export ASAN_OPTIONS=detect_leaks=0
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+# openbox draws every button of its title layout on every frame and only disables those the
+# window does not allow; its default theme draws a disabled button like an enabled one. A theme
+# of its own that greys them out lets the screenshots show which buttons a frame really offers.
+sed 's|<name>Clearlooks</name>|<name>Clearlooks-3.4</name>|' /etc/xdg/openbox/rc.xml >"$WORK/rc.xml"
+grep -q '<name>Clearlooks-3.4</name>' "$WORK/rc.xml" || fail "openbox's configuration names no theme to replace"
+openbox --sm-disable --config-file "$WORK/rc.xml" >"$WORK/openbox.log" 2>&1 &
 wm_pid=$!
 timeout "$WAIT" xdotool search --sync --class openbox >/dev/null || fail "openbox did not start"
 

@@ -11,7 +11,7 @@ functions() {
 # check_window ID NAME OWNER MINIMISE: OWNER is the id it must be transient for (or "none"),
 # MINIMISE "yes" when its template has a minimise box.
 check_window() {
-    local id=$1 name=$2 owner=$3 minimise=$4 f transient
+    local id=$1 name=$2 owner=$3 minimise=$4 f transient actions action
     xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' ||
         fail "$name is not a dialog: $(xprop -id "$id" _NET_WM_WINDOW_TYPE)"
     transient=$(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
@@ -30,9 +30,39 @@ check_window() {
     else
         (( !(f & 0x08) )) || fail "$name can be minimised (functions $f)"
     fi
-    xprop -id "$id" _NET_WM_ALLOWED_ACTIONS | grep -q 'MAXIMIZE' &&
-        fail "the window manager lets $name be maximised"
+    # What the window manager makes of the hints decides which of its buttons work. openbox
+    # offers to minimise every dialog whatever its hints say (only menu, toolbar and splash
+    # windows lose it): where the template has no minimise box the model refuses it instead.
+    actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+    for action in CLOSE MOVE; do
+        grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" ||
+            fail "the window manager offers $name no $action: $actions"
+    done
+    for action in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
+        if grep -q "_NET_WM_ACTION_$action\b" <<<"$actions"; then
+            fail "the window manager offers $name $action: $actions"
+        fi
+    done
+    if [ "$minimise" = yes ]; then
+        grep -q '_NET_WM_ACTION_MINIMIZE\b' <<<"$actions" ||
+            fail "the window manager offers $name no MINIMIZE: $actions"
+    fi
     xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "$name carries no icon"
+}
+
+# refuses_minimise ID NAME TITLE [OWNER]: the window manager offers to minimise every window, so
+# one whose template has no minimise box refuses and stays shown, and its owner with it. (Where
+# the input goes then is the window manager's choice: a click gives it back.)
+refuses_minimise() {
+    local id=$1 name=$2 title=$3 owner=${4:-}
+    xdotool windowminimize "$id"
+    sleep 0.5
+    shown_normally() {
+        ! minimised "$id" && ! not_shown "$title" && { [ -z "$owner" ] || ! minimised "$owner"; }
+    }
+    poll shown_normally || fail "$name or its owner stayed minimised"
+    xdotool windowactivate "$id" 2>/dev/null || true
+    wait_window "$title" >/dev/null
 }
 
 cd "$WORK"
@@ -55,15 +85,7 @@ keys alt+a
 about=$(wait_window '^About Quorvane$')
 check_window "$about" "the About dialog" "$main" no
 shot about
-# The window manager may still offer to minimise it; the dialog refuses and stays shown, with
-# the main dialog under it. (Where the input goes then is the window manager's choice: a click
-# gives it back.)
-xdotool windowminimize "$about"
-shown_normally() { ! minimised "$about" && ! minimised "$main" && ! not_shown '^About Quorvane$'; }
-sleep 0.5
-poll shown_normally || fail "the About dialog or the main dialog stayed minimised"
-xdotool windowactivate "$about" 2>/dev/null || true
-wait_window '^About Quorvane$' >/dev/null
+refuses_minimise "$about" "the About dialog" '^About Quorvane$' "$main"
 keys Return
 wait_gone '^About Quorvane$'
 
@@ -72,10 +94,12 @@ keys alt+n
 wizard=$(wait_window '^Recover File If You Know')
 # The main dialog is minimised meanwhile: the wizard stands on its own.
 check_window "$wizard" "the recovery wizard" none no
+refuses_minimise "$wizard" "the recovery wizard" '^Recover File If You Know'
 shot wizard
 keys alt+r
 box=$(wait_window '^Recovery Wizard$')
 check_window "$box" "a message box" "$wizard" no
+refuses_minimise "$box" "a message box" '^Recovery Wizard$' "$wizard"
 shot box
 keys Return
 wait_gone '^Recovery Wizard$'

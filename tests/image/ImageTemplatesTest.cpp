@@ -2,43 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "platform/ui/Resources.h"
 #include "res/Resources.h"
 #include "res/resource.h"
+#include "tests/support/TemplateControls.h"
 
 namespace {
 
 using ui::ControlKind;
 
-struct Control {
-    int id;
-    ControlKind kind;
-    std::string text;
-    int x, y, cx, cy;
-    DWORD style;
-    bool operator==(const Control&) const = default;
-};
-
-void PrintTo(const Control& c, std::ostream* out) {
-    *out << "{" << c.id << " \"" << c.text << "\" " << c.x << "," << c.y << " " << c.cx << "x"
-         << c.cy << " style " << std::hex << c.style << std::dec << "}";
-}
-
-std::vector<Control> ControlsOf(const ui::DialogTemplate& dialog) {
-    std::vector<Control> controls;
-    for (const auto& c : dialog.controls) {
-        controls.push_back({c.id, c.kind, c.text, c.x, c.y, c.cx, c.cy, c.style});
-    }
-    return controls;
-}
-
 struct Expected {
     int id;
     const char* caption;
-    std::vector<Control> controls;
+    std::vector<TemplateControl> controls;
 };
 
 class ImageTemplates : public testing::TestWithParam<Expected> {
@@ -60,7 +38,7 @@ TEST_P(ImageTemplates, AsDrawn) {
     EXPECT_EQ(dialog->exStyle, 0U);
     EXPECT_STREQ(dialog->font, "MS Sans Serif");
     EXPECT_EQ(dialog->pointSize, 8);
-    EXPECT_EQ(ControlsOf(*dialog), expected.controls);
+    EXPECT_EQ(ControlsOf(*dialog, {.place = true, .styles = true}), expected.controls);
 }
 
 const DWORD kEdit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
@@ -71,24 +49,30 @@ INSTANTIATE_TEST_SUITE_P(
         Expected{IDD_MAKE_IMAGE,
                  "Quorvane  Make floppy disk image",
                  {
-                     {1003, ControlKind::Edit, "", 7, 20, 141, 14, kEdit},
-                     {1058, ControlKind::PushButton, "&Browse", 153, 20, 50, 14, WS_TABSTOP},
-                     {-1, ControlKind::Static, "Save floppy image as ...", 7, 7, 141, 8,
+                     {1003, ControlKind::Edit, "", {7, 20, 141, 14}, kEdit},
+                     {1058, ControlKind::PushButton, "&Browse", {153, 20, 50, 14}, WS_TABSTOP},
+                     {-1,
+                      ControlKind::Static,
+                      "Save floppy image as ...",
+                      {7, 7, 141, 8},
                       SS_LEFT | WS_GROUP},
-                     {1061, ControlKind::PushButton, "&Make  Image", 7, 41, 67, 14, WS_TABSTOP},
-                     {1060, ControlKind::Progress, "", 4, 61, 201, 14, WS_BORDER},
-                     {1, ControlKind::PushButton, "&Ok", 84, 42, 67, 14, WS_TABSTOP},
+                     {1061, ControlKind::PushButton, "&Make  Image", {7, 41, 67, 14}, WS_TABSTOP},
+                     {1060, ControlKind::Progress, "", {4, 61, 201, 14}, WS_BORDER},
+                     {1, ControlKind::PushButton, "&Ok", {84, 42, 67, 14}, WS_TABSTOP},
                  }},
         Expected{IDD_COPY_IMAGE,
                  "Quorvane  Copy floppy disk image to floppy",
                  {
-                     {1003, ControlKind::Edit, "", 7, 20, 141, 14, kEdit},
-                     {1058, ControlKind::PushButton, "&Browse", 153, 20, 50, 14, WS_TABSTOP},
-                     {-1, ControlKind::Static, "Select floppy image to copy ...", 7, 7, 141, 8,
+                     {1003, ControlKind::Edit, "", {7, 20, 141, 14}, kEdit},
+                     {1058, ControlKind::PushButton, "&Browse", {153, 20, 50, 14}, WS_TABSTOP},
+                     {-1,
+                      ControlKind::Static,
+                      "Select floppy image to copy ...",
+                      {7, 7, 141, 8},
                       SS_LEFT | WS_GROUP},
-                     {1059, ControlKind::PushButton, "&Copy  Image", 7, 41, 67, 14, WS_TABSTOP},
-                     {1060, ControlKind::Progress, "", 4, 61, 201, 14, WS_BORDER},
-                     {1, ControlKind::PushButton, "&Ok", 81, 41, 67, 14, WS_TABSTOP},
+                     {1059, ControlKind::PushButton, "&Copy  Image", {7, 41, 67, 14}, WS_TABSTOP},
+                     {1060, ControlKind::Progress, "", {4, 61, 201, 14}, WS_BORDER},
+                     {1, ControlKind::PushButton, "&Ok", {81, 41, 67, 14}, WS_TABSTOP},
                  }}),
     [](const auto& info) { return info.param.id == IDD_MAKE_IMAGE ? "Make" : "Copy"; });
 

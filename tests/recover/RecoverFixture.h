@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "floppy/Outcome.h"
 #include "platform/drive/SimulatedDrive.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "recover/FileRecoverer.h"
-#include "floppy/Outcome.h"
 #include "tests/support/DiskInDrive.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"

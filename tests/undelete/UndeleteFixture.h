@@ -9,8 +9,8 @@
 #include "platform/ui/ProgressCtrl.h"
 #include "tests/recover/RecoverFixture.h"
 #include "tests/support/DiskInDrive.h"
-#include "tools/Fat12Builder.h"
 #include "tests/support/TempDir.h"
+#include "tools/Fat12Builder.h"
 #include "undelete/FileUndeleter.h"
 
 // The texts the undelete engine shows.

@@ -40,10 +40,6 @@ wxIconBundle IconBundle(int iconId) {
     return bundle;
 }
 
-}  // namespace ui::wx
-
-namespace ui::wx {
-
 HICON TitleIcon(const CWnd* window) {
     for (const CWnd* source : {window, static_cast<const CWnd*>(AfxGetMainWnd())}) {
         if (source != nullptr) {

@@ -87,6 +87,13 @@ int ShowMessageBox(wxWindow* parent, const CString& text, const CString& caption
             box.CentreOnParent();
         }
     });
+    // A box has no minimise box: where the window manager still offers to minimise it, it comes
+    // back, or it would take its owner with it and leave nothing on the screen.
+    box.Bind(wxEVT_ICONIZE, [&box](wxIconizeEvent& event) {
+        if (event.IsIconized()) {
+            box.CallAfter([&box] { box.Iconize(false); });
+        }
+    });
     return MessageBoxResult(box.ShowModal(), type);
 }
 

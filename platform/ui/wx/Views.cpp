@@ -302,6 +302,16 @@ public:
     }
 
 protected:
+    template <class Clicked>
+    ButtonView(CWnd& model, Host& host, W* widget, const Clicked& clicked)
+        : WidgetView<W>(model, host, widget) {
+        widget->Bind(clicked, [this](wxCommandEvent&) {
+            this->Act(
+                [this] { ui::input::Click(this->m_host.Top(), this->m_model.GetDlgCtrlID()); });
+        });
+        this->BindFocus(widget);
+    }
+
     virtual wxSize BoxSize() const { return this->m_widget->GetSize(); }
     // A new control of this kind with the label, as small as the toolkit lets it be.
     virtual wxWindow* Probe(const wxString& label) const = 0;
@@ -315,18 +325,6 @@ private:
     }
 
     mutable std::optional<wxSize> m_extras;
-
-protected:
-protected:
-    template <class Clicked>
-    ButtonView(CWnd& model, Host& host, W* widget, const Clicked& clicked)
-        : WidgetView<W>(model, host, widget) {
-        widget->Bind(clicked, [this](wxCommandEvent&) {
-            this->Act(
-                [this] { ui::input::Click(this->m_host.Top(), this->m_model.GetDlgCtrlID()); });
-        });
-        this->BindFocus(widget);
-    }
 };
 
 class StaticView : public WidgetView<StaticWidget> {
@@ -401,6 +399,11 @@ public:
     // The hidden button goes before the shown one, which the base destroys.
     ~RadioButtonView() override { m_cleared->Destroy(); }
 
+    void SetTextFont(const wxFont& font) override {
+        m_widget->SetFont(font);
+        FitLabel();
+    }
+
 protected:
     wxSize BoxSize() const override { return m_rect.GetSize(); }
     wxWindow* Probe(const wxString& label) const override {
@@ -409,13 +412,6 @@ protected:
                                  wxDefaultSize, wxRB_SINGLE);
     }
 
-public:
-    void SetTextFont(const wxFont& font) override {
-        m_widget->SetFont(font);
-        FitLabel();
-    }
-
-protected:
     void MirrorContent() override {
         if (MirrorLabel()) {
             FitLabel();
