@@ -48,7 +48,7 @@ TEST_F(MainDialogTest, StartsWithRecoveryCheckedTheStartDirectoryShownAndTheFocu
         EXPECT_EQ(items.back().text, "&About Quorvane...");
 
         ASSERT_NE(dlg.m_hIcon, nullptr);
-        EXPECT_EQ(dlg.m_hIcon->size, 32);
+        EXPECT_EQ(reinterpret_cast<const IconHandle*>(dlg.m_hIcon)->size, 32);
         EXPECT_EQ(dlg.GetIcon(true), dlg.m_hIcon);
         EXPECT_EQ(dlg.GetIcon(false), dlg.m_hIcon);
 
@@ -222,6 +222,7 @@ TEST_F(MainDialogTest, PaintsItsIconCentredWhenMinimised) {
     });
 }
 
+#ifndef _WIN32  // on Windows the program calls the shell's own folder browser
 TEST_F(MainDialogTest, TheNextStartShowsTheDefaultsAgain) {
     namespace fs = std::filesystem;
     const CString start = GetCurrentDir();
@@ -254,6 +255,7 @@ TEST_F(MainDialogTest, TheNextStartShowsTheDefaultsAgain) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"chosen"}));
     EXPECT_TRUE(fs::is_empty(chosen));
 }
+#endif
 
 // A resource table like the program's whose About string is missing or empty.
 class MissingAboutStringTest : public AppTest,

@@ -130,6 +130,7 @@ TEST_F(ImageCommands, ARelativeFileIsTakenInTheDestinationAndAnAbsoluteOneWhereI
     EXPECT_FALSE(m_dir.Exists("rel.img"));
 }
 
+#ifndef _WIN32  // /dev/full and /proc/self/mem are Linux's
 TEST_F(ImageCommands, AFileErrorIsTheStandardReportOnStandardErrorAndStatusOne) {
     SimulatedDrive drive(StampedDisk());
     const Result made = RunTool({"make-image", "/dev/full"}, &drive);
@@ -142,6 +143,7 @@ TEST_F(ImageCommands, AFileErrorIsTheStandardReportOnStandardErrorAndStatusOne) 
               "quorvane-cli: A hardware I/O error occurred while accessing /proc/self/mem.\n");
     EXPECT_FALSE(Writes(drive));
 }
+#endif
 
 TEST_F(ImageCommands, CopyImageWritesTheImageAndEndsWithTheDialogsMessages) {
     SimulatedDrive drive(StampedDisk(1));

@@ -142,6 +142,7 @@ TEST(BadSectorMap, AFileThatCannotBeReadIsNamed) {
     EXPECT_FALSE(drive::ReadBadSectorMap("missing.map").ok);
 }
 
+#ifndef _WIN32  // FIFOs and /dev/zero are POSIX's
 // A map that never ends (a device), one that blocks (a FIFO nobody writes to) and one too large
 // for any floppy are refused at once, without reading them whole.
 TEST(BadSectorMap, OnlyARegularFileOfASaneSizeIsRead) {
@@ -175,5 +176,6 @@ TEST(BadSectorMap, OnlyARegularFileOfASaneSizeIsRead) {
               "bad-sector map huge.map is larger than 1048576 bytes, far more than the map of a "
               "1.44 MB floppy can hold");
 }
+#endif
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheSystemsCode) {
 #ifndef _WIN32  // hard links, symbolic links and file notifications of the system
 namespace {
 
+#ifndef _WIN32  // the write watch is Linux's
 TEST_F(DeviceDriveTest, ReadingNeverOpensTheDriveForWriting) {
     WriteWatch watch(m_path);
     for (Transfer transfer : {Transfer::PerSector, Transfer::WholeRun}) {
@@ -229,7 +230,9 @@ TEST_F(DeviceDriveTest, ReadingNeverOpensTheDriveForWriting) {
     EXPECT_EQ(watch.Events(), "written, opened for writing");
     EXPECT_EQ(SectorOf(ReadFile(m_path), 6), SectorOf(m_image, 5));
 }
+#endif
 
+#ifndef _WIN32  // links, permissions and devices are POSIX's
 TEST_F(DeviceDriveTest, ItsOwnFileIsKnownByEveryNameThatLeadsToIt) {
     const auto other = m_dir.Path() / "other.img";
     WriteFile(other, m_image);
@@ -255,6 +258,7 @@ TEST_F(DeviceDriveTest, ItsOwnFileIsKnownByEveryNameThatLeadsToIt) {
     drive::ScopedDriveA driveA(drive);
     EXPECT_TRUE(drive::IsDriveAFile((m_dir.Path() / "hard.img").string()));
 }
+#endif
 
 }  // namespace
 #endif

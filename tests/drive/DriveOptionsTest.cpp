@@ -32,7 +32,11 @@ TEST(DriveOptions, Defaults) {
     DriveOptions options;
     const auto parsed = Parse(options, {});
     EXPECT_TRUE(parsed.proceed);
+#ifdef _WIN32
+    EXPECT_EQ(options.drive, "A:");
+#else
     EXPECT_EQ(options.drive, "/dev/fd0");
+#endif
     EXPECT_EQ(options.badMap, "");
     EXPECT_EQ(options.transfer, "per-sector");
 }
@@ -132,8 +136,12 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
          "large.img is not a 1.44 MB floppy image (1474561 bytes)"},
         {{"empty.img", "", "per-sector"}, "empty.img is not a 1.44 MB floppy image (0 bytes)"},
         {{".", "", "per-sector"}, ". is neither a floppy image file nor a block device"},
+#ifdef _WIN32
+        {{"A:", "floppy.map", "per-sector"}, "--bad-map needs an image file given with --drive"},
+#else
         {{"/dev/null", "", "per-sector"},
          "/dev/null is neither a floppy image file nor a block device"},
+#endif
         {{"floppy.img", "missing.map", "per-sector"},
          "bad-sector map missing.map: No such file or directory"},
         {{"floppy.img", ".", "per-sector"}, "bad-sector map . is not a regular file"},

@@ -259,6 +259,7 @@ TEST_F(CopyImageDialog, AnEmptyNameWritesNothing) {
     EXPECT_TRUE(Drive().Log().empty());
 }
 
+#ifndef _WIN32  // /dev/full and /proc/self/mem are Linux's
 // A file that fails reads: the kernel answers a read of this process's memory at address 0 with
 // an I/O error.
 TEST_F(CopyImageDialog, AnImageThatCannotBeReadEndsTheRunWithTheFileErrorReport) {
@@ -274,6 +275,7 @@ TEST_F(CopyImageDialog, AnImageThatCannotBeReadEndsTheRunWithTheFileErrorReport)
     EXPECT_TRUE(Drive().Log().empty());
     EXPECT_EQ(Drive().Bytes(), Image());
 }
+#endif
 
 TEST_F(CopyImageDialog, ReopeningShowsTheNameTakenLastAndAnEmptyBar) {
     InsertOld();

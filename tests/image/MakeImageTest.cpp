@@ -164,6 +164,7 @@ TEST_F(MakeImageDialog, ATargetThatCannotBeCreatedIsReportedAndTheDiskIsNotRead)
     EXPECT_TRUE(Drive().Log().empty());
 }
 
+#ifndef _WIN32  // on Windows the program calls the shell's own folder browser
 TEST_F(MakeImageDialog, ANameWithoutADirectoryLandsInTheDestinationFolder) {
     InsertStamped();
     const auto chosen = m_dir.Path() / "chosen";
@@ -191,6 +192,7 @@ TEST_F(MakeImageDialog, ANameWithoutADirectoryLandsInTheDestinationFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     EXPECT_EQ(std::filesystem::file_size(chosen / "disk.img"), kImageBytes);
 }
+#endif
 
 TEST_F(MakeImageDialog, BrowseOpensAnOpenDialogAndPutsTheStoredNameBackAfterCancel) {
     InsertStamped();
@@ -284,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, ImageDialogRun,
                              return info.param == IDC_OP_MAKE_IMAGE ? "Make" : "Copy";
                          });
 
+#ifndef _WIN32  // /dev/full and /proc/self/mem are Linux's
 // A full disk: every write fails with ENOSPC.
 TEST_F(MakeImageDialog, AFullDiskEndsTheRunWithTheFileErrorReportAndTheDialogStaysOpen) {
     InsertStamped();
@@ -300,6 +303,7 @@ TEST_F(MakeImageDialog, AFullDiskEndsTheRunWithTheFileErrorReportAndTheDialogSta
     // The run ended at the first track.
     EXPECT_EQ(Drive().Count(Event::OpenPerSector), 1U);
 }
+#endif
 
 #ifndef _WIN32  // a file size limit is a POSIX resource limit
 // A short write: the file size limit lets part of the fourth track in, then refuses the rest

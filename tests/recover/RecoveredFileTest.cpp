@@ -63,14 +63,20 @@ TEST_F(RecoveredFile, UnsafeNamesNeverLeaveTheDirectory) {
         EXPECT_EQ(Recover(c.path), Outcome::Succeeded) << c.path;
 
         std::vector<std::string> names;
+        std::filesystem::path made;
         for (const auto& e : std::filesystem::directory_iterator(dest)) {
             names.push_back(e.path().filename().string());
+            made = e.path();
         }
         EXPECT_EQ(names, std::vector<std::string>{c.output}) << c.path;
-        std::ifstream in(dest / c.output, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        // Read, closed and removed by the name the system listed.
+        std::vector<std::uint8_t> bytes;
+        {
+            std::ifstream in(made, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
         EXPECT_EQ(bytes, FileSectors(file, 1)) << c.path;
-        std::filesystem::remove(dest / c.output);
+        std::filesystem::remove(made);
     }
     EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"dest"});
 }

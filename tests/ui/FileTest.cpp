@@ -106,6 +106,7 @@ TEST(File, SomethingThatIsNoFileIsWrittenInPlace) {
 
 #endif
 
+#ifndef _WIN32  // the causes are POSIX's errors
 TEST(File, OpenFailuresNameTheirCauseAndTheFile) {
     TempDir dir;
     std::ofstream("plain") << "x";
@@ -131,6 +132,7 @@ TEST(File, OpenFailuresNameTheirCauseAndTheFile) {
         EXPECT_EQ(error.GetErrorMessage(), c.message);
     }
 }
+#endif
 
 TEST(File, AFullDiskThrowsAndIsReportedInAStopBox) {
     CFile file;
@@ -167,7 +169,9 @@ TEST(File, SystemErrorsBecomeCauses) {
         {EIO, CFileException::hardIO},
         {EBUSY, CFileException::sharingViolation},
         {ENOSPC, CFileException::diskFull},
+#ifdef EDQUOT
         {EDQUOT, CFileException::diskFull},
+#endif
         {EXDEV, CFileException::genericException},
     };
     for (const Case& c : cases) {

@@ -20,6 +20,30 @@
 #include "tests/support/WriteWatch.h"
 #endif
 
+#ifdef _WIN32
+// On Windows a colon would name a drive or a stream, and the other marks no file at all; the
+// name's bytes are the ANSI code page's, kept as they are.
+TEST(OutputFileName, OnWindowsAColonAndWhatNoFileNameHoldsAreReplaced) {
+    const struct {
+        CString bare;
+        CString made;
+    } cases[] = {
+        {"A:B.TXT", "A_B.TXT"},
+        {"A*B?.<>|\"", "A_B_.____"},
+        {"C:.TXT", "C_.TXT"},
+        {"\xE5"
+         "BC.TXT",
+         "\xE5"
+         "BC.TXT"},
+        {"PLAIN.TXT", "PLAIN.TXT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OutputFileName(c.bare), c.made) << c.bare;
+    }
+}
+#endif
+
+#ifndef _WIN32  // file names are UTF-8 on Linux, the ANSI code page on Windows
 TEST(OutputFileName, KeepsPlainNamesAndReplacesWhatCouldEscape) {
     struct Case {
         CString raw;
@@ -39,7 +63,9 @@ TEST(OutputFileName, KeepsPlainNamesAndReplacesWhatCouldEscape) {
         EXPECT_EQ(OutputFileName(c.raw), c.expected) << c.raw;
     }
 }
+#endif
 
+#ifndef _WIN32  // links are POSIX's
 TEST(OutputFile, ReplacesAPlainFileButNeverFollowsALink) {
     TempDir dir;
     {
@@ -61,6 +87,7 @@ TEST(OutputFile, ReplacesAPlainFileButNeverFollowsALink) {
     std::filesystem::create_directory(dir.Path() / "DIR.EXT");
     EXPECT_EQ(COutputFile::Create("DIR.EXT"), nullptr);
 }
+#endif
 
 #ifndef _WIN32  // hard links, symbolic links and file notifications of the system
 std::string Text(const std::vector<unsigned char>& bytes) {

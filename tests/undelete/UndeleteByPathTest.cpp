@@ -255,6 +255,7 @@ TEST_F(UndeleteByPath, ALiveFileFoundThroughItsDirectoryGivesTheFreeClustersAbov
     EXPECT_EQ(gathered.state, undelete::GatherState::StartUsed);
 }
 
+#ifndef _WIN32  // Windows drops the filling spaces and dots at the end of a name
 // A file that DOS wrote without an extension is typed with a dot and nothing after it.
 TEST_F(UndeleteByPath, ANameWithAnEmptyExtensionIsSoughtWithThreeSpaces) {
     Fat12Builder disk;
@@ -281,6 +282,7 @@ TEST_F(UndeleteByPath, ANameWithAnEmptyExtensionIsSoughtWithThreeSpaces) {
         std::filesystem::remove(m_dir.Path() / c.output);
     }
 }
+#endif
 
 TEST_F(UndeleteByPath, UndeletingTwiceReplacesTheFirstOutput) {
     Fat12Builder disk;

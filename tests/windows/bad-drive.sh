@@ -8,3 +8,4 @@ wait_window '^quorvane$' >/dev/null
 shot bad-drive
 keys Return
 expect_exit 2
+wine_done

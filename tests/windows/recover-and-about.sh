@@ -29,6 +29,7 @@ wait_gone '^About Quorvane$'
 wait_window 'Quorvane  v1.2' >/dev/null
 keys alt+q
 expect_exit 0
+wine_done
 
 mcopy -n -i "$DEMO_IMAGE" ::DOCS/LETTER.TXT "$WORK/expected" || fail "mcopy cannot read the demo image"
 [ -f "$dest/LETTER.TXT" ] || fail "no LETTER.TXT in the destination: $(ls "$dest")"

@@ -3,3 +3,10 @@
 eval "$("$(dirname "$scenario")/../../scripts/wine-prefix" "$WORK/prefix")"
 # From here on the server lasts only as long as the program.
 /usr/lib/wine/wineserver -k
+
+# Ends the prefix's server and waits for it, so that nothing writes into the prefix while the
+# session removes it.
+wine_done() {
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w 2>/dev/null || true
+}
