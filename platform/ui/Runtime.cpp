@@ -12,6 +12,7 @@
 #include "platform/ui/detail/FileSystem.h"
 #include "platform/ui/detail/Replacement.h"
 
+#ifndef _WIN32
 namespace {
 
 // How much of what a path names exists: 2 the path itself, 1 the folder it would be made in,
@@ -28,7 +29,18 @@ int Reach(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
+#ifdef _WIN32
+// The system's own names are in the ANSI code page, as the program's texts are.
+CString SystemPathToText(const std::string& path) {
+    return path;
+}
+
+std::string TextToSystemPath(const CString& text) {
+    return text;
+}
+#else
 CString SystemPathToText(const std::string& path) {
     return cp1252::FromUtf8OrAsIs(path);
 }
@@ -48,6 +60,7 @@ std::string TextToSystemPath(const CString& text) {
     }
     return utf8;
 }
+#endif
 
 CString GetCurrentDir() {
     return SystemPathToText(ui::detail::CurrentDirectory());
@@ -61,12 +74,22 @@ CString OutputFileName(const CString& bareName) {
     CString safe;
     for (char ch : bareName) {
         const bool control = cp1252::IsControl(static_cast<BYTE>(ch));
-        safe += (control || ch == '/' || ch == '\\') ? '_' : ch;
+#ifdef _WIN32
+        // A colon would name a drive or a stream, and the others no file at all.
+        const bool unsafe = CString(":*?\"<>|").find(ch) != CString::npos;
+#else
+        const bool unsafe = false;
+#endif
+        safe += (control || unsafe || ch == '/' || ch == '\\') ? '_' : ch;
     }
     if (safe.find_first_not_of('.') == CString::npos) {
         safe.assign(safe.empty() ? 1 : safe.size(), '_');
     }
+#ifdef _WIN32
+    return safe;
+#else
     return cp1252::ToUtf8(safe);
+#endif
 }
 
 std::unique_ptr<COutputFile> COutputFile::Create(const CString& bareName) {

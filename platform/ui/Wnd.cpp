@@ -418,7 +418,11 @@ const std::vector<CWnd*>& TopLevelWindows() {
 
 }  // namespace ui
 
-#ifndef _WIN32
+#ifdef _WIN32
+HWND CWnd::GetSafeHwnd() const {
+    return HasWindow() ? ui::Backend().WindowHandle(*this) : nullptr;
+}
+#else
 HWND CWnd::GetSafeHwnd() const {
     return const_cast<CWnd*>(this);
 }

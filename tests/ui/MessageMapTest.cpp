@@ -173,8 +173,9 @@ TEST_F(MessageMap, IconsAreLoadedAtTheNearestSizeOnce) {
     HICON small = AfxLoadIcon(IDR_ICON, 20);
     ASSERT_NE(big, nullptr);
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(big->size, 32);
-    EXPECT_EQ(small->size, 16);
+    // The stand-in's icons, under the system's handle type on Windows.
+    EXPECT_EQ(reinterpret_cast<const IconHandle*>(big)->size, 32);
+    EXPECT_EQ(reinterpret_cast<const IconHandle*>(small)->size, 16);
     EXPECT_EQ(AfxLoadIcon(IDR_ICON, 32), big);
     EXPECT_EQ(AfxLoadIcon(IDR_ICON + 1, 32), nullptr);
     EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
-#include <shlobj.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <algorithm>
@@ -657,25 +657,6 @@ void DropQueuedInput() {
 int ShowMessageBox(Window owner, const std::string& text, const std::string& caption,
                    std::uint32_t type) {
     return MessageBoxA(H(owner), text.c_str(), caption.c_str(), type);
-}
-
-std::optional<std::pair<std::string, std::string>> BrowseForFolder(Window owner,
-                                                                   const std::string& title,
-                                                                   std::uint32_t flags) {
-    char display[MAX_PATH] = {};
-    BROWSEINFOA info{};
-    info.hwndOwner = H(owner);
-    info.pszDisplayName = display;
-    info.lpszTitle = title.c_str();
-    info.ulFlags = flags;
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
-    if (item == nullptr) {
-        return std::nullopt;
-    }
-    char path[MAX_PATH] = {};
-    const bool hasPath = SHGetPathFromIDListA(item, path) != FALSE;
-    CoTaskMemFree(item);
-    return std::pair{hasPath ? std::string(path) : std::string(), std::string(display)};
 }
 
 std::optional<std::string> ChooseFile(Window owner, const FileRequest& request) {

@@ -148,10 +148,6 @@ void DropQueuedInput();
 
 int ShowMessageBox(Window owner, const std::string& text, const std::string& caption,
                    std::uint32_t type);
-// The chosen folder's path (empty when it has none) and display name; nullopt when cancelled.
-std::optional<std::pair<std::string, std::string>> BrowseForFolder(Window owner,
-                                                                   const std::string& title,
-                                                                   std::uint32_t flags);
 struct FileRequest {
     bool open;
     std::string defExt;

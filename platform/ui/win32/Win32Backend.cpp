@@ -511,16 +511,6 @@ void Win32Backend::ProgressChanged(CWnd& progress) {
     }
 }
 
-std::optional<ui::BrowsedFolder> Win32Backend::BrowseForFolder(CWnd* owner, const CString& title,
-                                                               UINT flags) {
-    DropInputAfterWork();
-    auto chosen = ui::win32::BrowseForFolder(OwnerFor(owner), title, flags);
-    if (!chosen) {
-        return std::nullopt;
-    }
-    return ui::BrowsedFolder{chosen->first, chosen->second};
-}
-
 std::optional<CString> Win32Backend::ChooseFile(const CFileDialog& dialog) {
     DropInputAfterWork();
     return ui::win32::ChooseFile(
@@ -531,6 +521,11 @@ std::optional<CString> Win32Backend::ChooseFile(const CFileDialog& dialog) {
 
 void Win32Backend::OpenAddress(const CString& address) {
     OpenWithExplorer(address);
+}
+
+HWND Win32Backend::WindowHandle(const CWnd& window) {
+    ModalWindow* run = RunOf(&window);
+    return run != nullptr ? static_cast<HWND>(run->Top()) : nullptr;
 }
 
 ModalWindow* Win32Backend::RunOf(const CWnd* window) const {
