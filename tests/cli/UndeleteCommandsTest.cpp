@@ -198,6 +198,7 @@ TEST_F(UndeleteCommands, AllUndeletesEveryRowFromItsEntryWithoutReplacingAnother
         << r.err;
 }
 
+#ifndef _WIN32  // file names are UTF-8 on Linux, and Windows drops the filling spaces at the end of a name
 // A live file of the root whose name holds the mark inside is listed, but its path typed alone
 // would be sought with the mark in front: the listing says so, and --all brings it back.
 TEST_F(UndeleteCommands, ALiveRootFileWithTheMarkInsideItsNameIsReachedByAll) {
@@ -214,6 +215,7 @@ TEST_F(UndeleteCommands, ALiveRootFileWithTheMarkInsideItsNameIsReachedByAll) {
     EXPECT_EQ(m_dir.Read("xA\xC3\xA5.TXT"), std::vector<unsigned char>(300, 0));
     EXPECT_NE(r.err.find("quorvane-cli: CA\xE5.TXT: start-used: "), std::string::npos);
 }
+#endif
 
 TEST_F(UndeleteCommands, UsageErrors) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"undelete"},
