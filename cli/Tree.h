@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,6 +54,30 @@ struct Copied {
     FileState state = FileState::Failed;
 };
 
+// The starting directory, held for the run, and the few calls made relative to it; each system
+// has its own. A failed call leaves errno set.
+class TreeHome {
+public:
+    // Null when the current directory cannot be held.
+    static std::unique_ptr<TreeHome> Hold();
+    ~TreeHome();
+    TreeHome(const TreeHome&) = delete;
+    TreeHome& operator=(const TreeHome&) = delete;
+
+    // Makes the directory, relative to the start; true too when a directory (not a link to one)
+    // is there already. errno is EEXIST when something else holds the name.
+    bool MakeDirectory(const std::string& path);
+    // Makes the start current, then the directory relative to it (empty: the start itself).
+    bool Enter(const std::string& directory);
+    // Whether the name, in the current directory, holds something other than a plain file.
+    static bool HoldsOtherThanPlainFile(const std::string& name);
+
+private:
+    struct Held;
+    explicit TreeHome(std::unique_ptr<Held> held);
+    std::unique_ptr<Held> m_held;
+};
+
 // Recreates the tree under the current directory, which it leaves current between files.
 class TreeWriter {
 public:
@@ -64,7 +89,7 @@ public:
     TreeWriter& operator=(const TreeWriter&) = delete;
 
     // False when the current directory cannot be held (the run cannot go on).
-    bool Ready() const { return m_home >= 0; }
+    bool Ready() const { return m_home != nullptr; }
 
     // Makes the file's directories, then runs copy with the bare name to create inside the
     // last of them: the file's shown name, or, when this run has made that name already there
@@ -79,7 +104,7 @@ private:
     std::optional<std::string> MakeDirectories(const std::vector<CString>& names);
 
     Note m_note;
-    int m_home;                                          // the starting directory, held open
+    std::unique_ptr<TreeHome> m_home;
     std::map<std::vector<CString>, std::string> m_made;  // directories by their shown names
     std::set<std::string> m_madeFiles;                   // files made, relative to the start
 };

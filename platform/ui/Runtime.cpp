@@ -106,26 +106,6 @@ COutputFile::COutputFile(ui::detail::Replacement file, CString name)
 
 COutputFile::~COutputFile() = default;
 
-bool COutputFile::Write(const void* data, std::size_t bytes) {
-    const char* p = static_cast<const char*>(data);
-    while (bytes > 0) {
-        ssize_t n = write(m_file.Fd(), p, bytes);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = ENOSPC;
-            }
-            m_nError = errno;
-            return false;
-        }
-        p += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 int COutputFile::s_nBatches = 0;
 
 bool COutputFile::Close() {

@@ -1,11 +1,14 @@
 // The stand-in's runtime over the POSIX file system: what is there under a name, the current
-// folder.
+// folder, output files by descriptor.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
+#include "platform/ui/Runtime.h"
 #include "platform/ui/detail/FileSystem.h"
+#include "platform/ui/detail/Replacement.h"
 
 namespace ui::detail {
 
@@ -24,3 +27,23 @@ bool ChangeDirectory(const std::string& path) {
 }
 
 }  // namespace ui::detail
+
+bool COutputFile::Write(const void* data, std::size_t bytes) {
+    const char* p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        ssize_t n = write(m_file.Fd(), p, bytes);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
+            m_nError = errno;
+            return false;
+        }
+        p += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <utility>
 
 #include "platform/ui/Runtime.h"
 #include "platform/ui/detail/FileSystem.h"
@@ -29,20 +28,6 @@ bool ChangeDirectory(const std::string& path) {
 
 }  // namespace ui::detail
 
-std::unique_ptr<COutputFile> COutputFile::Create(const CString& bareName) {
-    CString name = OutputFileName(bareName);
-    auto file = ui::detail::Replacement::Begin(name);
-    if (!file) {
-        return nullptr;
-    }
-    return std::unique_ptr<COutputFile>(new COutputFile(std::move(*file), std::move(name)));
-}
-
-COutputFile::COutputFile(ui::detail::Replacement file, CString name)
-    : m_file(std::move(file)), m_name(std::move(name)) {}
-
-COutputFile::~COutputFile() = default;
-
 bool COutputFile::Write(const void* data, std::size_t bytes) {
     const char* p = static_cast<const char*>(data);
     while (bytes > 0) {
@@ -56,14 +41,6 @@ bool COutputFile::Write(const void* data, std::size_t bytes) {
         }
         p += n;
         bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool COutputFile::Close() {
-    if (!m_file.Commit()) {
-        m_nError = errno;
-        return false;
     }
     return true;
 }

@@ -550,10 +550,18 @@ TEST(CliPaths, OddBytesInNamesPassBackToRecover) {
         ++rows;
     }
     EXPECT_EQ(rows, names.size());
+#ifdef _WIN32
+    // The system's names are in the ANSI code page, as the disk's are.
+    EXPECT_EQ(dir.Read("A\xE5"
+                       "B.TXT"),
+              Bytes(100, 0));
+    EXPECT_EQ(dir.Read("\xC3\xA9.TXT"), Bytes(101, 1));
+#else
     EXPECT_EQ(dir.Read("A\xC3\xA5"
                        "B.TXT"),
               Bytes(100, 0));
     EXPECT_EQ(dir.Read("\xC3\x83\xC2\xA9.TXT"), Bytes(101, 1));
+#endif
     EXPECT_EQ(dir.Read("X_Y.BIN"), Bytes(102, 2));
 }
 

@@ -180,6 +180,7 @@ TEST(DefaultDrive, TheFirstRemovableBlockDeviceOfAFloppysSize) {
     EXPECT_EQ(drive::FirstRemovableFloppy("nothing"), "");
 }
 
+#ifndef _WIN32  // the search of the block devices and its messages are Linux's
 TEST(DefaultDrive, WithoutTheFirstFloppyDeviceTheSearchDecides) {
     if (std::filesystem::exists(drive::kSystemDriveA)) {
         GTEST_SKIP() << drive::kSystemDriveA << " exists here";
@@ -200,5 +201,6 @@ TEST(DefaultDrive, WithoutTheFirstFloppyDeviceTheSearchDecides) {
     given.driveGiven = true;
     EXPECT_EQ(drive::OpenDrive(given, "sys").error, "/dev/fd0: No such file or directory");
 }
+#endif
 
 }  // namespace

@@ -82,13 +82,13 @@ Replacement::~Replacement() {
     Commit();
 }
 
-bool Replacement::Commit() {
+bool Replacement::Commit(Flush flush) {
     if (m_fd < 0) {
         return true;
     }
     int error = 0;
     // A full disk may show only when the data reaches it.
-    if (_commit(m_fd) != 0) {
+    if (flush == Flush::Yes && _commit(m_fd) != 0) {
         error = errno;
     }
     if (_close(m_fd) != 0 && error == 0) {

@@ -1,0 +1,172 @@
+#include "cli/Tree.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/drive/Drive.h"
+#include "platform/ui/Runtime.h"
+
+namespace cli {
+namespace {
+
+// The name a file or directory takes beside one it must not replace: "~2", "~3", ... before its
+// extension.
+CString Alternative(const CString& name, int n) {
+    const auto dot = name.rfind('.');
+    const CString suffix = "~" + std::to_string(n);
+    if (dot == CString::npos || dot == 0) {
+        return name + suffix;
+    }
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+std::string Joined(const std::string& directory, const std::string& name) {
+    return directory.empty() ? name : directory + "/" + name;
+}
+
+// A bound on the alternatives tried for one name; past it the name is given up.
+constexpr int kMaxAlternatives = 1000;
+
+// Byte 12 of an entry: where a name fits 8.3 but is lower case, later systems store it upper
+// case with these marks instead of a long name.
+constexpr BYTE kLowerCaseName = 0x08;
+constexpr BYTE kLowerCaseExtension = 0x10;
+
+CString LowerCase(CString text) {
+    for (char& ch : text) {
+        if (ch >= 'A' && ch <= 'Z') {
+            ch = static_cast<char>(ch - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+CString ShownName(const fat12::DirEntry& entry, const std::optional<CString>& longName) {
+    if (longName) {
+        return *longName;
+    }
+    const BYTE marks = entry.bytes[12];
+    const CString name = (marks & kLowerCaseName) != 0 ? LowerCase(entry.Name()) : entry.Name();
+    const CString extension =
+        (marks & kLowerCaseExtension) != 0 ? LowerCase(entry.Extension()) : entry.Extension();
+    return fat12::TrimmedName(name + "." + extension);
+}
+
+void TreeGatherer::Directory(const CString& prefix, const fat12::DirEntry& entry,
+                             const std::optional<CString>& longName) {
+    std::vector<CString> names = m_directories[prefix];
+    names.push_back(ShownName(entry, longName));
+    m_directories[prefix + entry.Name() + "\\"] = std::move(names);
+}
+
+void TreeGatherer::File(const CString& prefix, const fat12::DirEntry& entry,
+                        const std::optional<CString>& longName) {
+    auto known = m_directories.find(prefix);
+    if (known == m_directories.end()) {
+        // A directory the walk did not tell of: its names as the prefix writes them, trimmed.
+        std::vector<CString> names;
+        std::size_t start = 0;
+        for (std::size_t end = prefix.find('\\'); end != CString::npos;
+             start = end + 1, end = prefix.find('\\', start)) {
+            names.push_back(fat12::TrimmedName(prefix.substr(start, end - start)));
+        }
+        known = m_directories.emplace(prefix, std::move(names)).first;
+    }
+    m_files.push_back({prefix + entry.Name() + "." + entry.Extension(), known->second,
+                       ShownName(entry, longName), entry});
+}
+
+TreeWriter::TreeWriter(Note note) : m_note(std::move(note)), m_home(TreeHome::Hold()) {}
+
+TreeWriter::~TreeWriter() = default;
+
+std::optional<std::string> TreeWriter::MakeDirectories(const std::vector<CString>& names) {
+    std::string path;
+    std::vector<CString> key;
+    for (const CString& name : names) {
+        key.push_back(name);
+        if (const auto made = m_made.find(key); made != m_made.end()) {
+            path = made->second;
+            continue;
+        }
+        std::string chosen;
+        for (int n = 1; n <= kMaxAlternatives && chosen.empty(); ++n) {
+            const std::string candidate =
+                Joined(path, OutputFileName(n == 1 ? name : Alternative(name, n)));
+            if (m_home->MakeDirectory(candidate)) {
+                chosen = candidate;
+            } else if (errno != EEXIST) {
+                m_note("cannot make the directory " + candidate + ": " + std::strerror(errno));
+                return std::nullopt;
+            }
+        }
+        if (chosen.empty()) {
+            m_note("no free name for the directory " + Joined(path, OutputFileName(name)));
+            return std::nullopt;
+        }
+        if (chosen != Joined(path, OutputFileName(name))) {
+            m_note(Joined(path, OutputFileName(name)) +
+                   " is there and is not a directory; the directory is made as " + chosen);
+        }
+        m_made[key] = chosen;
+        path = chosen;
+    }
+    return path;
+}
+
+Copied TreeWriter::Write(const TreeFile& file,
+                         const std::function<Copied(const CString& bareName)>& copy,
+                         std::string& outputPath) {
+    outputPath.clear();
+    Copied failed;
+    failed.report.stop = fat12::CopyReport::Stop::CannotCreate;
+    failed.report.entrySize = file.entry.size;
+    const std::optional<std::string> directory = MakeDirectories(file.directories);
+    if (!directory) {
+        return failed;
+    }
+    if (!m_home->Enter(*directory)) {
+        m_note("cannot enter " + *directory + ": " + std::strerror(errno));
+        return failed;
+    }
+    CString bare;
+    std::string path;
+    for (int n = 1; n <= kMaxAlternatives && bare.empty(); ++n) {
+        const CString candidate = n == 1 ? file.name : Alternative(file.name, n);
+        const std::string candidatePath = Joined(*directory, OutputFileName(candidate));
+        const std::string name = OutputFileName(candidate);
+        const bool taken = m_madeFiles.count(candidatePath) != 0 || drive::IsDriveAFile(name) ||
+                           TreeHome::HoldsOtherThanPlainFile(name);
+        if (!taken) {
+            bare = candidate;
+            path = candidatePath;
+        }
+    }
+    Copied copied = failed;
+    if (bare.empty()) {
+        m_note("no free name for " + Joined(*directory, OutputFileName(file.name)));
+    } else {
+        if (bare != file.name) {
+            const std::string wanted = OutputFileName(file.name);
+            m_note(Joined(*directory, wanted) +
+                   (drive::IsDriveAFile(wanted)
+                        ? std::string(" is drive A:'s own file")
+                        : std::string(" was already made in this run or is not a plain file")) +
+                   "; this file is saved as " + path);
+        }
+        copied = copy(bare);
+        if (copied.report.stop == fat12::CopyReport::Stop::Copied) {
+            m_madeFiles.insert(path);
+            outputPath = path;
+        }
+    }
+    if (!m_home->Enter("")) {
+        m_note(std::string("cannot go back to the destination: ") + std::strerror(errno));
+        m_home.reset();
+    }
+    return copied;
+}
+
+}  // namespace cli
