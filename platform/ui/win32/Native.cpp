@@ -67,7 +67,7 @@ DWORD BaseStyle(ItemClass itemClass) {
     return 0;
 }
 
-void PutItem(std::vector<std::uint16_t>& words, const ItemSpec& item) {
+void PutItem(std::vector<std::uint16_t>& words, const ItemLayout& item) {
     AlignToDword(words);
     PutDword(words, 0);  // help id
     PutDword(words, item.exStyle);
@@ -184,8 +184,8 @@ protected:
 
 class DialogFrame : public FrameBase {
 public:
-    DialogFrame(const DialogSpec& spec, HWND owner, IEvents& events) : FrameBase(events) {
-        DialogSpec shown = spec;
+    DialogFrame(const DialogLayout& layout, HWND owner, IEvents& events) : FrameBase(events) {
+        DialogLayout shown = layout;
         // The model shows the window when it says so.
         shown.style &= ~static_cast<std::uint32_t>(WS_VISIBLE);
         m_template = BuildDialogTemplate(shown, false);
@@ -237,8 +237,8 @@ private:
 // and buttons the sheet then shows.
 class WizardFrame : public FrameBase {
 public:
-    WizardFrame(const std::vector<PageSpec>& pages, std::uint32_t flags, int startPage, HWND owner,
-                IEvents& events)
+    WizardFrame(const std::vector<PageLayout>& pages, std::uint32_t flags, int startPage,
+                HWND owner, IEvents& events)
         : FrameBase(events), m_pageWindows(pages.size(), nullptr), m_contexts(pages.size()) {
         std::vector<PROPSHEETPAGEA> sheetPages(pages.size());
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -416,42 +416,43 @@ std::string FilterText(const std::string& filter) {
 
 }  // namespace
 
-std::vector<std::uint16_t> BuildDialogTemplate(const DialogSpec& spec, bool child) {
+std::vector<std::uint16_t> BuildDialogTemplate(const DialogLayout& layout, bool child) {
     std::vector<std::uint16_t> words;
-    DWORD style = spec.style;
+    DWORD style = layout.style;
     if (child) {
         style = (style & ~static_cast<DWORD>(WS_POPUP | WS_VISIBLE)) | WS_CHILD;
     }
     words.push_back(1);       // template version
     words.push_back(0xFFFF);  // extended template
     PutDword(words, 0);       // help id
-    PutDword(words, spec.exStyle);
+    PutDword(words, layout.exStyle);
     PutDword(words, style);
-    words.push_back(static_cast<std::uint16_t>(spec.items.size()));
-    for (int v : {spec.x, spec.y, spec.cx, spec.cy}) {
+    words.push_back(static_cast<std::uint16_t>(layout.items.size()));
+    for (int v : {layout.x, layout.y, layout.cx, layout.cy}) {
         words.push_back(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
     }
     words.push_back(0);  // no menu
     words.push_back(0);  // the dialog class
-    PutString(words, spec.caption);
+    PutString(words, layout.caption);
     if ((style & DS_SETFONT) != 0) {
-        words.push_back(static_cast<std::uint16_t>(spec.pointSize));
+        words.push_back(static_cast<std::uint16_t>(layout.pointSize));
         words.push_back(FW_NORMAL);
         words.push_back(DEFAULT_CHARSET << 8);  // not italic, the default character set
-        PutString(words, spec.font);
+        PutString(words, layout.font);
     }
-    for (const ItemSpec& item : spec.items) {
+    for (const ItemLayout& item : layout.items) {
         PutItem(words, item);
     }
     return words;
 }
 
-std::unique_ptr<Frame> CreateDialogFrame(const DialogSpec& spec, Window owner, IEvents& events) {
-    auto frame = std::make_unique<DialogFrame>(spec, H(owner), events);
+std::unique_ptr<Frame> CreateDialogFrame(const DialogLayout& layout, Window owner,
+                                         IEvents& events) {
+    auto frame = std::make_unique<DialogFrame>(layout, H(owner), events);
     return frame->Top() != nullptr ? std::move(frame) : nullptr;
 }
 
-std::unique_ptr<Frame> CreateWizardFrame(const std::vector<PageSpec>& pages, std::uint32_t flags,
+std::unique_ptr<Frame> CreateWizardFrame(const std::vector<PageLayout>& pages, std::uint32_t flags,
                                          int startPage, Window owner, IEvents& events) {
     auto frame = std::make_unique<WizardFrame>(pages, flags, startPage, H(owner), events);
     return frame->Top() != nullptr ? std::move(frame) : nullptr;

@@ -29,7 +29,7 @@ enum class ItemClass {
     ListView
 };
 
-struct ItemSpec {
+struct ItemLayout {
     int id;
     ItemClass itemClass;
     std::string text;  // in the ANSI code page
@@ -39,20 +39,20 @@ struct ItemSpec {
     int bitmapId;  // for a picture: the bitmap resource it shows
 };
 
-struct DialogSpec {
+struct DialogLayout {
     std::string caption;
     int x, y, cx, cy;
     std::uint32_t style;
     std::uint32_t exStyle;
     std::string font;
     int pointSize;
-    std::vector<ItemSpec> items;  // in tab order
+    std::vector<ItemLayout> items;  // in tab order
 };
 
 // The extended dialog template (DLGTEMPLATEEX and its items) that the dialog manager builds the
 // window from, as 16-bit words. A child dialog (a property page) gets WS_CHILD in place of
 // WS_POPUP; every item gets WS_CHILD and WS_VISIBLE beside its class's base style.
-std::vector<std::uint16_t> BuildDialogTemplate(const DialogSpec& spec, bool child);
+std::vector<std::uint16_t> BuildDialogTemplate(const DialogLayout& layout, bool child);
 
 enum class WizardButton { Back, Next, Finish, Cancel };
 
@@ -90,12 +90,12 @@ public:
 };
 
 // owner: the window to stay above (disabled by the model meanwhile), or null.
-std::unique_ptr<Frame> CreateDialogFrame(const DialogSpec& spec, Window owner, IEvents& events);
-struct PageSpec {
-    DialogSpec dialog;
+std::unique_ptr<Frame> CreateDialogFrame(const DialogLayout& layout, Window owner, IEvents& events);
+struct PageLayout {
+    DialogLayout dialog;
     std::uint32_t flags;  // PSP_* of the page
 };
-std::unique_ptr<Frame> CreateWizardFrame(const std::vector<PageSpec>& pages, std::uint32_t flags,
+std::unique_ptr<Frame> CreateWizardFrame(const std::vector<PageLayout>& pages, std::uint32_t flags,
                                          int startPage, Window owner, IEvents& events);
 
 // Before any window: the common controls' classes and the shell's COM apartment.

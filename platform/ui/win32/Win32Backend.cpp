@@ -39,15 +39,15 @@ ItemClass ClassOf(ui::ControlKind kind) {
     return ItemClass::Static;
 }
 
-DialogSpec SpecOf(const ui::DialogTemplate& tmpl) {
-    DialogSpec spec{tmpl.caption, tmpl.x,       tmpl.y,    tmpl.cx,        tmpl.cy,
-                    tmpl.style,   tmpl.exStyle, tmpl.font, tmpl.pointSize, {}};
+DialogLayout LayoutOf(const ui::DialogTemplate& tmpl) {
+    DialogLayout layout{tmpl.caption, tmpl.x,       tmpl.y,    tmpl.cx,        tmpl.cy,
+                        tmpl.style,   tmpl.exStyle, tmpl.font, tmpl.pointSize, {}};
     for (const ui::ControlTemplate& control : tmpl.controls) {
-        spec.items.push_back({control.id, ClassOf(control.kind), control.text, control.x, control.y,
-                              control.cx, control.cy, control.style, control.exStyle,
-                              control.bitmapId});
+        layout.items.push_back({control.id, ClassOf(control.kind), control.text, control.x,
+                                control.y, control.cx, control.cy, control.style, control.exStyle,
+                                control.bitmapId});
     }
-    return spec;
+    return layout;
 }
 
 ListContent ContentOf(const CListCtrl& list) {
@@ -101,19 +101,19 @@ public:
         : m_model(model), m_sheet(dynamic_cast<CPropertySheet*>(&model)) {
         Mirroring mirroring(m_mirroring);
         if (m_sheet != nullptr) {
-            std::vector<PageSpec> pages;
+            std::vector<PageLayout> pages;
             for (int i = 0; i < m_sheet->GetPageCount(); ++i) {
                 const ui::DialogTemplate* tmpl = m_sheet->GetPage(i)->GetDialogTemplate();
                 if (tmpl == nullptr) {
                     return;
                 }
-                pages.push_back({SpecOf(*tmpl), m_sheet->GetPage(i)->m_psp.dwFlags});
+                pages.push_back({LayoutOf(*tmpl), m_sheet->GetPage(i)->m_psp.dwFlags});
             }
             m_frame = CreateWizardFrame(pages, m_sheet->m_psh.dwFlags & ~PSH_WIZARD,
                                         std::max(m_sheet->GetActiveIndex(), 0), owner, *this);
         } else if (auto* dialog = dynamic_cast<CDialog*>(&model)) {
             if (const ui::DialogTemplate* tmpl = dialog->GetDialogTemplate()) {
-                m_frame = CreateDialogFrame(SpecOf(*tmpl), owner, *this);
+                m_frame = CreateDialogFrame(LayoutOf(*tmpl), owner, *this);
             }
         }
         if (m_frame != nullptr) {
