@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto pick = input.ConsumeIntegral<std::uint8_t>();
         std::string word =
             pick < 200 ? kWords[pick % kWordCount] : input.ConsumeRandomLengthString(40);
+        // An argument ends at its first NUL, as it does in a real argv.
+        word.resize(std::strlen(word.c_str()));
         // The destination is the harness's own: a --dest of the input could name any folder,
         // and so could a path given to make-image (which writes there) or anywhere else.
         if (word.starts_with("--dest") || word.find('/') != std::string::npos) {
@@ -91,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         fuzz::CheckOnlyRead(sim, disk.image);
     }
-    // A word may name the image file or the map that make-image writes, under the system's
-    // spelling of the word.
-    std::set<std::string> images;
+    // A word may name a file that the tool writes (an image, a rescue map, a report), under the
+    // system's spelling of the word.
+    std::set<std::string> given;
     for (const std::string& arg : args) {
-        images.insert(arg);
-        images.insert(TextToSystemPath(cli::PathFromArgument(arg)));
+        given.insert(arg);
+        given.insert(TextToSystemPath(cli::PathFromArgument(arg)));
     }
-    dest.Check(true, images);
+    dest.Check(true, given);
     return 0;
 }

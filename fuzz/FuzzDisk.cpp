@@ -154,9 +154,14 @@ Destination::Destination() {
     const std::filesystem::path shm = "/dev/shm";
     const std::filesystem::path base =
         std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    m_run = base / ("quorvane-fuzz-" + std::to_string(::getpid()));
+    // A name of the same length at every run, so that the paths the code sees, and so its
+    // coverage, are the same from one run of a fixed seed to the next.
+    std::string run = (base / "quorvane-fuzz-XXXXXX").string();
+    if (::mkdtemp(run.data()) == nullptr) {
+        Fail("cannot make a folder under " + base.string());
+    }
+    m_run = run;
     m_dest = m_run / "dest";
-    std::filesystem::remove_all(m_run, ignored);
     std::filesystem::create_directories(m_dest);
     std::filesystem::current_path(m_dest);
 }
@@ -167,7 +172,7 @@ Destination::~Destination() {
     std::filesystem::remove_all(m_run, ignored);
 }
 
-void Destination::Check(bool allowSubfolders, const std::set<std::string>& images) const {
+void Destination::Check(bool allowSubfolders, const std::set<std::string>& given) const {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(m_run)) {
         if (entry.path() != m_dest) {
@@ -177,7 +182,8 @@ void Destination::Check(bool allowSubfolders, const std::set<std::string>& image
     for (auto it = std::filesystem::recursive_directory_iterator(m_dest, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (!SafeName(name)) {
+        const bool named = given.contains(name);
+        if (!named && !SafeName(name)) {
             Fail("an output has an unsafe name: " + it->path().string());
         }
         if (name.starts_with(".quorvane")) {
@@ -193,7 +199,7 @@ void Destination::Check(bool allowSubfolders, const std::set<std::string>& image
         if (!std::filesystem::is_regular_file(status)) {
             Fail("an output is not a plain file: " + it->path().string());
         }
-        const std::size_t most = images.contains(name) ? drive::kDiskBytes : kDataAreaBytes;
+        const std::size_t most = named ? drive::kDiskBytes : kDataAreaBytes;
         if (std::filesystem::file_size(it->path()) > most) {
             Fail("an output is larger than the data area: " + it->path().string());
         }

@@ -74,11 +74,12 @@ public:
     Destination();
     ~Destination();
     const std::filesystem::path& Path() const { return m_dest; }
-    // Checks what the run left: nothing beside dest, no file larger than the data area (an
-    // image named in images: no larger than the disk), every name safe (no separator, no
-    // control byte, not only dots), no hidden working file or folder left; aborts with a
-    // message otherwise.
-    void Check(bool allowSubfolders, const std::set<std::string>& images = {}) const;
+    // Checks what the run left: nothing beside dest, no file larger than the data area, every
+    // name safe (no separator, no control byte, not only dots), no hidden working file or
+    // folder left; aborts with a message otherwise. A name in given is one the command line
+    // chose (an image, a map, a report): its bytes are the user's, and it may be as large as
+    // the disk.
+    void Check(bool allowSubfolders, const std::set<std::string>& given = {}) const;
 
 private:
     std::filesystem::path m_run;
