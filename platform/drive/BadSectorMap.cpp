@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/drive/Drive.h"
+#include "platform/drive/detail/SystemFile.h"
 
 namespace drive {
 namespace {
@@ -165,6 +166,52 @@ private:
 
 BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name) {
     return Parser(name).Parse(text);
+}
+
+BadSectorMap ReadBadSectorMap(const std::string& path) {
+    BadSectorMap failed;
+    const std::string notRegular = "bad-sector map " + path + " is not a regular file";
+    if (detail::NotPlainBeforeOpen(path)) {
+        failed.error = notRegular;
+        return failed;
+    }
+    // kNoWait: a FIFO named as the map must not hold the program up before it is refused.
+    const int fd = detail::Open(path, detail::kRead | detail::kNoWait);
+    if (fd < 0) {
+        failed.error = "bad-sector map " + path + ": " + std::strerror(errno);
+        return failed;
+    }
+    if (detail::KindOf(fd) != detail::Kind::File) {
+        detail::Close(fd);
+        failed.error = notRegular;
+        return failed;
+    }
+    std::string text;
+    char chunk[4096];
+    bool ok = true;
+    int error = 0;
+    // Read up to one byte past the bound: a file may grow after it was looked at.
+    while (text.size() <= kMaxMapBytes) {
+        const std::ptrdiff_t got = detail::Read(fd, chunk, sizeof chunk);
+        if (got <= 0) {
+            ok = got == 0;
+            error = errno;
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    detail::Close(fd);
+    if (!ok) {
+        failed.error = "bad-sector map " + path + ": " + std::strerror(error);
+        return failed;
+    }
+    if (text.size() > kMaxMapBytes) {
+        failed.error = "bad-sector map " + path + " is larger than " +
+                       std::to_string(kMaxMapBytes) +
+                       " bytes, far more than the map of a 1.44 MB floppy can hold";
+        return failed;
+    }
+    return ParseBadSectorMap(text, path);
 }
 
 std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable,

@@ -1,12 +1,10 @@
 #include "platform/drive/DeviceDrive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "platform/drive/detail/SystemFile.h"
 
 namespace drive {
 namespace {
@@ -22,7 +20,9 @@ std::uint32_t WindowsError(int error, bool write) {
             return kErrorWriteProtect;
         case ENXIO:
         case ENODEV:
+#ifdef ENOMEDIUM
         case ENOMEDIUM:
+#endif
             return kErrorNotReady;
         case EIO:
             return write ? kErrorWriteFault : kErrorCrc;
@@ -40,13 +40,13 @@ struct alignas(4096) Bounce {
     std::uint8_t bytes[DeviceDrive::kSectorBytes];
 };
 
-// An open file descriptor, closed with its owner.
+// An open descriptor, closed with its owner.
 class Fd {
 public:
     explicit Fd(int fd) : m_fd(fd) {}
     ~Fd() {
         if (m_fd >= 0) {
-            ::close(m_fd);
+            detail::Close(m_fd);
         }
     }
     Fd(const Fd&) = delete;
@@ -56,33 +56,6 @@ public:
 private:
     int m_fd;
 };
-
-bool IsBlockDevice(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode);
-}
-
-int OpenRetrying(const std::string& path, int flags) {
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// Opens a path for one kind of transfer; a block device with direct I/O. -1 on failure.
-int OpenForTransfer(const std::string& path, int flags) {
-    const int fd = OpenRetrying(path, flags);
-    if (fd < 0 || !IsBlockDevice(fd)) {
-        return fd;
-    }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status | O_DIRECT) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 class DeviceChannel : public IPerSectorChannel {
 public:
@@ -110,25 +83,24 @@ private:
         if (!m_drive.Transferable(linear, 1)) {
             return false;
         }
-        const off_t offset = static_cast<off_t>(linear) * DeviceDrive::kSectorBytes;
+        const std::uint64_t offset = std::uint64_t{linear} * DeviceDrive::kSectorBytes;
         if (write) {
             // Reads never open the drive for writing; a read-only image or a write-protected
             // disk fails its writes here.
             if (!m_writeFd) {
-                m_writeFd = std::make_unique<Fd>(OpenForTransfer(m_drive.Path(), O_WRONLY));
+                m_writeFd =
+                    std::make_unique<Fd>(detail::OpenForSectors(m_drive.Path(), detail::kWrite));
             }
             if (m_writeFd->Get() < 0) {
                 return false;
             }
             std::memcpy(m_bounce->bytes, slot, DeviceDrive::kSectorBytes);
         }
-        ssize_t done = -1;
-        do {
-            done = write ? ::pwrite(m_writeFd->Get(), m_bounce->bytes, DeviceDrive::kSectorBytes,
+        const std::ptrdiff_t done =
+            write ? detail::WriteAt(m_writeFd->Get(), m_bounce->bytes, DeviceDrive::kSectorBytes,
                                     offset)
-                         : ::pread(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset);
-        } while (done < 0 && errno == EINTR);
-        if (done != static_cast<ssize_t>(DeviceDrive::kSectorBytes)) {
+                  : detail::ReadAt(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset);
+        if (done != static_cast<std::ptrdiff_t>(DeviceDrive::kSectorBytes)) {
             return false;
         }
         if (!write) {
@@ -146,7 +118,10 @@ private:
 class DeviceVolume : public IRawVolume {
 public:
     DeviceVolume(const DeviceDrive& drive, int fd, Access access)
-        : m_drive(drive), m_fd(fd), m_access(access), m_blockDevice(IsBlockDevice(fd)) {}
+        : m_drive(drive),
+          m_fd(fd),
+          m_access(access),
+          m_blockDevice(detail::KindOf(fd) == detail::Kind::BlockDevice) {}
 
     bool SetFilePointer(std::uint32_t offset) override {
         m_offset = offset;
@@ -187,13 +162,11 @@ private:
                                                      : kErrorCrc);
         }
         while (transferred < bytes) {
-            const off_t at = static_cast<off_t>(m_offset) + transferred;
+            const std::uint64_t at = std::uint64_t{m_offset} + transferred;
             const std::size_t left = bytes - transferred;
-            const ssize_t done = write ? ::pwrite(m_fd.Get(), writeFrom + transferred, left, at)
-                                       : ::pread(m_fd.Get(), readTo + transferred, left, at);
-            if (done < 0 && errno == EINTR) {
-                continue;
-            }
+            const std::ptrdiff_t done =
+                write ? detail::WriteAt(m_fd.Get(), writeFrom + transferred, left, at)
+                      : detail::ReadAt(m_fd.Get(), readTo + transferred, left, at);
             if (done < 0) {
                 return Fail(WindowsError(errno, write));
             }
@@ -202,7 +175,8 @@ private:
             }
             transferred += static_cast<std::uint32_t>(done);
         }
-        if (write && m_blockDevice && ::fdatasync(m_fd.Get()) != 0) {
+        // On a block device a write is reported only once it has reached the device.
+        if (write && m_blockDevice && !detail::FlushData(m_fd.Get())) {
             return Fail(WindowsError(errno, write));
         }
         m_offset += transferred;
@@ -231,7 +205,7 @@ std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
     if (m_transfer != Transfer::PerSector) {
         return nullptr;
     }
-    const int fd = OpenForTransfer(m_path, O_RDONLY);
+    const int fd = detail::OpenForSectors(m_path, detail::kRead);
     if (fd < 0) {
         return nullptr;
     }
@@ -239,7 +213,7 @@ std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
 }
 
 std::unique_ptr<IRawVolume> DeviceDrive::OpenRawVolume(Access access) {
-    const int fd = OpenRetrying(m_path, access == Access::Read ? O_RDONLY : O_WRONLY);
+    const int fd = detail::Open(m_path, access == Access::Read ? detail::kRead : detail::kWrite);
     if (fd < 0) {
         return nullptr;
     }

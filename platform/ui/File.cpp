@@ -1,8 +1,15 @@
 #include "platform/ui/File.h"
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
+#include "platform/drive/Drive.h"
+#include "platform/drive/detail/SystemFile.h"
+#include "platform/ui/Runtime.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/detail/FileSystem.h"
+#include "platform/ui/detail/Replacement.h"
 
 int CException::ReportError(UINT nType) const {
     // The standard report is a stop box unless the caller names another icon.
@@ -93,4 +100,134 @@ CString CFileException::GetErrorMessage() const {
             break;
     }
     return "An unexpected error occurred while accessing " + file + ".";
+}
+
+CFile::~CFile() {
+    // A replacement takes its name with what it holds when it goes.
+    if (!m_replacement && m_fd >= 0) {
+        drive::detail::Close(m_fd);
+    }
+}
+
+bool CFile::Open(const CString& fileName, UINT nOpenFlags, CFileException* pError) {
+    if (m_replacement) {
+        m_replacement.reset();
+        m_fd = -1;
+    } else if (m_fd >= 0) {
+        drive::detail::Close(m_fd);
+        m_fd = -1;
+    }
+    unsigned flags = drive::detail::kRead;
+    switch (nOpenFlags & 0x3) {
+        case modeWrite:
+            flags = drive::detail::kWrite;
+            break;
+        case modeReadWrite:
+            flags = drive::detail::kReadWrite;
+            break;
+        default:
+            break;
+    }
+    const std::string path = TextToSystemPath(fileName);
+    int fd = -1;
+    int error = 0;
+    const bool writing = (nOpenFlags & 0x3) != modeRead;
+    // A file is made anew and takes its name on Close, so that no existing file is written (a
+    // hard link to another file, drive A:'s own image).
+    const std::optional<std::string> replaced =
+        (nOpenFlags & modeCreate) && writing ? ui::detail::ReplacedName(path) : std::nullopt;
+    if (replaced) {
+        auto replacement = ui::detail::Replacement::Begin(*replaced);
+        if (replacement) {
+            fd = replacement->Fd();
+            m_replacement = std::make_unique<ui::detail::Replacement>(std::move(*replacement));
+        } else {
+            error = errno;
+        }
+    } else {
+        if (nOpenFlags & modeCreate) {
+            flags |= drive::detail::kCreate;
+        }
+        if (writing && drive::IsDriveAFile(path)) {
+            error = EACCES;
+        } else {
+            fd = drive::detail::Open(path, flags);
+            error = fd < 0 ? errno : 0;
+        }
+    }
+    // A directory is no file, as on Windows, where opening one is refused.
+    if (fd >= 0 && !m_replacement && drive::detail::KindOf(fd) == drive::detail::Kind::Folder) {
+        drive::detail::Close(fd);
+        fd = -1;
+        error = EISDIR;
+    }
+    if (fd < 0) {
+        if (pError != nullptr) {
+            *pError = CFileException(CFileException::CauseFromErrno(error), error, fileName);
+        }
+        return false;
+    }
+    m_fd = fd;
+    m_strFileName = fileName;
+    m_bWritten = writing;
+    return true;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+    auto* p = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const std::ptrdiff_t n = drive::detail::Read(m_fd, p + done, count - done);
+        if (n < 0) {
+            const int error = errno;
+            throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+    const auto* p = static_cast<const char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const std::ptrdiff_t n = drive::detail::Write(m_fd, p + done, count - done);
+        if (n <= 0) {
+            // Nothing written and no error: the device has no room left.
+            const int error = n < 0 ? errno : ENOSPC;
+            throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
+        }
+        done += static_cast<UINT>(n);
+    }
+}
+
+void CFile::Close() {
+    if (m_fd < 0) {
+        return;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (m_replacement) {
+        const bool committed = m_replacement->Commit();
+        const int error = errno;
+        m_replacement.reset();
+        if (!committed) {
+            throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
+        }
+        return;
+    }
+    // A full disk may show only when the data reaches it.
+    int error = 0;
+    if (m_bWritten && !drive::detail::Flush(fd)) {
+        error = errno;
+    }
+    if (!drive::detail::Close(fd) && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
+    }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/drive/detail/SystemFile.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/detail/FileSystem.h"
 #include "platform/ui/detail/Replacement.h"
@@ -15,17 +16,23 @@
 #ifndef _WIN32
 namespace {
 
+// Whether something is there under path; a link counts itself, not what it points to.
+bool Exists(const std::string& path) {
+    const drive::detail::Kind kind = drive::detail::KindAt(path, drive::detail::Links::Own);
+    return kind != drive::detail::Kind::Missing && kind != drive::detail::Kind::Unknown;
+}
+
 // How much of what a path names exists: 2 the path itself, 1 the folder it would be made in,
 // 0 neither.
 int Reach(const std::string& path) {
-    if (ui::detail::Exists(path)) {
+    if (Exists(path)) {
         return 2;
     }
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".")
                                : slash == 0               ? std::string("/")
                                                           : path.substr(0, slash);
-    return ui::detail::Exists(folder) ? 1 : 0;
+    return Exists(folder) ? 1 : 0;
 }
 
 }  // namespace
@@ -107,6 +114,23 @@ COutputFile::COutputFile(ui::detail::Replacement file, CString name)
 COutputFile::~COutputFile() = default;
 
 int COutputFile::s_nBatches = 0;
+
+bool COutputFile::Write(const void* data, std::size_t bytes) {
+    const char* p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const std::ptrdiff_t n = drive::detail::Write(m_file.Fd(), p, bytes);
+        if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
+            m_nError = errno;
+            return false;
+        }
+        p += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 bool COutputFile::Close() {
     using Flush = ui::detail::Replacement::Flush;

@@ -1,15 +1,33 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The few file-system calls of the stand-in's runtime that differ between systems; defined in
-// Runtime_<system>.cpp. Paths are as the system spells them.
+// FileSystem_<system>.cpp. Paths are as the system spells them. The calls on files by descriptor
+// are drive's (platform/drive/detail/SystemFile.h).
 namespace ui::detail {
 
-// Whether something is there under path; a link counts itself, not what it points to.
-bool Exists(const std::string& path);
+// The characters that end a folder's name in a path.
+#ifdef _WIN32
+inline constexpr std::string_view kSeparators = "/\\";
+#else
+inline constexpr std::string_view kSeparators = "/";
+#endif
+
 // The current folder; empty when the system cannot tell it.
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& path);
+
+// The name whose file a new file made for path replaces, or none when what path names is
+// written in place instead (something that is neither a file nor a folder, on POSIX).
+std::optional<std::string> ReplacedName(const std::string& path);
+// Makes a new file under name, whose closing "XXXXXX" becomes what makes the name unique, open
+// for writing with the permissions that a file made by name would get. Its descriptor, or -1
+// (errno set) with nothing left behind.
+int MakeUniqueFile(std::string& name);
+// Gives the file from the name to, replacing a plain file there; false (errno set) on failure.
+bool MoveOver(const std::string& from, const std::string& to);
 
 }  // namespace ui::detail

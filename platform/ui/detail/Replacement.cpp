@@ -1,53 +1,48 @@
 #include "platform/ui/detail/Replacement.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "platform/drive/Drive.h"
+#include "platform/drive/detail/SystemFile.h"
+#include "platform/ui/detail/FileSystem.h"
 
 namespace ui::detail {
 namespace {
 
 std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kSeparators);
     if (slash == std::string::npos) {
         return {};
     }
     return path.substr(0, slash + 1);
 }
 
-// The permissions a file made by open(..., 0666) would get.
-mode_t CreatedMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
 
 bool MayReplace(const std::string& target) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) {
-        if (errno == ENOENT) {
+    using drive::detail::Kind;
+    switch (drive::detail::KindAt(target, drive::detail::Links::Own)) {
+        case Kind::Missing:
             return true;
-        }
-        return false;
+        case Kind::Unknown:
+            return false;
+        case Kind::Folder:
+            errno = EISDIR;
+            return false;
+        case Kind::File:
+            if (drive::IsDriveAFile(target)) {
+                errno = EACCES;
+                return false;
+            }
+            return true;
+        case Kind::BlockDevice:
+        case Kind::Other:
+            break;
     }
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
-    if (!S_ISREG(st.st_mode) || drive::IsDriveAFile(target)) {
-        errno = EACCES;
-        return false;
-    }
-    return true;
+    errno = EACCES;
+    return false;
 }
 
 std::optional<Replacement> Replacement::Begin(const std::string& target) {
@@ -58,18 +53,11 @@ std::optional<Replacement> Replacement::Begin(const std::string& target) {
     if (!MayReplace(target)) {
         return std::nullopt;
     }
-    // Hidden, in the target's own folder: a rename within one file system is what replaces the
-    // name in one step.
+    // Hidden, in the target's own folder: a rename within one file system (one volume) is what
+    // replaces the name in one step.
     std::string temporary = FolderOf(target) + ".quorvane-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const int fd = MakeUniqueFile(temporary);
     if (fd < 0) {
-        return std::nullopt;
-    }
-    if (::fchmod(fd, CreatedMode()) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        errno = error;
         return std::nullopt;
     }
     return Replacement(fd, std::move(temporary), target);
@@ -93,18 +81,18 @@ bool Replacement::Commit(Flush flush) {
     }
     int error = 0;
     // A full disk may show only when the data reaches it.
-    if (flush == Flush::Yes && ::fsync(m_fd) != 0 && errno != EINVAL) {
+    if (flush == Flush::Yes && !drive::detail::Flush(m_fd)) {
         error = errno;
     }
-    if (::close(m_fd) != 0 && error == 0 && errno != EINTR) {
+    if (!drive::detail::Close(m_fd) && error == 0) {
         error = errno;
     }
     m_fd = -1;
     // The target is looked at again: something may have been put there meanwhile. What was
     // written takes the name even when the flush failed, as a partly written file would stay.
-    if (!MayReplace(m_target) || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (!MayReplace(m_target) || !MoveOver(m_temporary, m_target)) {
         error = errno;
-        ::unlink(m_temporary.c_str());
+        std::remove(m_temporary.c_str());
     }
     if (error != 0) {
         errno = error;

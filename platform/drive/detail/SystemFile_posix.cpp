@@ -1,0 +1,120 @@
+// Files by POSIX descriptor.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/drive/detail/SystemFile.h"
+
+namespace drive::detail {
+namespace {
+
+Kind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return Kind::File;
+    }
+    if (S_ISDIR(mode)) {
+        return Kind::Folder;
+    }
+    return S_ISBLK(mode) ? Kind::BlockDevice : Kind::Other;
+}
+
+}  // namespace
+
+int Open(const std::string& path, unsigned flags) {
+    // By the access asked for (kRead, kWrite, kReadWrite; the fourth value reads).
+    constexpr int kAccess[] = {O_RDONLY, O_WRONLY, O_RDWR, O_RDONLY};
+    int how = O_CLOEXEC | kAccess[flags & 0x3];
+    if (flags & kCreate) {
+        how |= O_CREAT | O_TRUNC;
+    }
+    if (flags & kNoWait) {
+        how |= O_NONBLOCK;
+    }
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), how, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int OpenForSectors(const std::string& path, unsigned flags) {
+    const int fd = Open(path, flags);
+    if (fd < 0 || KindOf(fd) != Kind::BlockDevice) {
+        return fd;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status | O_DIRECT) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool Close(int fd) {
+    // Linux closes the descriptor even when the close is interrupted.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+std::ptrdiff_t Read(int fd, void* buffer, std::size_t bytes) {
+    ssize_t done = -1;
+    do {
+        done = ::read(fd, buffer, bytes);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+std::ptrdiff_t Write(int fd, const void* buffer, std::size_t bytes) {
+    ssize_t done = -1;
+    do {
+        done = ::write(fd, buffer, bytes);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+std::ptrdiff_t ReadAt(int fd, void* buffer, std::size_t bytes, std::uint64_t offset) {
+    ssize_t done = -1;
+    do {
+        done = ::pread(fd, buffer, bytes, static_cast<off_t>(offset));
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+std::ptrdiff_t WriteAt(int fd, const void* buffer, std::size_t bytes, std::uint64_t offset) {
+    ssize_t done = -1;
+    do {
+        done = ::pwrite(fd, buffer, bytes, static_cast<off_t>(offset));
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+bool Flush(int fd) {
+    // EINVAL: something that cannot be flushed (a pipe, a terminal).
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
+bool FlushData(int fd) {
+    return ::fdatasync(fd) == 0;
+}
+
+Kind KindOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? KindOfMode(st.st_mode) : Kind::Unknown;
+}
+
+Kind KindAt(const std::string& path, Links links) {
+    struct stat st {};
+    const int looked = links == Links::Own ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+    if (looked != 0) {
+        return errno == ENOENT ? Kind::Missing : Kind::Unknown;
+    }
+    return KindOfMode(st.st_mode);
+}
+
+bool NotPlainBeforeOpen(const std::string&) {
+    // Opening tells: a folder opens for reading and a FIFO cannot hold the open up (kNoWait).
+    return false;
+}
+
+}  // namespace drive::detail

@@ -1,0 +1,112 @@
+// Files by descriptor of the Windows C runtime, in binary mode. Windows has no block devices to
+// open by path here (its own drive A: is Win32Drive) and no calls that a signal interrupts.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+
+#include "platform/drive/detail/SystemFile.h"
+
+namespace drive::detail {
+namespace {
+
+Kind KindOfMode(unsigned mode) {
+    switch (mode & _S_IFMT) {
+        case _S_IFREG:
+            return Kind::File;
+        case _S_IFDIR:
+            return Kind::Folder;
+        default:
+            return Kind::Other;
+    }
+}
+
+// The runtime moves at most INT_MAX bytes in one call.
+unsigned Count(std::size_t bytes) {
+    return static_cast<unsigned>(std::min<std::size_t>(bytes, INT_MAX));
+}
+
+}  // namespace
+
+int Open(const std::string& path, unsigned flags) {
+    // By the access asked for (kRead, kWrite, kReadWrite; the fourth value reads).
+    constexpr int kAccess[] = {_O_RDONLY, _O_WRONLY, _O_RDWR, _O_RDONLY};
+    int how = _O_BINARY | _O_NOINHERIT | kAccess[flags & 0x3];
+    if (flags & kCreate) {
+        how |= _O_CREAT | _O_TRUNC;
+    }
+    // kNoWait asks nothing more here: no name that the runtime opens waits for a writer.
+    return _open(path.c_str(), how, _S_IREAD | _S_IWRITE);
+}
+
+int OpenForSectors(const std::string& path, unsigned flags) {
+    return Open(path, flags);
+}
+
+bool Close(int fd) {
+    return _close(fd) == 0;
+}
+
+std::ptrdiff_t Read(int fd, void* buffer, std::size_t bytes) {
+    return _read(fd, buffer, Count(bytes));
+}
+
+std::ptrdiff_t Write(int fd, const void* buffer, std::size_t bytes) {
+    return _write(fd, buffer, Count(bytes));
+}
+
+std::ptrdiff_t ReadAt(int fd, void* buffer, std::size_t bytes, std::uint64_t offset) {
+    if (_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) {
+        return -1;
+    }
+    return Read(fd, buffer, bytes);
+}
+
+std::ptrdiff_t WriteAt(int fd, const void* buffer, std::size_t bytes, std::uint64_t offset) {
+    if (_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) {
+        return -1;
+    }
+    return Write(fd, buffer, bytes);
+}
+
+bool Flush(int fd) {
+    return _commit(fd) == 0;
+}
+
+bool FlushData(int fd) {
+    return _commit(fd) == 0;
+}
+
+Kind KindOf(int fd) {
+    struct _stat64 st {};
+    return _fstat64(fd, &st) == 0 ? KindOfMode(st.st_mode) : Kind::Unknown;
+}
+
+Kind KindAt(const std::string& path, Links links) {
+    if (links == Links::Followed) {
+        struct _stat64 st {};
+        return _stat64(path.c_str(), &st) == 0 ? KindOfMode(st.st_mode) : Kind::Missing;
+    }
+    // What cannot be looked at counts as missing: opening or making it tells.
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (!std::filesystem::exists(status)) {
+        return Kind::Missing;
+    }
+    if (std::filesystem::is_regular_file(status)) {
+        return Kind::File;
+    }
+    return std::filesystem::is_directory(status) ? Kind::Folder : Kind::Other;
+}
+
+bool NotPlainBeforeOpen(const std::string& path) {
+    // The runtime refuses to open a folder at all: it is named for what it is.
+    const Kind kind = KindAt(path, Links::Followed);
+    return kind != Kind::Missing && kind != Kind::File;
+}
+
+}  // namespace drive::detail
