@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/drive/detail/SystemFile.h"
 #include "platform/ui/detail/FileSystem.h"
 
 namespace ui::detail {
@@ -35,8 +36,9 @@ bool ChangeDirectory(const std::string& path) {
 std::optional<std::string> ReplacedName(const std::string& path) {
     // Something that is neither a file nor a folder (a device, a FIFO) cannot be replaced by a
     // new file, so it is written in place, unless it is drive A:.
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    using drive::detail::Kind;
+    const Kind kind = drive::detail::KindAt(path, drive::detail::Links::Followed);
+    if (kind == Kind::BlockDevice || kind == Kind::Other) {
         return std::nullopt;
     }
     // A symbolic link is followed, as opening the path would, so the file it leads to is the one
