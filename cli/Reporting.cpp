@@ -182,7 +182,21 @@ std::vector<std::string> Warnings(const Report& report, const std::string& listi
     std::vector<std::string> lines;
     switch (report.stop) {
         case Stop::NotFound:
-            lines.emplace_back("not found on the floppy; see: " + AfxGetAppName() + " " + listing);
+            if (report.unreadDirectorySectors != 0) {
+                const int n = report.unreadDirectorySectors;
+                lines.push_back("not found in the directory's sectors that could be read; " +
+                                std::to_string(n) + (n == 1 ? " sector" : " sectors") +
+                                " of it could not be read and may hold its entry");
+            } else if (report.pathEndsInDirectory) {
+                lines.push_back(
+                    "names no file: a last component without a dot is taken as a directory (a "
+                    "file without an extension is given with a dot at its end, as README.); "
+                    "see: " +
+                    AfxGetAppName() + " " + listing);
+            } else {
+                lines.emplace_back("not found on the floppy; see: " + AfxGetAppName() + " " +
+                                   listing);
+            }
             return lines;
         case Stop::FatUnreadable:
             lines.emplace_back("neither FAT copy could be read; nothing recovered");

@@ -24,6 +24,8 @@ CString TrimmedName(const CString& name) {
     return trimmed;
 }
 
+namespace {
+
 CopyReport::Stop StopOf(PathSearch::Result result) {
     using Result = PathSearch::Result;
     using Stop = CopyReport::Stop;
@@ -40,6 +42,14 @@ CopyReport::Stop StopOf(PathSearch::Result result) {
             return Stop::NotFound;
     }
     return Stop::NotFound;
+}
+
+}  // namespace
+
+void ReportSearchEnd(const PathSearch& search, CopyReport& report) {
+    report.stop = StopOf(search.result);
+    report.unreadDirectorySectors = search.unreadSectors;
+    report.pathEndsInDirectory = search.endsInDirectory;
 }
 
 CString TrimmedPath(const CString& path) {

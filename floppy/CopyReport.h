@@ -94,12 +94,16 @@ struct CopyReport {
     // The system error number with which the output could not be made (Stop::CannotCreate) or
     // written (End::WriteError): ENOSPC when the destination is full.
     int outputError = 0;
+    // Why a path was not found (Stop::NotFound): the unread sectors of the directory where a
+    // component matched nothing, and whether the path ended in a directory.
+    int unreadDirectorySectors = 0;
+    bool pathEndsInDirectory = false;
 
     // The output holds filler or guessed parts, or less than the entry asks for.
     bool Damaged() const;
 };
 
-// Where a search that ended with this result stops an operation (Copied once found).
-CopyReport::Stop StopOf(PathSearch::Result result);
+// Where a search that did not find its file stops an operation, and why, into report.
+void ReportSearchEnd(const PathSearch& search, CopyReport& report);
 
 }  // namespace fat12

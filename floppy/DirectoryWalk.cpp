@@ -29,11 +29,7 @@ public:
             m_visitor.Unreadable(prefix);
             return false;
         }
-        int unread = 0;
-        for (int i = 0; i < buffer->SectorCount(); ++i) {
-            unread += buffer->IsUnread(i) ? 1 : 0;
-        }
-        if (unread != 0) {
+        if (const int unread = buffer->UnreadCount(); unread != 0) {
             m_visitor.SectorsUnread(prefix, unread);
         }
         const BYTE* bytes = buffer->Data();

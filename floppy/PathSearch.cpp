@@ -11,7 +11,7 @@ constexpr std::size_t kNameBytes = 8;
 constexpr std::size_t kExtensionBytes = 3;
 
 PathSearch Ended(PathSearch::Result result) {
-    return {result, DirEntry{}, CString()};
+    return {result, DirEntry{}, CString(), 0, false};
 }
 
 CString Filled(CString text, std::size_t width) {
@@ -113,16 +113,20 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
         }
         const std::optional<std::size_t> offset = FindEntry(*buffer, *sought);
         if (!offset) {
-            break;
+            PathSearch notFound = Ended(Result::NotFound);
+            notFound.unreadSectors = buffer->UnreadCount();
+            return notFound;
         }
         const DirEntry entry = DirEntry::Read(buffer->Data() + *offset);
         if (isFile) {
-            return {Result::Found, entry, component};
+            return {Result::Found, entry, component, 0, false};
         }
         directory = ClusterToChs(entry.firstCluster);
         directorySectors = 1;
     }
-    return Ended(Result::NotFound);
+    PathSearch notFound = Ended(Result::NotFound);
+    notFound.endsInDirectory = true;
+    return notFound;
 }
 
 void ShowSearchFailure(CWnd& engine, PathSearch::Result result, const SearchTexts& texts) {

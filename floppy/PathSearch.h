@@ -58,6 +58,12 @@ struct PathSearch {
     // When found: the file's entry, and its component as written in the upper-cased path.
     DirEntry entry{};
     CString fileName;
+    // When not found: the sectors of the directory where a component matched nothing that came
+    // back unread, so that its entry may stand in one of them.
+    int unreadSectors = 0;
+    // When not found: every component matched, the last one as a directory, as a file without
+    // an extension typed without its dot (README) is taken.
+    bool endsInDirectory = false;
 };
 
 // Follows the upper-cased path from the root directory (14 sectors) through the first sector of

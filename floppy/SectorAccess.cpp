@@ -45,6 +45,10 @@ CSectorBuffer::CSectorBuffer(int count)
       m_unread(static_cast<std::size_t>(std::max(count, 0)), false),
       m_fatCopyTried(m_unread.size(), false) {}
 
+int CSectorBuffer::UnreadCount() const {
+    return static_cast<int>(std::count(m_unread.begin(), m_unread.end(), true));
+}
+
 CSectorAccess::CSectorAccess(CWnd* pOwner) : m_pOwner(pOwner) {}
 
 std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, int cylinder,

@@ -23,6 +23,8 @@ public:
     // fell back to the second one).
     bool IsUnread(int i) const { return m_unread[static_cast<std::size_t>(i)]; }
     void SetUnread(int i, bool unread) { m_unread[static_cast<std::size_t>(i)] = unread; }
+    // How many sectors of the run could not be read.
+    int UnreadCount() const;
     // True when sector i failed and the read tried the second FAT copy for it: it then holds
     // that copy's sector unless IsUnread.
     bool FatCopyTried(int i) const { return m_fatCopyTried[static_cast<std::size_t>(i)]; }

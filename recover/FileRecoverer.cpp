@@ -58,7 +58,7 @@ Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
     const fat12::PathSearch found =
         fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::AsWritten);
     if (found.result != fat12::PathSearch::Result::Found) {
-        met.stop = fat12::StopOf(found.result);
+        fat12::ReportSearchEnd(found, met);
         fat12::ShowSearchFailure(*this, found.result, kSearchTexts);
         return Outcome::Failed;
     }

@@ -173,6 +173,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "Quorvane Error ...: Error openig file for writing ...can't open file !!\n"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+TEST_F(CliTest, APathNotFoundSaysWhyWhenTheDiskTellsMore) {
+    constexpr const char* kNotFoundBox =
+        "Recovery failed !!: Sorry Quorvane can't recover the given file !!\nClick 'Next' and "
+        "see the list of recoverable files ...\n";
+    const std::string namesNoFile =
+        ": names no file: a last component without a dot is taken as a directory (a file "
+        "without an extension is given with a dot at its end, as README.); see: quorvane-cli "
+        "list\n";
+    struct Case {
+        const char* path;
+        bool rootSectorFails;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"README", false, "quorvane-cli: README" + namesNoFile},
+        {"docs\\deep", false, "quorvane-cli: docs\\deep" + namesNoFile},
+        {"A.TXT", true,
+         "quorvane-cli: A.TXT: not found in the directory's sectors that could be read; 1 sector "
+         "of it could not be read and may hold its entry\n"},
+        {"DOCS\\LETTER.TXT", true,
+         "quorvane-cli: DOCS\\LETTER.TXT: not found in the directory's sectors that could be "
+         "read; 1 sector of it could not be read and may hold its entry\n"},
+    };
+    for (const Case& c : cases) {
+        SimulatedDrive drive(m_disk.Image());
+        if (c.rootSectorFails) {
+            // The root directory's first sector, which holds every entry of this disk.
+            drive.FailSector(19);
+        }
+        const Result r = RunTool({"recover", c.path}, &drive);
+        EXPECT_EQ(r.status, cli::kExitFailed) << c.path;
+        EXPECT_EQ(r.out, "") << c.path;
+        EXPECT_EQ(r.err, kNotFoundBox + c.note) << c.path;
+    }
+    // Given with its dot, the file without an extension is found.
+    EXPECT_EQ(RunTool({"recover", "README."}, &Drive()).status, cli::kExitSucceeded);
+    EXPECT_EQ(m_dir.Read("README"), Bytes(700, 4));
+}
+
 TEST_F(CliTest, RecoverFailsWhenTheRootDirectoryCannotBeRead) {
     GatedDrive gated(Drive(), 1, -1);
     const Result r = RunTool({"recover", "A.TXT"}, &gated);

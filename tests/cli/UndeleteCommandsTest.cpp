@@ -162,6 +162,15 @@ TEST_F(UndeleteCommands, UndeleteTypedLikeTheDialogsPath) {
               "'Next' and see the list of undeletable files ...\n"
               "quorvane-cli: docs\\around.txt: not found on the floppy; see: quorvane-cli "
               "deleted\n");
+    // A directory is no file; the note says how a file without an extension is given.
+    const Result directory = RunTool({"undelete", "docs"}, &Drive());
+    EXPECT_EQ(directory.status, cli::kExitFailed);
+    EXPECT_EQ(directory.err,
+              "Undeletion failed !!: Sorry Quorvane can't undelete the given file !!\nClick "
+              "'Next' and see the list of undeletable files ...\n"
+              "quorvane-cli: docs: names no file: a last component without a dot is taken as a "
+              "directory (a file without an extension is given with a dot at its end, as "
+              "README.); see: quorvane-cli deleted\n");
 }
 
 // Two deleted files whose names differ only in their first character give the same row: the
@@ -198,7 +207,8 @@ TEST_F(UndeleteCommands, AllUndeletesEveryRowFromItsEntryWithoutReplacingAnother
         << r.err;
 }
 
-#ifndef _WIN32  // file names are UTF-8 on Linux, and Windows drops the filling spaces at the end of a name
+#ifndef _WIN32  // file names are UTF-8 on Linux, and Windows drops the filling spaces at the end of
+                // a name
 // A live file of the root whose name holds the mark inside is listed, but its path typed alone
 // would be sought with the mark in front: the listing says so, and --all brings it back.
 TEST_F(UndeleteCommands, ALiveRootFileWithTheMarkInsideItsNameIsReachedByAll) {

@@ -113,8 +113,35 @@ TEST_F(PathSearchOnDisk, WhereASearchEndsWithoutAFile) {
     // A bad file component after a directory: the directory was read first.
     EXPECT_EQ(Find("DIR1\\LONGNAMES.TXT", NameMark::AsWritten).result, Result::BadFormat);
     EXPECT_EQ(m_reads, 1);
-    EXPECT_EQ(Find("DIR1", NameMark::AsWritten).result, Result::NotFound);
-    EXPECT_EQ(Find("NODIR\\LIVE.TXT", NameMark::AsWritten).result, Result::NotFound);
+    // A path whose every component matched, the last as a directory, is told from one that
+    // matched nothing.
+    struct Case {
+        const char* path;
+        bool endsInDirectory;
+    };
+    for (const Case& c : {Case{"DIR1", true}, Case{"\\DIR1\\", true},
+                          Case{"NODIR\\LIVE.TXT", false}, Case{"DIR1\\NONE.TXT", false}}) {
+        const fat12::PathSearch found = Find(c.path, NameMark::AsWritten);
+        EXPECT_EQ(found.result, Result::NotFound) << c.path;
+        EXPECT_EQ(found.endsInDirectory, c.endsInDirectory) << c.path;
+        EXPECT_EQ(found.unreadSectors, 0) << c.path;
+    }
+}
+
+TEST_F(PathSearchOnDisk, ANameNotFoundCountsTheUnreadSectorsOfTheDirectorySearched) {
+    drive::SimulatedDrive drive(m_disk.Image());
+    // The root's first and last sectors; DIR1's entry stands in the first.
+    const auto root = static_cast<std::uint32_t>(fat12::LinearSector(fat12::kRootDir));
+    drive.FailSector(root);
+    drive.FailSector(root + fat12::kRootDirSectors - 1);
+    drive::ScopedDriveA driveA(drive);
+    CSectorAccess access;
+    for (const char* path : {"LIVE.TXT", "DIR1\\NOTES.TXT"}) {
+        const fat12::PathSearch found = fat12::FindByPath(access, path, NameMark::AsWritten);
+        EXPECT_EQ(found.result, Result::NotFound) << path;
+        EXPECT_EQ(found.unreadSectors, 2) << path;
+        EXPECT_FALSE(found.endsInDirectory) << path;
+    }
 }
 
 TEST_F(PathSearchOnDisk, ADirectoryThatGivesNoBufferEndsTheSearch) {
