@@ -77,25 +77,77 @@ bool SetCurrentDir(const CString& directory) {
     return ui::detail::ChangeDirectory(TextToSystemPath(directory));
 }
 
-CString OutputFileName(const CString& bareName) {
+namespace {
+
+bool SameLetters(const CString& text, const char* upper) {
+    const CString wanted(upper);
+    if (text.size() != wanted.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch =
+            text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+        if (ch != wanted[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a name's stem (what stands before its first dot, without the spaces that end it, as
+// Windows reads it) is one of the names by which Windows opens a device in every directory, in
+// any case. The digit of COM and LPT may also be the code page's superscript 1, 2 or 3.
+bool IsWindowsDeviceStem(CString stem) {
+    stem.erase(stem.find_last_not_of(' ') + 1);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+        if (SameLetters(stem, device)) {
+            return true;
+        }
+    }
+    if (stem.size() != 4 ||
+        !(SameLetters(stem.substr(0, 3), "COM") || SameLetters(stem.substr(0, 3), "LPT"))) {
+        return false;
+    }
+    const auto digit = static_cast<BYTE>(stem[3]);
+    return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+}
+
+}  // namespace
+
+CString PlainFileName(const CString& bareName, NameRules rules) {
+    const bool windows = rules == NameRules::Windows;
     CString safe;
     for (char ch : bareName) {
         const bool control = cp1252::IsControl(static_cast<BYTE>(ch));
-#ifdef _WIN32
         // A colon would name a drive or a stream, and the others no file at all.
-        const bool unsafe = CString(":*?\"<>|").find(ch) != CString::npos;
-#else
-        const bool unsafe = false;
-#endif
+        const bool unsafe = windows && CString(":*?\"<>|").find(ch) != CString::npos;
         safe += (control || unsafe || ch == '/' || ch == '\\') ? '_' : ch;
     }
     if (safe.find_first_not_of('.') == CString::npos) {
         safe.assign(safe.empty() ? 1 : safe.size(), '_');
     }
-#ifdef _WIN32
+    if (!windows) {
+        return safe;
+    }
+    // Each dot and space that Windows would drop from the end is replaced, as a name made only
+    // of dots is, so that the name stays the floppy's one byte for one.
+    const std::size_t kept = safe.find_last_not_of(". ") + 1;
+    safe.replace(kept, CString::npos, safe.size() - kept, '_');
+    // The "_" goes after the device name rather than before it: the name still begins as on the
+    // floppy, so it sorts beside its kin, and keeps its extension, so it opens as the file would.
+    const std::size_t dot = safe.find('.');
+    if (IsWindowsDeviceStem(safe.substr(0, dot))) {
+        const CString stem = safe.substr(0, dot);
+        safe.insert(stem.find_last_not_of(' ') + 1, 1, '_');
+    }
     return safe;
+}
+
+CString OutputFileName(const CString& bareName) {
+#ifdef _WIN32
+    return PlainFileName(bareName, NameRules::Windows);
 #else
-    return cp1252::ToUtf8(safe);
+    return cp1252::ToUtf8(PlainFileName(bareName, NameRules::Posix));
 #endif
 }
 

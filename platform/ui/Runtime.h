@@ -23,9 +23,19 @@ CString GetCurrentDir();
 // Makes a directory (the program's text) current; false when that fails.
 bool SetCurrentDir(const CString& directory);
 
-// The name under which a bare name from the floppy is created here: its bytes read as
-// Windows-1252, in UTF-8, with every byte that could leave the current directory or name
-// something else replaced by "_" (a separator, a control byte, a name made only of dots).
+// The rules of the system that an output file is named for.
+enum class NameRules { Posix, Windows };
+
+// A bare name from the floppy as the bytes of a name that, under the rules given, names a plain
+// file of its own in the current directory: every byte that could leave the directory or name
+// something else is replaced by "_" (a separator, a control byte, a name made only of dots).
+// Under Windows' rules also a colon and *?"<>|, the dots and spaces that end a name (Windows
+// drops them, so "A." would be "A") and, after a device name that begins the name ("CON",
+// "nul.dat", "COM1  .TXT"), a "_" is put in ("CON_", "nul_.dat", "COM1_  .TXT").
+CString PlainFileName(const CString& bareName, NameRules rules);
+
+// The name under which a bare name from the floppy is created here: PlainFileName under this
+// system's rules; on Linux its bytes read as Windows-1252, in UTF-8.
 CString OutputFileName(const CString& bareName);
 
 // A file created in the current directory by a bare name, replacing a plain file of that name

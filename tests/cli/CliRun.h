@@ -19,6 +19,18 @@ struct Console {
     bool terminal = false;
 };
 
+// A text file the tool wrote, with its lines ending in "\n" where the system's text files end
+// them in "\r\n".
+inline std::string TextOf(const std::vector<unsigned char>& bytes) {
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        if (byte != '\r') {
+            text += static_cast<char>(byte);
+        }
+    }
+    return text;
+}
+
 // Runs the tool with these arguments; drive, when given, is drive A: (--drive is not opened).
 inline Result RunTool(const std::vector<std::string>& args, drive::IDrive* drive,
                       Console console = {}) {

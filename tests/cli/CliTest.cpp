@@ -466,6 +466,82 @@ TEST_F(CliTest, AllCopiesAChainStartOnlyOnceAndNamesTheEarlierFile) {
     EXPECT_EQ(r.out.find("recovering SHARED"), std::string::npos);
 }
 
+// Names that Windows would take for a device (CON.TXT, nul.dat, the directory PRN) or shorten (a
+// long name ending in a dot): on Windows each file is made under a plain name of its own, the
+// notes and the report name that file, and a file of the floppy named as such a name comes out
+// is not replaced by it. On Linux they are plain names and stay as they are.
+TEST(CliAll, NamesWindowsTakesForSomethingElseArePlainFilesOfTheirOwn) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("CON.TXT", Bytes(10, 1));
+    disk.AddFile("CON_.TXT", Bytes(11, 2));
+    disk.AddFile("nul.dat", Bytes(12, 3));
+    auto prn = disk.AddDirectory("PRN");
+    disk.AddFile(prn, "F.TXT", Bytes(13, 4));
+    for (const auto& e : Fat12Builder::LongNameEntries("draft.", "DRAFT~1    ")) {
+        disk.AddRawEntry(disk.Root(), e);
+    }
+    disk.AddFile("DRAFT~1", Bytes(14, 5));
+    disk.AddFile("DRAFT", Bytes(15, 6));
+    SimulatedDrive drive(disk.Image());
+
+    const Result list = RunTool({"list"}, &drive);
+    EXPECT_EQ(list.out,
+              "DRAFT   .   \t15\n"
+              "DRAFT~1 .   \t14\n"
+              "PRN     \\F       .TXT\t13\n"
+              "nul     .dat\t12\n"
+              "CON_    .TXT\t11\n"
+              "CON     .TXT\t10\n");
+
+    const Result r = RunTool({"--report", "r.txt", "recover", "--all"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+#ifdef _WIN32
+    EXPECT_EQ(r.err,
+              "quorvane-cli: CON_.TXT was already made in this run or is not a plain file; this "
+              "file is saved as CON_~2.TXT\n"
+              "quorvane-cli: 6 files whole, 0 damaged, 0 failed\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"CON_.TXT", "CON_~2.TXT", "DRAFT", "PRN_",
+                                                     "draft_", "nul_.dat", "r.txt"}));
+    EXPECT_EQ(dir.Read("CON_.TXT"), Bytes(10, 1));
+    EXPECT_EQ(dir.Read("CON_~2.TXT"), Bytes(11, 2));
+    EXPECT_EQ(dir.Read("nul_.dat"), Bytes(12, 3));
+    EXPECT_EQ(dir.Read("PRN_/F.TXT"), Bytes(13, 4));
+    EXPECT_EQ(dir.Read("draft_"), Bytes(14, 5));
+    EXPECT_NE(TextOf(dir.Read("r.txt")).find("whole\tCON     .TXT\tCON_.TXT\t10\t10\t-\t-\n"),
+              std::string::npos);
+#else
+    EXPECT_EQ(r.err, "quorvane-cli: 6 files whole, 0 damaged, 0 failed\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"CON.TXT", "CON_.TXT", "DRAFT", "PRN",
+                                                     "draft.", "nul.dat", "r.txt"}));
+    EXPECT_EQ(dir.Read("CON.TXT"), Bytes(10, 1));
+    EXPECT_EQ(dir.Read("CON_.TXT"), Bytes(11, 2));
+    EXPECT_EQ(dir.Read("nul.dat"), Bytes(12, 3));
+    EXPECT_EQ(dir.Read("PRN/F.TXT"), Bytes(13, 4));
+    EXPECT_EQ(dir.Read("draft."), Bytes(14, 5));
+#endif
+    EXPECT_EQ(dir.Read("DRAFT"), Bytes(15, 6));
+}
+
+// recover PATH names its output as --all does: on Windows never a device.
+TEST(CliPaths, RecoverOfADeviceNameMakesAPlainFile) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("AUX.TXT", Bytes(20, 7));
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"--report", "r.txt", "recover", "AUX.TXT"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+#ifdef _WIN32
+    const std::string made = "AUX_.TXT";
+#else
+    const std::string made = "AUX.TXT";
+#endif
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{made, "r.txt"}));
+    EXPECT_EQ(dir.Read(made), Bytes(20, 7));
+    EXPECT_NE(TextOf(dir.Read("r.txt")).find("whole\tAUX.TXT\t" + made + "\t20\t20\t-\t-\n"),
+              std::string::npos);
+}
+
 // 40 rows, each claiming the whole data area along one chain: the run stops before the row that
 // would take it past four data areas, with the files written so far in place.
 TEST(CliAll, StopsBeforePassingWhatNoRealFloppyNeeds) {

@@ -36,12 +36,92 @@ TEST(OutputFileName, OnWindowsAColonAndWhatNoFileNameHoldsAreReplaced) {
          "\xE5"
          "BC.TXT"},
         {"PLAIN.TXT", "PLAIN.TXT"},
+        {"CON.TXT", "CON_.TXT"},
+        {"A.", "A_"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OutputFileName(c.bare), c.made) << c.bare;
     }
 }
+
+// Under Wine, as on Windows, a device name or a name that ends in a dot gives a plain file of
+// its own: the device is never opened and the file the name would have fallen on is left alone.
+TEST(OutputFile, OnWindowsADeviceNameOrAnEndingDotMakesAPlainFileOfItsOwn) {
+    TempDir dir;
+    std::ofstream("A") << "another file";
+    const struct {
+        CString bare;
+        std::string made;
+    } cases[] = {{"CON.TXT", "CON_.TXT"}, {"nul", "nul_"}, {"COM1.BIN", "COM1_.BIN"}, {"A.", "A_"}};
+    for (const auto& c : cases) {
+        auto file = COutputFile::Create(c.bare);
+        ASSERT_NE(file, nullptr) << c.bare;
+        EXPECT_EQ(file->Name(), c.made);
+        EXPECT_TRUE(file->Write(c.bare.data(), c.bare.size())) << c.bare;
+        EXPECT_TRUE(file->Close()) << c.bare;
+        const std::vector<unsigned char> bytes = dir.Read(c.made);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bare);
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A", "A_", "COM1_.BIN", "CON_.TXT", "nul_"}));
+    const std::vector<unsigned char> other = dir.Read("A");
+    EXPECT_EQ(std::string(other.begin(), other.end()), "another file");
+}
 #endif
+
+// What Windows would take for something else: a device name alone or before an extension, in
+// any case, the stem read without the spaces that end it; and the dots and spaces that end a
+// name, which Windows drops. The logic is the same on every system, so it is tested everywhere.
+TEST(PlainFileName, UnderWindowsRulesNoNameOpensADeviceOrLosesItsEnd) {
+    const struct {
+        CString bare;
+        CString made;
+    } cases[] = {
+        {"CON.TXT", "CON_.TXT"},
+        {"con", "con_"},
+        {"AUX", "AUX_"},
+        {"Prn.Txt", "Prn_.Txt"},
+        {"nul.dat", "nul_.dat"},
+        {"NUL.TAR.GZ", "NUL_.TAR.GZ"},
+        {"COM1.BIN", "COM1_.BIN"},
+        {"com9", "com9_"},
+        {"LPT1", "LPT1_"},
+        {"lpt9.x", "lpt9_.x"},
+        {"COM0", "COM0_"},
+        {"LPT\xB9.TXT", "LPT\xB9_.TXT"},
+        {"COM\xB2", "COM\xB2_"},
+        {"CONIN$", "CONIN$_"},
+        {"conout$.txt", "conout$_.txt"},
+        // As the dialogs write a name: with its filling spaces.
+        {"CON     .TXT", "CON_     .TXT"},
+        {"PRN     .   ", "PRN_________"},
+        {"README  .   ", "README______"},
+        {"A.", "A_"},
+        {"A  ", "A__"},
+        {"A. .", "A___"},
+        {"  ", "__"},
+        {"..", "__"},
+        {"CON:", "CON_"},
+        // Not device names.
+        {"CONX.TXT", "CONX.TXT"},
+        {"XCON.TXT", "XCON.TXT"},
+        {"COM10", "COM10"},
+        {"COMA.TXT", "COMA.TXT"},
+        {"LPT.TXT", "LPT.TXT"},
+        {"CO N.TXT", "CO N.TXT"},
+        {"\xE5ON.TXT", "\xE5ON.TXT"},
+        {"A.B", "A.B"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlainFileName(c.bare, NameRules::Windows), c.made) << c.bare;
+    }
+}
+
+// On Linux these are plain names: they stay as they are.
+TEST(PlainFileName, UnderPosixRulesDeviceNamesAndEndingDotsStay) {
+    for (const CString name : {"CON.TXT", "nul", "COM1.BIN", "A.", "README  .   ", "A:B"}) {
+        EXPECT_EQ(PlainFileName(name, NameRules::Posix), name);
+    }
+}
 
 #ifndef _WIN32  // file names are UTF-8 on Linux, the ANSI code page on Windows
 TEST(OutputFileName, KeepsPlainNamesAndReplacesWhatCouldEscape) {
@@ -58,6 +138,8 @@ TEST(OutputFileName, KeepsPlainNamesAndReplacesWhatCouldEscape) {
         {"X\x01\x1F\x7F.T", "X___.T"},
         {"\xE5OO.TXT", "\xC3\xA5OO.TXT"},
         {"A\x81.TXT", "A_.TXT"},
+        {"CON.TXT", "CON.TXT"},
+        {"A.", "A."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OutputFileName(c.raw), c.expected) << c.raw;

@@ -116,7 +116,12 @@ TEST_F(Listing, AFileInALiveDirectoryIsShownWithItsPathAndUndeletesFromIt) {
     EXPECT_EQ(m_dir.Read("xOTES   .TXT"), Padded(Bytes(700, 4)));
     ExpectUndeleted();
     EXPECT_EQ(Undelete(rows[0].first), Outcome::Succeeded);
+#ifdef _WIN32
+    // Windows would drop the dots and spaces that end the name: each is replaced.
+    EXPECT_EQ(m_dir.Read("xEADME______"), Padded(Bytes(300, 5)));
+#else
     EXPECT_EQ(m_dir.Read("xEADME  .   "), Padded(Bytes(300, 5)));
+#endif
 }
 
 // The root's fifth entry is a deleted directory: the walk stops there, so the entries after it

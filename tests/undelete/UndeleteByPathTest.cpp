@@ -255,8 +255,8 @@ TEST_F(UndeleteByPath, ALiveFileFoundThroughItsDirectoryGivesTheFreeClustersAbov
     EXPECT_EQ(gathered.state, undelete::GatherState::StartUsed);
 }
 
-#ifndef _WIN32  // Windows drops the filling spaces and dots at the end of a name
-// A file that DOS wrote without an extension is typed with a dot and nothing after it.
+// A file that DOS wrote without an extension is typed with a dot and nothing after it. Windows
+// would drop the dots and spaces that end the output's name, so there each is replaced.
 TEST_F(UndeleteByPath, ANameWithAnEmptyExtensionIsSoughtWithThreeSpaces) {
     Fat12Builder disk;
     disk.AddFile("NOEXT", Bytes(600, 1)).Deleted();
@@ -267,12 +267,20 @@ TEST_F(UndeleteByPath, ANameWithAnEmptyExtensionIsSoughtWithThreeSpaces) {
         std::string output;
         std::uint8_t seed;
     } cases[] = {
-        {"noext.", "xOEXT.", 1},
-        {"NOEXT..", "xOEXT..", 1},
+#ifdef _WIN32
+        {"noext.", "xOEXT_", 1},
+        {"NOEXT..", "xOEXT__", 1},
         // As the listing gives it.
         {"\xE5"
          "EADME  .   ",
+         "xEADME______", 2},
+#else
+        {"noext.", "xOEXT.", 1},
+        {"NOEXT..", "xOEXT..", 1},
+        {"\xE5"
+         "EADME  .   ",
          "xEADME  .   ", 2},
+#endif
     };
     for (const auto& c : cases) {
         ExpectUndeleted();
@@ -282,7 +290,6 @@ TEST_F(UndeleteByPath, ANameWithAnEmptyExtensionIsSoughtWithThreeSpaces) {
         std::filesystem::remove(m_dir.Path() / c.output);
     }
 }
-#endif
 
 TEST_F(UndeleteByPath, UndeletingTwiceReplacesTheFirstOutput) {
     Fat12Builder disk;
