@@ -43,7 +43,7 @@ constexpr const char* kCommands =
     "  recover --all         recover every file of the recoverable listing\n"
     "  make-image FILE       make an image file of the floppy\n"
     "  make-image --rescue MAPFILE  every sector that reads; the others mapped in MAPFILE\n"
-    "  make-image --retries N  with --rescue: N more reads of an unreadable sector\n"
+    "  make-image --retries N  with --rescue: 0 to 10 more reads of an unreadable sector\n"
     "  copy-image FILE       write an image file onto the floppy\n"
     "  copy-image --verify   then read every track back and compare\n"
     "  deleted               the deleted-file listing\n"

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <ostream>
 #include <vector>
@@ -24,6 +25,12 @@ using ui::console::ConsoleStreams;
 int StatusOf(Outcome outcome) {
     return outcome == Outcome::Succeeded ? kExitSucceeded : kExitFailed;
 }
+
+// A rescue reads a sector that failed again a handful of times at most (one to three more passes
+// is the usual advice); a sector that gave nothing to so many reads seldom gives anything to
+// more, and every read wears the damaged surface and the heads. Ten leaves room for a stubborn
+// disk and keeps one full of bad sectors from being read for days.
+constexpr int kMostRetries = 10;
 
 void Note(const ConsoleStreams& streams, const std::string& text) {
     streams.err << AfxGetAppName() << ": " << text << '\n';
@@ -169,11 +176,19 @@ void AddImageCommands(CLI::App& app, ImageCommands& commands) {
         "MAPFILE"));
     commands.make
         ->add_option("--retries", commands.retries,
-                     "read each unreadable sector N more times (default 0)")
+                     "read each unreadable sector N more times (0 to " +
+                         std::to_string(kMostRetries) + ", default 0)")
         ->type_name("N")
         ->check(CLI::Validator(
             [](const std::string& value) {
-                return !value.empty() && value[0] == '-' ? "N must be 0 or more" : std::string();
+                // What is no number at all is left to the conversion, which says so.
+                int n = 0;
+                const char* end = value.data() + value.size();
+                const auto [stop, error] = std::from_chars(value.data(), end, n);
+                const bool number = stop == end && !value.empty();
+                const bool within = error == std::errc() && n >= 0 && n <= kMostRetries;
+                return number && !within ? "N must be from 0 to " + std::to_string(kMostRetries)
+                                         : std::string();
             },
             "N"))
         ->needs(rescue);

@@ -877,8 +877,9 @@ TEST(CliHelp, HelpAndVersionPrintToStandardOutput) {
     EXPECT_EQ(version.out, "quorvane-cli 1.2\n");
     const Result help = RunTool({"--help"}, &drive);
     EXPECT_EQ(help.status, cli::kExitSucceeded);
-    for (const char* part : {"--drive", "--bad-map", "--transfer", "--dest", "--yes", "--no",
-                             "--quiet", "recover --all"}) {
+    for (const char* part :
+         {"--drive", "--bad-map", "--transfer", "--dest", "--yes", "--no", "--quiet",
+          "recover --all", "make-image --retries N  with --rescue: 0 to 10 more reads"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(help.err, "");

@@ -289,7 +289,8 @@ TEST_P(RescueRetries, ReadEachUnreadableSectorAgain) {
 INSTANTIATE_TEST_SUITE_P(Cases, RescueRetries,
                          testing::Values(RetryCase{3, 0, true}, RetryCase{6, 0, false},
                                          RetryCase{6, 1, true}, RetryCase{12, 2, false},
-                                         RetryCase{12, 3, true}));
+                                         RetryCase{12, 3, true}, RetryCase{33, 10, true},
+                                         RetryCase{36, 10, false}));
 
 // A file recovered from the rescue image and its map is the file recovered from the damaged
 // drive itself, byte for byte.
@@ -428,7 +429,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"make-image", "a.img", "b.img"}, "unexpected argument b.img"},
         UsageCase{{"make-image", "a.img", "--retries", "2"}, "--retries requires --rescue"},
         UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", "-1"},
-                  "--retries: N must be 0 or more"},
+                  "--retries: N must be from 0 to 10"},
+        UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", "11"},
+                  "--retries: N must be from 0 to 10"},
+        UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", "99999999999999999999"},
+                  "--retries: N must be from 0 to 10"},
         UsageCase{{"make-image", "a.img", "--rescue", ""}, "--rescue: MAPFILE must not be empty"},
         UsageCase{{"make-image", "a.img", "--rescue", "a.img"},
                   "--rescue: MAPFILE names FILE itself; the map would replace the image"},
