@@ -228,10 +228,10 @@ void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& dama
 }
 
 FileState EndOfOne(const Run& run, const CString& notePath, const CString& diskPath,
-                   FileState state, const fat12::CopyReport& report,
-                   const std::string& outputPath) {
+                   FileState state, const fat12::CopyReport& report, const std::string& outputPath,
+                   EndNoted endNoted) {
     NoteFile(run.streams, run.quiet, ShownPath(notePath, run.streams.errIsTerminal), report,
-             run.listing);
+             run.listing, endNoted);
     if (run.report) {
         run.report->Add(state, diskPath, outputPath, report);
     }
@@ -239,10 +239,11 @@ FileState EndOfOne(const Run& run, const CString& notePath, const CString& diskP
 }
 
 FileState EndOfOne(const Run& run, const CString& typed, FileState state,
-                   const fat12::CopyReport& report) {
+                   const fat12::CopyReport& report, EndNoted endNoted) {
     return EndOfOne(
         run, typed, typed, state, report,
-        report.stop == fat12::CopyReport::Stop::Copied ? report.outputName : std::string());
+        report.stop == fat12::CopyReport::Stop::Copied ? report.outputName : std::string(),
+        endNoted);
 }
 
 int ForEveryFile(const Run& run, const char* verb, const char* done,
@@ -285,7 +286,8 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
         std::string outputPath;
         const Copied copied = writer.Write(
             file, [&](const CString& bareName) { return copy(file, bareName); }, outputPath);
-        tally.Add(EndOfOne(run, path, file.diskPath, copied.state, copied.report, outputPath));
+        tally.Add(EndOfOne(run, path, file.diskPath, copied.state, copied.report, outputPath,
+                           copied.endNoted));
         written += copied.report.bytesWritten;
         if (copied.outcome == Outcome::Succeeded) {
             starts.emplace(file.entry.firstCluster, shown);

@@ -39,7 +39,7 @@ struct Run {
 
 // The notes and the report line for one file done by its path (shown as typed); its state.
 FileState EndOfOne(const Run& run, const CString& typed, FileState state,
-                   const fat12::CopyReport& report);
+                   const fat12::CopyReport& report, EndNoted endNoted = EndNoted::No);
 
 // --all: runs copy for every file in turn inside its directory of the disk's tree, recreated
 // under the current directory (the destination), with the bare name to create there; no file of

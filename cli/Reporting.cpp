@@ -178,7 +178,8 @@ std::string FillerRanges(const Report& report) {
     return ranges;
 }
 
-std::vector<std::string> Warnings(const Report& report, const std::string& listing) {
+std::vector<std::string> Warnings(const Report& report, const std::string& listing,
+                                  EndNoted endNoted) {
     std::vector<std::string> lines;
     switch (report.stop) {
         case Stop::NotFound:
@@ -239,6 +240,9 @@ std::vector<std::string> Warnings(const Report& report, const std::string& listi
                             Recovered(report));
             break;
         case End::Bound:
+            if (endNoted == EndNoted::Yes) {
+                break;
+            }
             lines.push_back(
                 "bound reached: the copy stopped at the end of the disk's FAT or "
                 "data area after " +
@@ -263,8 +267,8 @@ std::vector<std::string> Remarks(const Report& report) {
 }
 
 void NoteFile(const ui::console::ConsoleStreams& streams, bool quiet, const std::string& shownPath,
-              const Report& report, const std::string& listing) {
-    std::vector<std::string> lines = Warnings(report, listing);
+              const Report& report, const std::string& listing, EndNoted endNoted) {
+    std::vector<std::string> lines = Warnings(report, listing, endNoted);
     if (!quiet) {
         const std::vector<std::string> remarks = Remarks(report);
         lines.insert(lines.end(), remarks.begin(), remarks.end());

@@ -52,6 +52,7 @@ struct Copied {
     Outcome outcome = Outcome::Failed;
     fat12::CopyReport report;
     FileState state = FileState::Failed;
+    EndNoted endNoted = EndNoted::No;
 };
 
 // The starting directory, held for the run, and the few calls made relative to it; each system

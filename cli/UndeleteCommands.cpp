@@ -24,14 +24,15 @@ namespace {
 using ui::console::ConsoleStreams;
 using undelete::GatherState;
 
-// What an undeletion that is not contiguous may hold, from which byte of the output.
-void NoteState(const ConsoleStreams& streams, const CString& path,
-               const undelete::Gathering& gathering) {
+// What an undeletion that is not contiguous may hold, from which byte of the output. A short
+// one's note says where the output ends, which the report's notes then leave out.
+EndNoted NoteState(const ConsoleStreams& streams, const CString& path,
+                   const undelete::Gathering& gathering) {
     const std::string following = std::to_string(gathering.FollowingBytes());
     std::string what;
     switch (gathering.state) {
         case GatherState::Contiguous:
-            return;
+            return EndNoted::No;
         case GatherState::AroundUsed:
             what = "clusters now used by live files were stepped over; from byte " + following +
                    " the output may hold other data";
@@ -54,6 +55,7 @@ void NoteState(const ConsoleStreams& streams, const CString& path,
     }
     Note(streams, ShownPath(path, streams.errIsTerminal) + ": " +
                       undelete::StateWord(gathering.state) + ": " + what);
+    return gathering.state == GatherState::Short ? EndNoted::Yes : EndNoted::No;
 }
 
 }  // namespace
@@ -131,9 +133,10 @@ int UndeletePath(const Run& run, const std::string& argument) {
     const Outcome outcome =
         undeleter.UndeleteByPath(PathOnFloppy(argument), progress, &report, &gathering,
                                  {run.length, fat12::OutputNaming::Trimmed});
-    NoteState(run.streams, typed, gathering);
+    const EndNoted endNoted = NoteState(run.streams, typed, gathering);
     Tally tally;
-    tally.Add(EndOfOne(run, typed, StateOfUndeletion(outcome, report, gathering), report));
+    tally.Add(
+        EndOfOne(run, typed, StateOfUndeletion(outcome, report, gathering), report, endNoted));
     return tally.Status();
 }
 
@@ -175,7 +178,7 @@ int UndeleteAll(const Run& run) {
             Copied copied;
             copied.outcome = undeleter.UndeleteEntry(file.entry, bareName, progress, &copied.report,
                                                      &gathering, {run.length}, &*fat);
-            NoteState(run.streams, fat12::TrimmedPath(file.diskPath), gathering);
+            copied.endNoted = NoteState(run.streams, fat12::TrimmedPath(file.diskPath), gathering);
             copied.state = StateOfUndeletion(copied.outcome, copied.report, gathering);
             return copied;
         });

@@ -113,9 +113,7 @@ TEST_F(UndeleteCommands, EveryRowPassedBackUndeletesItsFileWithItsStateNoted) {
          "",
          std::string(kTooFewFree) +
              "quorvane-cli: \xE5ND     .TXT: short: only 2 of 4 sectors could be gathered; the "
-             "output ends at byte 1024\n"
-             "quorvane-cli: \xE5ND     .TXT: bound reached: the copy stopped at the end of the "
-             "disk's FAT or data area after 2 of 4 sectors; 1024 of 2048 bytes recovered\n"},
+             "output ends at byte 1024\n"},
         // What the gathering had to guess is damage: status 3.
         {"xROUND.TXT",
          {},
@@ -144,6 +142,24 @@ TEST_F(UndeleteCommands, EveryRowPassedBackUndeletesItsFileWithItsStateNoted) {
             EXPECT_EQ(m_dir.Read(expected[i].output), expected[i].bytes) << path;
         }
     }
+}
+
+// A short undeletion is said once, in the note that says how much could be gathered, by PATH and
+// in --all alike; the report still marks it as stopped at a bound of the disk.
+TEST_F(UndeleteCommands, AShortUndeletionIsNotedOnce) {
+    const std::string shortNote =
+        ": short: only 2 of 4 sectors could be gathered; the output ends at byte 1024\n";
+    const Result one = RunTool({"--report", "r.txt", "undelete", "END.TXT"}, &Drive());
+    EXPECT_EQ(one.status, cli::kExitFailed);
+    EXPECT_EQ(one.err, kTooFewFree + ("quorvane-cli: END.TXT" + shortNote));
+    EXPECT_NE(TextOf(m_dir.Read("r.txt")).find("failed\tEND.TXT\txND.TXT\t2048\t1024\t-\tbound\n"),
+              std::string::npos);
+
+    const Result all = RunTool({"undelete", "--all"}, &Drive());
+    EXPECT_NE(all.err.find(kTooFewFree + ("quorvane-cli: \xE5ND.TXT" + shortNote)),
+              std::string::npos)
+        << all.err;
+    EXPECT_EQ(all.err.find("bound reached"), std::string::npos) << all.err;
 }
 
 TEST_F(UndeleteCommands, UndeleteTypedLikeTheDialogsPath) {
