@@ -18,8 +18,8 @@ keys alt+n
 wait_window '^Undelete File\(s\)$' >/dev/null
 keys alt+s
 # The walk meets DOCS\LETTER.TXT before DOCS\DRAFT.TXT, and each row goes on top: the letter is
-# the second row.
-keys Tab Down Down
+# the second row. Space, as a Windows user selects a row, keeps it selected.
+keys Tab Down Down space
 shot picked
 keys alt+u
 wait_window '^Undeletion Wizard $' >/dev/null

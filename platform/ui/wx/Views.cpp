@@ -541,6 +541,23 @@ public:
         };
         m_widget->Bind(wxEVT_LIST_ITEM_SELECTED, selected);
         m_widget->Bind(wxEVT_LIST_ITEM_DESELECTED, selected);
+        // Space selects the focused row alone, as a click does and as it does in a Windows list
+        // view; the toolkit's own list would take it away again when the arrow key had already
+        // selected it. Ctrl+Space still toggles the row.
+        m_widget->Bind(wxEVT_CHAR, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers()) {
+                event.Skip();
+                return;
+            }
+            const long focused = m_widget->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+            if (focused == -1) {
+                return;
+            }
+            for (long row = 0; row < m_widget->GetItemCount(); ++row) {
+                m_widget->SetItemState(row, row == focused ? wxLIST_STATE_SELECTED : 0,
+                                       wxLIST_STATE_SELECTED);
+            }
+        });
         BindFocus(m_widget);
     }
 
