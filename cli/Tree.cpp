@@ -137,7 +137,9 @@ Copied TreeWriter::Write(const TreeFile& file,
         const CString candidate = n == 1 ? file.name : Alternative(file.name, n);
         const std::string candidatePath = Joined(*directory, OutputFileName(candidate));
         const std::string name = OutputFileName(candidate);
-        const bool taken = m_madeFiles.count(candidatePath) != 0 || drive::IsDriveAFile(name) ||
+        const std::optional<TreeHome::FileId> id = TreeHome::IdOf(name);
+        const bool taken = m_madeFiles.count(candidatePath) != 0 ||
+                           (id && m_madeIds.count(*id) != 0) || drive::IsDriveAFile(name) ||
                            TreeHome::HoldsOtherThanPlainFile(name);
         if (!taken) {
             bare = candidate;
@@ -159,6 +161,9 @@ Copied TreeWriter::Write(const TreeFile& file,
         copied = copy(bare);
         if (copied.report.stop == fat12::CopyReport::Stop::Copied) {
             m_madeFiles.insert(path);
+            if (const auto id = TreeHome::IdOf(OutputFileName(bare))) {
+                m_madeIds.insert(*id);
+            }
             outputPath = path;
         }
     }

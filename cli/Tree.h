@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +73,12 @@ public:
     bool Enter(const std::string& directory);
     // Whether the name, in the current directory, holds something other than a plain file.
     static bool HoldsOtherThanPlainFile(const std::string& name);
+    // Which file the name, in the current directory, leads to, as the system tells files apart
+    // (device and inode; volume and file index); none when nothing is there. Two names lead to
+    // one file where the system takes them so: names that differ only in case on Windows or on
+    // a FAT or NTFS volume, a long name and its 8.3 alias.
+    using FileId = std::pair<std::uint64_t, std::uint64_t>;
+    static std::optional<FileId> IdOf(const std::string& name);
 
 private:
     struct Held;
@@ -93,8 +100,9 @@ public:
     bool Ready() const { return m_home != nullptr; }
 
     // Makes the file's directories, then runs copy with the bare name to create inside the
-    // last of them: the file's shown name, or, when this run has made that name already there
-    // or something other than a plain file holds it, NAME~2.EXT (~3, ...). The output path
+    // last of them: the file's shown name, or, when this run has made that name (or a file the
+    // system takes the name for) already there or something other than a plain file holds it,
+    // NAME~2.EXT (~3, ...). The output path
     // relative to the starting directory is in outputPath when copy made a file.
     Copied Write(const TreeFile& file, const std::function<Copied(const CString& bareName)>& copy,
                  std::string& outputPath);
@@ -108,6 +116,7 @@ private:
     std::unique_ptr<TreeHome> m_home;
     std::map<std::vector<CString>, std::string> m_made;  // directories by their shown names
     std::set<std::string> m_madeFiles;                   // files made, relative to the start
+    std::set<TreeHome::FileId> m_madeIds;                // and which files they are
 };
 
 }  // namespace cli

@@ -43,4 +43,12 @@ bool TreeHome::HoldsOtherThanPlainFile(const std::string& name) {
     return ::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+std::optional<TreeHome::FileId> TreeHome::IdOf(const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileId{st.st_dev, st.st_ino};
+}
+
 }  // namespace cli

@@ -57,4 +57,22 @@ bool TreeHome::HoldsOtherThanPlainFile(const std::string& name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotPlain) != 0;
 }
 
+std::optional<TreeHome::FileId> TreeHome::IdOf(const std::string& name) {
+    // Opened for no access at all, without following a link, only to ask which file it is.
+    const HANDLE file = ::CreateFileA(
+        name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(file, &information) != 0;
+    ::CloseHandle(file);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FileId{information.dwVolumeSerialNumber,
+                  (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
 }  // namespace cli

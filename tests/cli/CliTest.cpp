@@ -523,6 +523,31 @@ TEST(CliAll, NamesWindowsTakesForSomethingElseArePlainFilesOfTheirOwn) {
     EXPECT_EQ(dir.Read("DRAFT"), Bytes(15, 6));
 }
 
+// Two names that differ only in case are one file to Windows: the second is made beside the
+// first rather than over it. Linux's file systems here tell them apart.
+TEST(CliAll, ANameThatDiffersOnlyInCaseNeverReplacesAFileOfTheRun) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("README.TXT", Bytes(10, 1));
+    disk.AddFile("X.TXT", Bytes(11, 2)).RawName("readme  txt");
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"recover", "--all"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    EXPECT_EQ(dir.Read("README.TXT"), Bytes(10, 1));
+#ifdef _WIN32
+    EXPECT_EQ(r.err,
+              "quorvane-cli: readme.txt was already made in this run or is not a plain file; this "
+              "file is saved as readme~2.txt\n"
+              "quorvane-cli: 2 files whole, 0 damaged, 0 failed\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"README.TXT", "readme~2.txt"}));
+    EXPECT_EQ(dir.Read("readme~2.txt"), Bytes(11, 2));
+#else
+    EXPECT_EQ(r.err, "quorvane-cli: 2 files whole, 0 damaged, 0 failed\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"README.TXT", "readme.txt"}));
+    EXPECT_EQ(dir.Read("readme.txt"), Bytes(11, 2));
+#endif
+}
+
 // recover PATH names its output as --all does: on Windows never a device.
 TEST(CliPaths, RecoverOfADeviceNameMakesAPlainFile) {
     TempDir dir;
