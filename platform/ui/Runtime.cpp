@@ -129,10 +129,13 @@ CString PlainFileName(const CString& bareName, NameRules rules) {
     if (!windows) {
         return safe;
     }
-    // Each dot and space that Windows would drop from the end is replaced, as a name made only
-    // of dots is, so that the name stays the floppy's one byte for one.
-    const std::size_t kept = safe.find_last_not_of(". ") + 1;
-    safe.replace(kept, CString::npos, safe.size() - kept, '_');
+    // The dots and spaces that end a name are dropped here, as Windows itself would drop them
+    // ("README  .   " is README), so that the name looked at before the file replaces it is the
+    // name the file gets; a name with nothing else is "_".
+    safe.erase(safe.find_last_not_of(". ") + 1);
+    if (safe.empty()) {
+        safe.push_back('_');
+    }
     // The "_" goes after the device name rather than before it: the name still begins as on the
     // floppy, so it sorts beside its kin, and keeps its extension, so it opens as the file would.
     const std::size_t dot = safe.find('.');

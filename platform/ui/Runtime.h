@@ -29,9 +29,9 @@ enum class NameRules { Posix, Windows };
 // A bare name from the floppy as the bytes of a name that, under the rules given, names a plain
 // file of its own in the current directory: every byte that could leave the directory or name
 // something else is replaced by "_" (a separator, a control byte, a name made only of dots).
-// Under Windows' rules also a colon and *?"<>|, the dots and spaces that end a name (Windows
-// drops them, so "A." would be "A") and, after a device name that begins the name ("CON",
-// "nul.dat", "COM1  .TXT"), a "_" is put in ("CON_", "nul_.dat", "COM1_  .TXT").
+// Under Windows' rules also a colon and *?"<>|; the dots and spaces that end a name are dropped,
+// as Windows drops them ("README  .   " is "README"); and after a device name that begins the
+// name ("CON", "nul.dat", "COM1  .TXT"), a "_" is put in ("CON_", "nul_.dat", "COM1_  .TXT").
 CString PlainFileName(const CString& bareName, NameRules rules);
 
 // The name under which a bare name from the floppy is created here: PlainFileName under this

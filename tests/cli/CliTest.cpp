@@ -497,17 +497,22 @@ TEST(CliAll, NamesWindowsTakesForSomethingElseArePlainFilesOfTheirOwn) {
     const Result r = RunTool({"--report", "r.txt", "recover", "--all"}, &drive);
     EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
 #ifdef _WIN32
+    // The long name "draft." is "draft" to Windows, which is DRAFT's name too: the second of
+    // them is made beside the first.
     EXPECT_EQ(r.err,
               "quorvane-cli: CON_.TXT was already made in this run or is not a plain file; this "
               "file is saved as CON_~2.TXT\n"
+              "quorvane-cli: DRAFT was already made in this run or is not a plain file; this file "
+              "is saved as DRAFT~2\n"
               "quorvane-cli: 6 files whole, 0 damaged, 0 failed\n");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"CON_.TXT", "CON_~2.TXT", "DRAFT", "PRN_",
-                                                     "draft_", "nul_.dat", "r.txt"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"CON_.TXT", "CON_~2.TXT", "DRAFT~2", "PRN_",
+                                                     "draft", "nul_.dat", "r.txt"}));
     EXPECT_EQ(dir.Read("CON_.TXT"), Bytes(10, 1));
     EXPECT_EQ(dir.Read("CON_~2.TXT"), Bytes(11, 2));
     EXPECT_EQ(dir.Read("nul_.dat"), Bytes(12, 3));
     EXPECT_EQ(dir.Read("PRN_/F.TXT"), Bytes(13, 4));
-    EXPECT_EQ(dir.Read("draft_"), Bytes(14, 5));
+    EXPECT_EQ(dir.Read("draft"), Bytes(14, 5));
+    EXPECT_EQ(dir.Read("DRAFT~2"), Bytes(15, 6));
     EXPECT_NE(TextOf(dir.Read("r.txt")).find("whole\tCON     .TXT\tCON_.TXT\t10\t10\t-\t-\n"),
               std::string::npos);
 #else
@@ -519,8 +524,8 @@ TEST(CliAll, NamesWindowsTakesForSomethingElseArePlainFilesOfTheirOwn) {
     EXPECT_EQ(dir.Read("nul.dat"), Bytes(12, 3));
     EXPECT_EQ(dir.Read("PRN/F.TXT"), Bytes(13, 4));
     EXPECT_EQ(dir.Read("draft."), Bytes(14, 5));
-#endif
     EXPECT_EQ(dir.Read("DRAFT"), Bytes(15, 6));
+#endif
 }
 
 // Two names that differ only in case are one file to Windows: the second is made beside the

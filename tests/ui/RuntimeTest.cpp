@@ -37,22 +37,23 @@ TEST(OutputFileName, OnWindowsAColonAndWhatNoFileNameHoldsAreReplaced) {
          "BC.TXT"},
         {"PLAIN.TXT", "PLAIN.TXT"},
         {"CON.TXT", "CON_.TXT"},
-        {"A.", "A_"},
+        {"A.", "A"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OutputFileName(c.bare), c.made) << c.bare;
     }
 }
 
-// Under Wine, as on Windows, a device name or a name that ends in a dot gives a plain file of
-// its own: the device is never opened and the file the name would have fallen on is left alone.
-TEST(OutputFile, OnWindowsADeviceNameOrAnEndingDotMakesAPlainFileOfItsOwn) {
+// Under Wine, as on Windows, a device name gives a plain file of its own (the device is never
+// opened), and a name that ends in a dot gives the file Windows makes of it, which replaces a
+// plain file of that name as every output does.
+TEST(OutputFile, OnWindowsADeviceNameMakesAPlainFileAndAnEndingDotIsDropped) {
     TempDir dir;
     std::ofstream("A") << "another file";
     const struct {
         CString bare;
         std::string made;
-    } cases[] = {{"CON.TXT", "CON_.TXT"}, {"nul", "nul_"}, {"COM1.BIN", "COM1_.BIN"}, {"A.", "A_"}};
+    } cases[] = {{"CON.TXT", "CON_.TXT"}, {"nul", "nul_"}, {"COM1.BIN", "COM1_.BIN"}, {"A.", "A"}};
     for (const auto& c : cases) {
         auto file = COutputFile::Create(c.bare);
         ASSERT_NE(file, nullptr) << c.bare;
@@ -62,15 +63,14 @@ TEST(OutputFile, OnWindowsADeviceNameOrAnEndingDotMakesAPlainFileOfItsOwn) {
         const std::vector<unsigned char> bytes = dir.Read(c.made);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bare);
     }
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A", "A_", "COM1_.BIN", "CON_.TXT", "nul_"}));
-    const std::vector<unsigned char> other = dir.Read("A");
-    EXPECT_EQ(std::string(other.begin(), other.end()), "another file");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A", "COM1_.BIN", "CON_.TXT", "nul_"}));
 }
 #endif
 
 // What Windows would take for something else: a device name alone or before an extension, in
 // any case, the stem read without the spaces that end it; and the dots and spaces that end a
-// name, which Windows drops. The logic is the same on every system, so it is tested everywhere.
+// name, which Windows drops, so they are dropped before the name is looked at. The logic is the
+// same on every system, so it is tested everywhere.
 TEST(PlainFileName, UnderWindowsRulesNoNameOpensADeviceOrLosesItsEnd) {
     const struct {
         CString bare;
@@ -93,12 +93,12 @@ TEST(PlainFileName, UnderWindowsRulesNoNameOpensADeviceOrLosesItsEnd) {
         {"conout$.txt", "conout$_.txt"},
         // As the dialogs write a name: with its filling spaces.
         {"CON     .TXT", "CON_     .TXT"},
-        {"PRN     .   ", "PRN_________"},
-        {"README  .   ", "README______"},
-        {"A.", "A_"},
-        {"A  ", "A__"},
-        {"A. .", "A___"},
-        {"  ", "__"},
+        {"PRN     .   ", "PRN_"},
+        {"README  .   ", "README"},
+        {"A.", "A"},
+        {"A  ", "A"},
+        {"A. .", "A"},
+        {"  ", "_"},
         {"..", "__"},
         {"CON:", "CON_"},
         // Not device names.

@@ -117,8 +117,8 @@ TEST_F(Listing, AFileInALiveDirectoryIsShownWithItsPathAndUndeletesFromIt) {
     ExpectUndeleted();
     EXPECT_EQ(Undelete(rows[0].first), Outcome::Succeeded);
 #ifdef _WIN32
-    // Windows would drop the dots and spaces that end the name: each is replaced.
-    EXPECT_EQ(m_dir.Read("xEADME______"), Padded(Bytes(300, 5)));
+    // Windows drops the dots and spaces that end the name.
+    EXPECT_EQ(m_dir.Read("xEADME"), Padded(Bytes(300, 5)));
 #else
     EXPECT_EQ(m_dir.Read("xEADME  .   "), Padded(Bytes(300, 5)));
 #endif

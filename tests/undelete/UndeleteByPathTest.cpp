@@ -268,12 +268,13 @@ TEST_F(UndeleteByPath, ANameWithAnEmptyExtensionIsSoughtWithThreeSpaces) {
         std::uint8_t seed;
     } cases[] = {
 #ifdef _WIN32
-        {"noext.", "xOEXT_", 1},
-        {"NOEXT..", "xOEXT__", 1},
+        // Windows drops the dots and spaces that end a name.
+        {"noext.", "xOEXT", 1},
+        {"NOEXT..", "xOEXT", 1},
         // As the listing gives it.
         {"\xE5"
          "EADME  .   ",
-         "xEADME______", 2},
+         "xEADME", 2},
 #else
         {"noext.", "xOEXT.", 1},
         {"NOEXT..", "xOEXT..", 1},
