@@ -66,6 +66,13 @@ int UsageError(const ConsoleStreams& streams, const std::string& reason) {
     return kExitUsage;
 }
 
+// Something the command line names cannot be used (the drive, the map, the destination, the
+// report file): the command line itself is sound, so the usage would tell nothing.
+int NamedFileError(const ConsoleStreams& streams, const std::string& reason) {
+    Note(streams, reason);
+    return kExitUsage;
+}
+
 // Puts the current directory back when the run ends.
 class CurrentDirRestorer {
 public:
@@ -458,7 +465,7 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     }
 
     if (const auto error = start.InstallDriveA(drive)) {
-        return UsageError(streams, *error);
+        return NamedFileError(streams, *error);
     }
     if (!start.DriveNote().empty()) {
         Note(streams, start.DriveNote());
@@ -470,7 +477,7 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
         std::string error;
         report = ReportFile::Open(reportPath, error);
         if (!report) {
-            return UsageError(streams, error);
+            return NamedFileError(streams, error);
         }
     }
 
@@ -482,7 +489,7 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
         std::error_code error;
         std::filesystem::current_path(dest, error);
         if (error) {
-            return UsageError(streams, "--dest " + dest + ": " + error.message());
+            return NamedFileError(streams, "--dest " + dest + ": " + error.message());
         }
     }
 

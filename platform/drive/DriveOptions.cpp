@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <vector>
 #ifndef _WIN32
@@ -70,6 +71,30 @@ std::optional<std::string> CheckReadable(const std::string& path, const struct s
 }
 #endif
 
+// The images of the smaller floppies (160 KB to 1.2 MB): padding one would not make it a 1.44 MB
+// disk.
+bool IsSmallerFloppysImage(long long bytes) {
+    constexpr long long kSizes[] = {163840, 184320, 327680, 368640, 737280, 1228800};
+    return std::find(std::begin(kSizes), std::end(kSizes), bytes) != std::end(kSizes);
+}
+
+// A regular file of another size than a 1.44 MB disk's. One cut short (a copy that stopped early)
+// can still be read once a copy of it is whole; the original is left as it is.
+std::string WrongSize(const std::string& path, long long bytes) {
+    std::string error =
+        path + " is not a 1.44 MB floppy image (" + std::to_string(bytes) + " bytes)";
+    if (bytes > 0 && bytes < kImageBytes && !IsSmallerFloppysImage(bytes)) {
+        error += "; drive A: must be a whole disk: if " + path +
+                 " is one cut short, copy it and pad the copy with zeros to " +
+                 std::to_string(kImageBytes) + " bytes";
+#ifndef _WIN32
+        error += " (truncate -s " + std::to_string(kImageBytes) + " COPY)";
+#endif
+        error += ", then give the copy as --drive; its missing end reads as zeros";
+    }
+    return error;
+}
+
 std::string ReadLine(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::string line;
@@ -132,8 +157,7 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
     }
     if (S_ISREG(st.st_mode)) {
         if (st.st_size != kImageBytes) {
-            return Failure(path + " is not a 1.44 MB floppy image (" + std::to_string(st.st_size) +
-                           " bytes)");
+            return Failure(WrongSize(path, st.st_size));
         }
     } else if (!S_ISBLK(st.st_mode)) {
         return Failure(path + " is neither a floppy image file nor a block device");

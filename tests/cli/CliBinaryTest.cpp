@@ -366,34 +366,64 @@ TEST(CliBinary, BadSectorsOfTheMapReadAsSpacesWithANoteAndStatusThree) {
 struct UsageCase {
     const char* name;
     const char* args;
-    const char* reason;
+    std::string reason;
+    bool usage;  // a command-line error: the usage follows the reason
 };
 
 class CliBinaryUsage : public testing::TestWithParam<UsageCase> {};
 
-TEST_P(CliBinaryUsage, ReasonUsageAndStatusTwo) {
+TEST_P(CliBinaryUsage, ReasonAndStatusTwo) {
     TempDir dir;
     ASSERT_TRUE(Fat12Builder().WriteImage("disk.img"));
+    // An image cut short, as a copy that stopped early leaves it.
+    std::filesystem::copy_file("disk.img", "short.img");
+    std::filesystem::resize_file("short.img", 1000000);
     const Shell run = Bash(std::string("\"$CLI\" ") + GetParam().args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     const std::string first = run.err.substr(0, run.err.find('\n'));
-    EXPECT_EQ(first, std::string("quorvane-cli: ") + GetParam().reason);
-    EXPECT_EQ(run.err.substr(first.size(), 28), "\nUsage: quorvane-cli [--driv");
+    EXPECT_EQ(first, "quorvane-cli: " + GetParam().reason);
+    if (GetParam().usage) {
+        EXPECT_EQ(run.err.substr(first.size(), 28), "\nUsage: quorvane-cli [--driv");
+    } else {
+        EXPECT_EQ(run.err, first + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBinaryUsage,
     testing::Values(
-        UsageCase{"UnknownCommand", "--drive disk.img restore", "unknown command restore"},
+        UsageCase{"UnknownCommand", "--drive disk.img restore", "unknown command restore", true},
+        UsageCase{"MissingPath", "--drive disk.img recover", "recover needs a PATH or --all", true},
         UsageCase{"NoSuchDrive", "--drive nothing.img list",
-                  "nothing.img: No such file or directory"},
+                  "nothing.img: No such file or directory", false},
         UsageCase{"DriveIsADirectory", "--drive . list",
-                  ". is neither a floppy image file nor a block device"},
+                  ". is neither a floppy image file nor a block device", false},
+        UsageCase{"ShortImage", "--drive short.img list",
+                  "short.img is not a 1.44 MB floppy image (1000000 bytes); drive A: must be a "
+                  "whole disk: if short.img is one cut short, copy it and pad the copy with "
+                  "zeros to 1474560 bytes (truncate -s 1474560 COPY), then give the copy as "
+                  "--drive; its missing end reads as zeros",
+                  false},
         UsageCase{"UnreadableMap", "--drive disk.img --bad-map nothing.map list",
-                  "bad-sector map nothing.map: No such file or directory"},
-        UsageCase{"MissingPath", "--drive disk.img recover", "recover needs a PATH or --all"}),
+                  "bad-sector map nothing.map: No such file or directory", false}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+// The way on that the refusal of a short image gives: its copy, padded, is read; the original
+// is left as it was.
+TEST(CliBinary, AShortImageIsReadOnceACopyOfItIsPadded) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("A.TXT", Bytes(100, 5));
+    ASSERT_TRUE(disk.WriteImage("short.img"));
+    std::filesystem::resize_file("short.img", 1000000);
+    EXPECT_EQ(Bash("\"$CLI\" --drive short.img list").status, 2);
+    const Shell run =
+        Bash("cp short.img COPY && truncate -s 1474560 COPY && \"$CLI\" --drive COPY list");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "A       .TXT\t100\n");
+    EXPECT_EQ(std::filesystem::file_size("short.img"), 1000000u);
+}
 
 TEST(CliBinary, VersionAndHelp) {
     TempDir dir;

@@ -882,23 +882,64 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PathAndAll", {"recover", "A.TXT", "--all"}, "PATH excludes --all"},
         UsageCase{"YesAndNo", {"--yes", "--no", "list"}, "--yes excludes --no"},
         UsageCase{"MissingDest", {"--dest"}, "--dest: 1 required"},
-        UsageCase{"BadTransfer", {"--transfer", "fast", "list"}, "--transfer: fast not in"},
-        UsageCase{"NoSuchDrive",
-                  {"--drive", "missing.img", "list"},
-                  "missing.img: No such file or directory"},
-        UsageCase{"NotAnImage",
-                  {"--drive", "small.img", "list"},
-                  "small.img is not a 1.44 MB floppy image (9 bytes)"},
-        UsageCase{"MissingMap",
-                  {"--drive", "disk.img", "--bad-map", "missing.map", "list"},
-                  "bad-sector map missing.map: No such file or directory"},
-        UsageCase{"MalformedMap",
-                  {"--drive", "disk.img", "--bad-map", "bad.map", "list"},
-                  "bad-sector map bad.map, line 1"},
-        UsageCase{"NoSuchDest",
-                  {"--dest", "nowhere", "list"},
-                  "--dest nowhere: No such file or directory"}),
+        UsageCase{"BadTransfer", {"--transfer", "fast", "list"}, "--transfer: fast not in"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+struct NamedFileCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;  // the whole of standard error
+};
+
+class NamedFileErrors : public testing::TestWithParam<NamedFileCase> {};
+
+// The command line is sound, but what it names cannot be used: its usage would tell nothing.
+TEST_P(NamedFileErrors, GiveTheReasonAloneAndStatusTwo) {
+    TempDir dir;
+    std::ofstream("bad.map") << "this is no mapfile\n";
+    std::ofstream("small.img") << "too small";
+    ASSERT_TRUE(Fat12Builder().WriteImage("disk.img"));
+    SimulatedDrive simulated(Fat12Builder().Image());
+    bool aboutTheDrive = false;
+    for (const std::string& arg : GetParam().args) {
+        aboutTheDrive = aboutTheDrive || arg == "--drive" || arg == "--bad-map";
+    }
+    const Result r = RunTool(GetParam().args, aboutTheDrive ? nullptr : &simulated);
+    EXPECT_EQ(r.status, cli::kExitUsage);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quorvane-cli: " + GetParam().message + "\n");
+    EXPECT_TRUE(simulated.Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedFileErrors,
+    testing::Values(
+        NamedFileCase{"NoSuchDrive",
+                      {"--drive", "missing.img", "list"},
+                      "missing.img: No such file or directory"},
+        NamedFileCase{"NotAnImage",
+                      {"--drive", "small.img", "list"},
+                      "small.img is not a 1.44 MB floppy image (9 bytes); drive A: must be a "
+                      "whole disk: if small.img is one cut short, copy it and pad the copy with "
+                      "zeros to 1474560 bytes"
+#ifndef _WIN32
+                      " (truncate -s 1474560 COPY)"
+#endif
+                      ", then give the copy as --drive; its missing end reads as zeros"},
+        NamedFileCase{"MissingMap",
+                      {"--drive", "disk.img", "--bad-map", "missing.map", "list"},
+                      "bad-sector map missing.map: No such file or directory"},
+        NamedFileCase{"MalformedMap",
+                      {"--drive", "disk.img", "--bad-map", "bad.map", "list"},
+                      "bad-sector map bad.map, line 1: expected \"current_pos current_status "
+                      "[current_pass]\""},
+        NamedFileCase{"NoSuchDest",
+                      {"--dest", "nowhere", "list"},
+                      "--dest nowhere: No such file or directory"},
+        NamedFileCase{"ReportCannotBeOpened",
+                      {"--report", "nowhere/report.tsv", "list"},
+                      "--report nowhere/report.tsv: No such file or directory"}),
+    [](const testing::TestParamInfo<NamedFileCase>& info) { return info.param.name; });
 
 TEST(CliHelp, HelpAndVersionPrintToStandardOutput) {
     SimulatedDrive drive;

@@ -122,6 +122,13 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
     MakeFile("small.img", 1000);
     MakeFile("large.img", 1474561);
     MakeFile("empty.img", 0);
+    MakeFile("last.img", 1474560 - 512);
+    MakeFile("720k.img", 737280);
+#ifdef _WIN32
+    const std::string padCommand;
+#else
+    const std::string padCommand = " (truncate -s 1474560 COPY)";
+#endif
     {
         std::ofstream map("broken.map");
         map << "0 +\n0 0x168000\n";
@@ -131,7 +138,16 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
         std::string error;
     } cases[] = {
         {{"missing.img", "", "per-sector"}, "missing.img: No such file or directory"},
-        {{"small.img", "", "per-sector"}, "small.img is not a 1.44 MB floppy image (1000 bytes)"},
+        {{"small.img", "", "per-sector"},
+         "small.img is not a 1.44 MB floppy image (1000 bytes); drive A: must be a whole disk: if "
+         "small.img is one cut short, copy it and pad the copy with zeros to 1474560 bytes" +
+             padCommand + ", then give the copy as --drive; its missing end reads as zeros"},
+        {{"last.img", "", "per-sector"},
+         "last.img is not a 1.44 MB floppy image (1474048 bytes); drive A: must be a whole disk: "
+         "if last.img is one cut short, copy it and pad the copy with zeros to 1474560 bytes" +
+             padCommand + ", then give the copy as --drive; its missing end reads as zeros"},
+        // A smaller floppy's image is no 1.44 MB disk, however it is padded.
+        {{"720k.img", "", "per-sector"}, "720k.img is not a 1.44 MB floppy image (737280 bytes)"},
         {{"large.img", "", "per-sector"},
          "large.img is not a 1.44 MB floppy image (1474561 bytes)"},
         {{"empty.img", "", "per-sector"}, "empty.img is not a 1.44 MB floppy image (0 bytes)"},
