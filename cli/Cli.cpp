@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -58,6 +59,15 @@ std::string Usage(const std::string& name) {
            "[--dest DIR] [--yes|--no] [--quiet] [--report FILE] [--whole-sectors]\n" + indent +
            "COMMAND [ARG]\n" + kCommands;
 }
+
+// The help's usage line, in the form that the usage after a command-line error ends with; the
+// options are listed below it.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string name) const override {
+        return get_label("Usage") + ": " + name + " [" + get_label("OPTIONS") + "] COMMAND [ARG]\n";
+    }
+};
 
 int UsageError(const ConsoleStreams& streams, const std::string& reason) {
     const CString& name = AfxGetAppName();
@@ -428,6 +438,8 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     }
     ImageCommands images;
     AddImageCommands(app, images);
+    // After the commands, which keep the formatter of their own help.
+    app.formatter(std::make_shared<HelpFormatter>());
 
     const startup::ParsedCommandLine parsed = start.Parse();
     if (!parsed.proceed) {

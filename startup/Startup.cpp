@@ -21,7 +21,8 @@ Startup::Startup(const std::string& description, int argc, const char* const* ar
                           "GNU ddrescue mapfile: sectors not marked \"+\" cannot be read");
     m_options
         ->add_option("--transfer", m_driveOptions.transfer,
-                     "Paths the system offers: per-sector, or whole-run only")
+                     "How sectors are read: per-sector, one request a sector, sent three times; "
+                     "whole-run, each run of sectors in one request")
         ->check(CLI::IsMember({drive::kPerSector, drive::kWholeRun}))
         ->capture_default_str();
 }

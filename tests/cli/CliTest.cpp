@@ -954,6 +954,17 @@ TEST(CliHelp, HelpAndVersionPrintToStandardOutput) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(help.err, "");
+    // The command as the usage after an error names it.
+    EXPECT_NE(help.out.find("\nUsage: quorvane-cli [OPTIONS] COMMAND [ARG]\n"), std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.out.find("SUBCOMMAND"), std::string::npos) << help.out;
+    const Result usage = RunTool({}, &drive);
+    EXPECT_NE(usage.err.find(" COMMAND [ARG]\n"), std::string::npos) << usage.err;
+    // What each value of --transfer does.
+    EXPECT_NE(help.out.find("How sectors are read: per-sector, one request a sector, sent three "
+                            "times; whole-run, each run of sectors in one request"),
+              std::string::npos)
+        << help.out;
 }
 
 }  // namespace
