@@ -202,7 +202,7 @@ int RecoverAll(const Run& run) {
             return kExitFailed;
         }
     }
-    return ForEveryFile(run, "recovering", "recovered", tree.Files(),
+    return ForEveryFile(run, "recovering", "recovered", tree.Files(), fat ? &*fat : nullptr,
                         [&](const TreeFile& file, const CString& bareName) {
                             CFileRecoverer recoverer;
                             CProgressCtrl progress;
@@ -246,8 +246,8 @@ void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& dama
 
 FileState EndOfOne(const Run& run, const CString& notePath, const CString& diskPath,
                    FileState state, const fat12::CopyReport& report, const std::string& outputPath,
-                   EndNoted endNoted) {
-    NoteFile(run.streams, run.quiet, ShownPath(notePath, run.streams.errIsTerminal), report,
+                   WithRemarks withRemarks, EndNoted endNoted) {
+    NoteFile(run.streams, withRemarks, ShownPath(notePath, run.streams.errIsTerminal), report,
              run.listing, endNoted);
     if (run.report) {
         run.report->Add(state, diskPath, outputPath, report);
@@ -260,16 +260,19 @@ FileState EndOfOne(const Run& run, const CString& typed, FileState state,
     return EndOfOne(
         run, typed, typed, state, report,
         report.stop == fat12::CopyReport::Stop::Copied ? report.outputName : std::string(),
-        endNoted);
+        run.quiet ? WithRemarks::No : WithRemarks::Yes, endNoted);
 }
 
 int ForEveryFile(const Run& run, const char* verb, const char* done,
-                 const std::vector<TreeFile>& files,
+                 const std::vector<TreeFile>& files, const fat12::FatTable* fat,
                  const std::function<Copied(const TreeFile&, const CString& bareName)>& copy) {
     TreeWriter writer([&](const std::string& text) { Note(run.streams, text); });
     if (!writer.Ready()) {
         Note(run.streams, std::string("cannot hold the destination open: ") + std::strerror(errno));
         return kExitFailed;
+    }
+    if (!run.quiet && fat != nullptr && fat->SecondCopyUsed()) {
+        Note(run.streams, kSecondFatCopyRemark);
     }
     // The files are flushed to the device once, at the end.
     COutputBatch batch;
@@ -304,7 +307,7 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
         const Copied copied = writer.Write(
             file, [&](const CString& bareName) { return copy(file, bareName); }, outputPath);
         tally.Add(EndOfOne(run, path, file.diskPath, copied.state, copied.report, outputPath,
-                           copied.endNoted));
+                           WithRemarks::No, copied.endNoted));
         written += copied.report.bytesWritten;
         if (copied.outcome == Outcome::Succeeded) {
             starts.emplace(file.entry.firstCluster, shown);

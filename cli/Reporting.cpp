@@ -259,17 +259,21 @@ std::vector<std::string> Warnings(const Report& report, const std::string& listi
     return lines;
 }
 
+const char* const kSecondFatCopyRemark =
+    "the FAT was read from its second copy where the first could not be read";
+
 std::vector<std::string> Remarks(const Report& report) {
     if (report.stop == Stop::Copied && report.secondFatCopyUsed) {
-        return {"the FAT was read from its second copy where the first could not be read"};
+        return {kSecondFatCopyRemark};
     }
     return {};
 }
 
-void NoteFile(const ui::console::ConsoleStreams& streams, bool quiet, const std::string& shownPath,
-              const Report& report, const std::string& listing, EndNoted endNoted) {
+void NoteFile(const ui::console::ConsoleStreams& streams, WithRemarks withRemarks,
+              const std::string& shownPath, const Report& report, const std::string& listing,
+              EndNoted endNoted) {
     std::vector<std::string> lines = Warnings(report, listing, endNoted);
-    if (!quiet) {
+    if (withRemarks == WithRemarks::Yes) {
         const std::vector<std::string> remarks = Remarks(report);
         lines.insert(lines.end(), remarks.begin(), remarks.end());
     }

@@ -36,11 +36,17 @@ std::vector<std::string> Warnings(const fat12::CopyReport& report, const std::st
                                   EndNoted endNoted = EndNoted::No);
 // What the copy met that changes nothing of the output (the second FAT copy).
 std::vector<std::string> Remarks(const fat12::CopyReport& report);
+// The remark for a FAT read from its second copy.
+extern const char* const kSecondFatCopyRemark;
 
-// Writes the notes of one file on standard error as "NAME: PATH: note"; the remarks only when
-// not quiet.
-void NoteFile(const ui::console::ConsoleStreams& streams, bool quiet, const std::string& shownPath,
-              const fat12::CopyReport& report, const std::string& listing, EndNoted endNoted);
+// Whether the notes of a file carry its remarks: not with --quiet, nor in a run that made them
+// once for all its files.
+enum class WithRemarks { No, Yes };
+
+// Writes the notes of one file on standard error as "NAME: PATH: note".
+void NoteFile(const ui::console::ConsoleStreams& streams, WithRemarks withRemarks,
+              const std::string& shownPath, const fat12::CopyReport& report,
+              const std::string& listing, EndNoted endNoted);
 
 // The --report file: a first line "# quorvane-cli report 1", then one line per file of seven
 // fields separated by tabs:

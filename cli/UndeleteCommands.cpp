@@ -171,7 +171,8 @@ int UndeleteAll(const Run& run) {
     }
     // From the entries themselves: a path can name an earlier file of the same name.
     return ForEveryFile(
-        run, "undeleting", "undeleted", named, [&](const TreeFile& file, const CString& bareName) {
+        run, "undeleting", "undeleted", named, fat ? &*fat : nullptr,
+        [&](const TreeFile& file, const CString& bareName) {
             CFileUndeleter undeleter;
             CProgressCtrl progress;
             undelete::Gathering gathering;

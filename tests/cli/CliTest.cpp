@@ -838,6 +838,46 @@ TEST_F(CliTest, AGuessedOrBrokenChainSaysSo) {
     EXPECT_EQ(m_dir.Read("GUESS.BIN"), Bytes(1536, 9));
 }
 
+// The FAT is read once for a run of --all: that it came from its second copy is said once.
+TEST(CliAll, TheSecondFatCopyIsNamedOncePerRun) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("ONE.TXT", Bytes(600, 1)).Clusters({10, 11});
+    disk.AddFile("TWO.TXT", Bytes(600, 2)).Clusters({20, 21});
+    disk.AddFile("GONE1.TXT", Bytes(600, 3)).Clusters({30, 31}).Deleted();
+    disk.AddFile("GONE2.TXT", Bytes(600, 4)).Clusters({40, 41}).Deleted();
+    const std::string remark =
+        "quorvane-cli: the FAT was read from its second copy where the first could not be read\n";
+    struct Case {
+        const char* command;
+        // The drive does not open for the read of the first copy (the walk's root directory
+        // read comes first), so the second is read whole; else the first copy's first sector
+        // fails and is read from the second copy.
+        bool firstCopyUnopened;
+    };
+    for (const Case& c : {Case{"recover", false}, Case{"recover", true}, Case{"undelete", true}}) {
+        for (const bool quiet : {false, true}) {
+            SimulatedDrive inner(disk.Image());
+            if (!c.firstCopyUnopened) {
+                inner.FailSector(1);
+            }
+            GatedDrive drive(inner, 2, c.firstCopyUnopened ? 1 : 0);
+            std::vector<std::string> args = {c.command, "--all"};
+            if (quiet) {
+                args.insert(args.begin(), "--quiet");
+            }
+            const Result r = RunTool(args, &drive);
+            const std::string what = std::string(c.command) +
+                                     (c.firstCopyUnopened ? " unopened" : " sector") +
+                                     (quiet ? " quiet" : "");
+            EXPECT_EQ(r.status, cli::kExitSucceeded) << what << r.err;
+            EXPECT_EQ(r.err, quiet ? std::string()
+                                   : remark + "quorvane-cli: 2 files whole, 0 damaged, 0 failed\n")
+                << what;
+        }
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
