@@ -242,6 +242,19 @@ void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& dama
                           " leading back into a directory already listed (a damaged disk) " +
                           (damage.alreadyListed == 1 ? "is" : "are") + " not followed");
     }
+    // Only the deleted-file listing ends a scan: at a deleted subdirectory.
+    for (const fat12::EndedScan& ended : damage.endedScans) {
+        const CString directory =
+            ended.prefix.empty()
+                ? CString("\\")
+                : fat12::TrimmedPath(ended.prefix.substr(0, ended.prefix.size() - 1));
+        Note(streams, "the listing of " + ShownPath(directory, streams.errIsTerminal) +
+                          " stops at the deleted directory " +
+                          ShownPath(fat12::TrimmedName(ended.name), streams.errIsTerminal) +
+                          "; deleted entries after it are not listed, but a file's path there "
+                          "still " +
+                          verb);
+    }
 }
 
 FileState EndOfOne(const Run& run, const CString& notePath, const CString& diskPath,

@@ -15,6 +15,20 @@ bool HasBootSignature(const BYTE* sector) {
     return sector[510] == 0x55 && sector[511] == 0xAA;
 }
 
+// Whether a slot from offset on holds an entry, up to where a scan of the buffer ends.
+bool EntriesFrom(const CSectorBuffer& buffer, std::size_t offset) {
+    const BYTE* bytes = buffer.Data();
+    for (; offset + DirEntry::kSize <= buffer.Size(); offset += DirEntry::kSize) {
+        if (offset % kBytesPerSector == 0 && HasBootSignature(bytes + offset)) {
+            return false;
+        }
+        if (bytes[offset] != DirEntry::kNeverUsed) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class Walk {
 public:
     Walk(CSectorAccess& access, DirectoryVisitor& visitor) : m_access(access), m_visitor(visitor) {}
@@ -41,6 +55,9 @@ public:
             const DirEntry entry = DirEntry::Read(bytes + offset);
             const WalkStep step = m_visitor.Visit(prefix, entry);
             if (step == WalkStep::EndDirectory) {
+                if (EntriesFrom(*buffer, offset + DirEntry::kSize)) {
+                    m_visitor.EndedBefore(prefix, entry);
+                }
                 break;
             }
             if (step == WalkStep::Enter) {
@@ -73,6 +90,8 @@ private:
 void DirectoryVisitor::NotEntered(const CString&, const DirEntry&, Bound) {}
 
 void DirectoryVisitor::SectorsUnread(const CString&, int) {}
+
+void DirectoryVisitor::EndedBefore(const CString&, const DirEntry&) {}
 
 bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& prefix,
                    DirectoryVisitor& visitor) {
@@ -111,6 +130,12 @@ void FileListing::NotEntered(const CString&, const DirEntry&, Bound why) {
 void FileListing::SectorsUnread(const CString&, int sectors) {
     if (m_pDamage != nullptr) {
         m_pDamage->unreadSectors += sectors;
+    }
+}
+
+void FileListing::EndedBefore(const CString& prefix, const DirEntry& entry) {
+    if (m_pDamage != nullptr) {
+        m_pDamage->endedScans.push_back({prefix, entry.Name() + "." + entry.Extension()});
     }
 }
 

@@ -40,6 +40,10 @@ public:
     // Told for each directory read whose buffer holds sectors that came back unread (their
     // bytes are what the failed transfer left, usually spaces, so their entries show nothing).
     virtual void SectorsUnread(const CString& prefix, int sectors);
+    // Told when a Visit ended the scan of the directory at prefix at entry while slots after it
+    // hold entries (a first byte other than 0x00, the mark of a slot never used): nothing is
+    // visited for them.
+    virtual void EndedBefore(const CString& prefix, const DirEntry& entry);
 
 protected:
     ~DirectoryVisitor() = default;
@@ -71,16 +75,25 @@ struct FileRow {
     bool operator==(const FileRow&) const = default;
 };
 
-// What a walk met that kept something from a listing: directories not entered at a bound, and
-// directory sectors that came back unread.
+// A directory whose scan a listing ended at an entry with entries after it: the path of the
+// directory (its prefix) and the 11 bytes of the entry's name, "." between name and extension.
+struct EndedScan {
+    CString prefix;
+    CString name;
+    bool operator==(const EndedScan&) const = default;
+};
+
+// What a walk met that kept something from a listing: directories not entered at a bound,
+// directory sectors that came back unread, and scans that a listing's rule ended early.
 struct WalkDamage {
     int tooDeep = 0;
     int alreadyListed = 0;
     int unreadSectors = 0;
     int unreadableDirectories = 0;  // reads that gave no buffer at all
+    std::vector<EndedScan> endedScans;
     bool Any() const {
         return tooDeep != 0 || alreadyListed != 0 || unreadSectors != 0 ||
-               unreadableDirectories != 0;
+               unreadableDirectories != 0 || !endedScans.empty();
     }
     bool operator==(const WalkDamage&) const = default;
 };
@@ -107,6 +120,7 @@ public:
     void Unreadable(const CString& prefix) override;
     void NotEntered(const CString& prefix, const DirEntry& entry, Bound why) override;
     void SectorsUnread(const CString& prefix, int sectors) override;
+    void EndedBefore(const CString& prefix, const DirEntry& entry) override;
 
     // Lists the directory of count sectors from start with prefix before every path, as
     // WalkDirectory does; false when that directory gave no buffer.

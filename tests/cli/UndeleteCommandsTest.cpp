@@ -256,6 +256,39 @@ TEST_F(UndeleteCommands, UsageErrors) {
               "quorvane-cli: undelete needs a PATH or --all");
 }
 
+// A deleted subdirectory ends the listing of its directory: deleted and undelete --all say
+// where, once a directory, and the file after it is still reached by its path.
+TEST(UndeleteScans, ADirectoryWhoseListingStopsAtADeletedOneIsNamed) {
+    TempDir dir;
+    Fat12Builder disk;
+    auto docs = disk.AddDirectory("DOCS");
+    disk.AddFile(docs, "A.TXT", Bytes(100, 1)).Clusters({30}).Deleted();
+    disk.AddDirectory(docs, "OLDER").Deleted();
+    disk.AddFile(docs, "B.TXT", Bytes(100, 2)).Clusters({40}).Deleted();
+    disk.AddDirectory("OLD").Deleted();
+    disk.AddFile("C.TXT", Bytes(100, 3)).Clusters({50}).Deleted();
+    SimulatedDrive drive(disk.Image());
+    const std::string notes =
+        "quorvane-cli: the listing of DOCS stops at the deleted directory \xE5LDER; deleted "
+        "entries after it are not listed, but a file's path there still undeletes\n"
+        "quorvane-cli: the listing of \\ stops at the deleted directory \xE5LD; deleted entries "
+        "after it are not listed, but a file's path there still undeletes\n";
+
+    const Result listed = RunTool({"deleted"}, &drive);
+    EXPECT_EQ(listed.status, cli::kExitSucceeded);
+    EXPECT_EQ(listed.out, "DOCS    \\\xE5       .TXT\t100\n");
+    EXPECT_EQ(listed.err, notes);
+
+    const Result all = RunTool({"--quiet", "undelete", "--all"}, &drive);
+    EXPECT_EQ(all.status, cli::kExitSucceeded) << all.err;
+    EXPECT_EQ(all.err, notes);
+    EXPECT_EQ(dir.Read("DOCS/x.TXT"), Bytes(100, 1));
+
+    const Result byPath = RunTool({"--quiet", "undelete", "C.TXT"}, &drive);
+    EXPECT_EQ(byPath.status, cli::kExitSucceeded) << byPath.err;
+    EXPECT_EQ(dir.Read("x.TXT"), Bytes(100, 3));
+}
+
 // On disks that mkfs.fat formatted and mtools filled and emptied, every deleted file that the
 // listing calls contiguous comes back as mcopy wrote it, up to the rest of its last sector.
 TEST(UndeleteToolMadeDisk, EveryContiguousFileComesBackAsMcopyWroteIt) {

@@ -165,6 +165,29 @@ TEST_F(Listing, TheParentGoesOnAfterADeletedSubdirectoryEndsItsChild) {
                       }));
 }
 
+// Where a deleted subdirectory ended a scan with entries after it, the listing says so as data:
+// the directory and the name. One that is the last entry of its directory ends nothing.
+TEST_F(Listing, AScanEndedBeforeFurtherEntriesIsTold) {
+    Fat12Builder disk;
+    auto dir1 = disk.AddDirectory("DIR1");
+    disk.AddDirectory(dir1, "OL\xE5");
+    disk.AddFile(dir1, "B.TXT", Bytes(20)).Deleted();
+    auto last = disk.AddDirectory("LAST");
+    disk.AddDirectory(last, "GONE").Deleted();
+    auto old = disk.AddDirectory("OLD");
+    old.Deleted();
+    disk.AddFile("LIVE.TXT", Bytes(5));
+    Insert(disk);
+
+    CSectorAccess access;
+    fat12::WalkDamage damage;
+    ASSERT_TRUE(UndeletableFileEntries(access, &damage).has_value());
+
+    EXPECT_EQ(damage.endedScans, (std::vector<fat12::EndedScan>{{InDir("DIR1"), "OL\xE5     .   "},
+                                                                {"", "\xE5LD     .   "}}));
+    EXPECT_TRUE(damage.Any());
+}
+
 TEST_F(Listing, ALiveFileWithTheMarkInsideItsNameIsListed) {
     Fat12Builder disk;
     disk.AddFile("CA\xE5.TXT", Bytes(10, 1));
