@@ -21,8 +21,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Without the runtime linked in, the programs die under Wine for want of its DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Tests run under Wine (in the prefix that scripts/wine-prefix makes); a 64-bit Wine runs the
-# 64-bit build only.
+# Tests run under Wine (in the prefix that scripts/wine-prefix makes): the 64-bit build under
+# wine64, the 32-bit one under the 32-bit wine, in the same prefix.
 if(QUORVANE_MINGW_ARCH STREQUAL "x86_64")
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)
 endif()

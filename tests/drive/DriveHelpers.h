@@ -24,8 +24,8 @@ inline Bytes Image(std::uint8_t seed) {
 }
 
 inline Bytes SectorOf(const Bytes& image, std::uint32_t linear) {
-    return Bytes(image.begin() + std::ptrdiff_t{linear} * drive::kSectorBytes,
-                 image.begin() + std::ptrdiff_t{linear + 1} * drive::kSectorBytes);
+    return Bytes(image.begin() + static_cast<std::ptrdiff_t>(linear) * drive::kSectorBytes,
+                 image.begin() + static_cast<std::ptrdiff_t>(linear + 1) * drive::kSectorBytes);
 }
 
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {

@@ -29,7 +29,7 @@ SimulatedDrive NumberedDisk() {
 }
 
 Bytes SectorOf(const SimulatedDrive& drive, std::uint32_t linear) {
-    auto begin = drive.Bytes().begin() + std::ptrdiff_t{linear} * kSector;
+    auto begin = drive.Bytes().begin() + static_cast<std::ptrdiff_t>(linear) * kSector;
     return Bytes(begin, begin + kSector);
 }
 

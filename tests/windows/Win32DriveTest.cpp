@@ -78,6 +78,13 @@ TEST_F(RealDriveA, The64BitProgramFindsNoVwin32DeviceAndUsesTheRawVolume) {
     EXPECT_EQ(m_drive.OpenPerSectorChannel(), nullptr);
     EXPECT_NE(m_drive.OpenRawVolume(drive::Access::Read), nullptr);
 }
+#else
+// Wine opens no VxD for a Win32 program, so here the 32-bit program takes the raw volume as on
+// Windows NT, and the tests below run that path; the simulated drive runs the VWIN32 one.
+TEST_F(RealDriveA, The32BitProgramUnderWineFindsNoVwin32DeviceAndUsesTheRawVolume) {
+    EXPECT_EQ(m_drive.OpenPerSectorChannel(), nullptr);
+    EXPECT_NE(m_drive.OpenRawVolume(drive::Access::Read), nullptr);
+}
 #endif
 
 TEST_F(RealDriveA, AReadReachesTheImagesSectorsAcrossATrack) {
