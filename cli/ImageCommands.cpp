@@ -11,6 +11,7 @@
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "image/CopyImageDlg.h"
+#include "image/ImageDialogs.h"
 #include "image/MakeImageDlg.h"
 #include "image/RescueImage.h"
 #include "platform/ui/ProgressCtrl.h"
@@ -43,6 +44,82 @@ std::string Numbers(const std::vector<int>& numbers) {
         text += (text.empty() ? "" : " ") + std::to_string(n);
     }
     return text;
+}
+
+// A track of the image's order (cylinder × 2 + head) as the notes name it.
+std::string TrackName(int track) {
+    return "track " + std::to_string(track) + " (cylinder " +
+           std::to_string(track / fat12::kHeads) + ", head " +
+           std::to_string(track % fat12::kHeads) + ")";
+}
+
+// The tracks done before the one a run stopped at.
+std::string TracksBefore(int done) {
+    if (done == 0) {
+        return "no track before it";
+    }
+    return "the " + std::to_string(done) + (done == 1 ? " whole track" : " whole tracks") +
+           " before it";
+}
+
+using Stop = image::ImageReport::Stop;
+
+constexpr int kTracks = fat12::kCylinders * fat12::kHeads;
+
+// Where make-image stopped, beside the dialog's box: the track or the file, and the way on.
+void NoteMakeStop(const ConsoleStreams& streams, const std::string& file,
+                  const image::ImageReport& report) {
+    if (report.stop == Stop::TrackUnreadable) {
+        Note(streams, "make-image: stopped at " + TrackName(report.tracksDone) +
+                          ", which could not be read; " + file + " holds " +
+                          TracksBefore(report.tracksDone) +
+                          "; make-image FILE --rescue MAPFILE reads around unreadable sectors");
+    } else if (report.stop == Stop::FileError) {
+        Note(streams, report.tracksDone < kTracks
+                          ? "make-image: stopped at " + TrackName(report.tracksDone) + ": " + file +
+                                " could not be written; it keeps what was written"
+                          : "make-image: every track was read, but " + file +
+                                " could not be completed; it keeps what was written");
+    }
+}
+
+// Where copy-image stopped, beside the dialog's box: what was written, and that the rest of the
+// disk was not.
+void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
+                  const image::ImageReport& report) {
+    const int done = report.tracksDone;
+    switch (report.stop) {
+        case Stop::ImageEnded: {
+            std::string text = "copy-image: " + file + " is " + std::to_string(report.fileBytes) +
+                               " bytes long, not a whole disk (" +
+                               std::to_string(fat12::kDiskBytes) + " bytes): ";
+            if (done == 0) {
+                text += "no track was written";
+            } else {
+                text += done == 1 ? std::string("the first track was written")
+                                  : "the first " + std::to_string(done) + " tracks were written";
+                if (report.fileBytes % fat12::kTrackBytes != 0) {
+                    text += std::string(", the last one past the file's end with ") +
+                            (done == 1 ? "zeros" : "the bytes of the track before");
+                }
+                text += ", and the rest of the disk was not";
+            }
+            Note(streams, text);
+            break;
+        }
+        case Stop::TrackUnwritten:
+            Note(streams, "copy-image: " + TrackName(done) + " could not be written whole; " +
+                              TracksBefore(done) + (done == 0 ? " was" : " were") +
+                              " written, and none after it");
+            break;
+        case Stop::FileError:
+            Note(streams, "copy-image: " + file + " could not be read for " + TrackName(done) +
+                              "; " + TracksBefore(done) + (done == 0 ? " was" : " were") +
+                              " written, and the rest of the disk was not");
+            break;
+        default:
+            break;
+    }
 }
 
 // A track as it was written, for --verify.
@@ -79,10 +156,7 @@ bool Verify(const std::vector<WrittenTrack>& written, const ConsoleStreams& stre
             continue;
         }
         ++differing;
-        std::string text = "verify: track " +
-                           std::to_string(track.cylinder * fat12::kHeads + track.head) +
-                           " (cylinder " + std::to_string(track.cylinder) + ", head " +
-                           std::to_string(track.head) + ")";
+        std::string text = "verify: " + TrackName(track.cylinder * fat12::kHeads + track.head);
         if (!different.empty()) {
             text += " reads back otherwise in sectors " + Numbers(different);
         }
@@ -103,13 +177,17 @@ bool Verify(const std::vector<WrittenTrack>& written, const ConsoleStreams& stre
     return true;
 }
 
-int MakeImage(const CString& file) {
+int MakeImage(const CString& file, const std::string& shownFile, const ConsoleStreams& streams) {
     CMakeImageDlg dialog;
     dialog.m_strFileName = file;
-    return StatusOf(dialog.MakeImage());
+    image::ImageReport report;
+    const Outcome outcome = dialog.MakeImage(&report);
+    NoteMakeStop(streams, shownFile, report);
+    return StatusOf(outcome);
 }
 
-int CopyImage(const CString& file, bool verify, const ConsoleStreams& streams) {
+int CopyImage(const CString& file, const std::string& shownFile, bool verify,
+              const ConsoleStreams& streams) {
     CCopyImageDlg dialog;
     dialog.m_strFileName = file;
     std::vector<WrittenTrack> written;
@@ -119,7 +197,9 @@ int CopyImage(const CString& file, bool verify, const ConsoleStreams& streams) {
             written.push_back({cylinder, head, {track, track + fat12::kTrackBytes}});
         };
     }
-    const Outcome outcome = dialog.CopyImage(keep);
+    image::ImageReport report;
+    const Outcome outcome = dialog.CopyImage(keep, &report);
+    NoteCopyStop(streams, shownFile, report);
     const bool verified = !verify || written.empty() || Verify(written, streams);
     return outcome == Outcome::Succeeded && verified ? kExitSucceeded : kExitFailed;
 }
@@ -205,7 +285,7 @@ int RunImageCommand(const ImageCommands& commands, const ConsoleStreams& streams
     // A relative name is taken in the current directory, the destination, as the dialogs take it.
     const CString file = SystemPathToText(commands.file);
     if (commands.copy->parsed()) {
-        return CopyImage(file, commands.verify, streams);
+        return CopyImage(file, commands.file, commands.verify, streams);
     }
     if (!commands.mapFile.empty()) {
         if (SameFile(commands.file, commands.mapFile)) {
@@ -214,7 +294,7 @@ int RunImageCommand(const ImageCommands& commands, const ConsoleStreams& streams
         }
         return RescueImage(file, SystemPathToText(commands.mapFile), commands.retries, streams);
     }
-    return MakeImage(file);
+    return MakeImage(file, commands.file, streams);
 }
 
 }  // namespace cli

@@ -31,7 +31,10 @@ void CCopyImageDlg::OnCopyImage() {
     CopyImage();
 }
 
-Outcome CCopyImageDlg::CopyImage(const TrackWritten& onWritten) {
+Outcome CCopyImageDlg::CopyImage(const TrackWritten& onWritten, image::ImageReport* pReport) {
+    image::ImageReport local;
+    image::ImageReport& report = pReport ? *pReport : local;
+    report = {};
     // One buffer for every track. Zeros to start with: an image shorter than a track would
     // otherwise send undefined bytes to the rest of the first one. A later short read leaves
     // the previous track's bytes behind its own, and those are written with it.
@@ -52,30 +55,37 @@ Outcome CCopyImageDlg::CopyImage(const TrackWritten& onWritten) {
         image::PrepareTrackProgress(m_progress);
         for (int cylinder = 0; cylinder < fat12::kCylinders; ++cylinder) {
             for (int head = 0; head < fat12::kHeads; ++head) {
-                if (file.Read(track.data(), fat12::kTrackBytes) == 0) {
+                const UINT read = file.Read(track.data(), fat12::kTrackBytes);
+                if (read == 0) {
+                    report.stop = image::ImageReport::Stop::ImageEnded;
                     MessageBox("Error copying Image !", image::kCaption,
                                MB_OK | MB_ICONEXCLAMATION);
                     file.Close();
                     return Outcome::Failed;
                 }
+                report.fileBytes += read;
                 m_sectorAccess.WriteSectors(head, 1, cylinder, fat12::kSectorsPerTrack,
                                             track.data());
                 if (m_sectorAccess.m_bSectorError) {
                     m_sectorAccess.m_bSectorError = false;
+                    report.stop = image::ImageReport::Stop::TrackUnwritten;
                     MessageBox("Error copying Image !", image::kCaption,
                                MB_OK | MB_ICONEXCLAMATION);
                     file.Close();
                     return Outcome::Failed;
                 }
+                ++report.tracksDone;
                 if (onWritten) {
                     onWritten(cylinder, head, track.data());
                 }
                 m_progress.StepIt();
             }
         }
+        report.stop = image::ImageReport::Stop::Complete;
         MessageBox("Image has been created !", image::kCaption, MB_OK | MB_ICONINFORMATION);
         file.Close();
     } catch (CFileException& e) {
+        report.stop = image::ImageReport::Stop::FileError;
         e.ReportError();
         return Outcome::Failed;
     }

@@ -4,6 +4,7 @@
 
 #include "floppy/Outcome.h"
 #include "floppy/SectorAccess.h"
+#include "image/ImageDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
 
@@ -27,8 +28,9 @@ public:
 
     // What "&Copy  Image" does with the name taken: the file named m_strFileName written to the
     // floppy 9,216 bytes a track, for as long as it lasts and up to 160 tracks, until a write
-    // fails; every outcome shown in a box. Succeeded only when all 160 tracks were written.
-    Outcome CopyImage(const TrackWritten& onWritten = {});
+    // fails; every outcome shown in a box, and where the run stopped kept in report when given.
+    // Succeeded only when all 160 tracks were written.
+    Outcome CopyImage(const TrackWritten& onWritten = {}, image::ImageReport* report = nullptr);
 
 protected:
     void OnBrowse();

@@ -29,7 +29,10 @@ void CMakeImageDlg::OnMakeImage() {
     MakeImage();
 }
 
-Outcome CMakeImageDlg::MakeImage() {
+Outcome CMakeImageDlg::MakeImage(image::ImageReport* pReport) {
+    image::ImageReport local;
+    image::ImageReport& report = pReport ? *pReport : local;
+    report = {};
     if (m_strFileName.empty()) {
         MessageBox("Please give file name !", image::kCaption, MB_OK | MB_ICONINFORMATION);
         return Outcome::Failed;
@@ -53,20 +56,24 @@ Outcome CMakeImageDlg::MakeImage() {
                     m_sectorAccess.ReadSectors(head, 1, cylinder, fat12::kSectorsPerTrack, false);
                 if (m_sectorAccess.m_bSectorError || !track) {
                     m_sectorAccess.m_bSectorError = false;
+                    report.stop = image::ImageReport::Stop::TrackUnreadable;
                     MessageBox("Error making Image !", image::kCaption, MB_OK | MB_ICONEXCLAMATION);
                     file.Close();
                     return Outcome::Failed;
                 }
                 file.Write(track->Data(), static_cast<UINT>(track->Size()));
+                ++report.tracksDone;
                 m_progress.StepIt();
             }
         }
         // Closed before the news: only an image whose every byte reached the disk is created.
         file.Close();
     } catch (CFileException& e) {
+        report.stop = image::ImageReport::Stop::FileError;
         e.ReportError();
         return Outcome::Failed;
     }
+    report.stop = image::ImageReport::Stop::Complete;
     MessageBox("Image has been created !", image::kCaption, MB_OK | MB_ICONINFORMATION);
     return Outcome::Succeeded;
 }

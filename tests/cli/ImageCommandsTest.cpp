@@ -105,12 +105,29 @@ TEST_F(ImageCommands, MakeImageWritesTheWholeDiskAndNeverWritesToIt) {
 }
 
 TEST_F(ImageCommands, MakeImageStopsAtTheFailedTrackWithTheDialogsMessageAndStatusOne) {
-    SimulatedDrive drive(StampedDisk());
-    drive.FailSector(5 * 18 + 3);
-    const Result result = RunTool({"make-image", "disk.img"}, &drive);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Quorvane: Error making Image !\n");
-    EXPECT_EQ(m_dir.Read("disk.img"), Tracks(StampedDisk(), 0, 5));
+    struct Case {
+        int track;
+        std::string before;
+    };
+    for (const Case& c : {Case{0, "no track before it"}, Case{1, "the 1 whole track before it"},
+                          Case{5, "the 5 whole tracks before it"}}) {
+        SimulatedDrive drive(StampedDisk());
+        drive.FailSector(static_cast<std::uint32_t>(c.track * 18 + 3));
+        const Result result = RunTool({"make-image", "disk.img"}, &drive);
+        EXPECT_EQ(result.status, 1);
+        // The dialog's box, then where it stopped and the way on.
+        EXPECT_EQ(result.err,
+                  "Quorvane: Error making Image !\nquorvane-cli: make-image: stopped at "
+                  "track " +
+                      std::to_string(c.track) + " (cylinder " + std::to_string(c.track / 2) +
+                      ", head " + std::to_string(c.track % 2) +
+                      "), which could not be read; "
+                      "disk.img holds " +
+                      c.before +
+                      "; make-image FILE --rescue MAPFILE reads around unreadable "
+                      "sectors\n");
+        EXPECT_EQ(m_dir.Read("disk.img"), Tracks(StampedDisk(), 0, c.track));
+    }
 }
 
 TEST_F(ImageCommands, ARelativeFileIsTakenInTheDestinationAndAnAbsoluteOneWhereItSays) {
@@ -135,12 +152,17 @@ TEST_F(ImageCommands, AFileErrorIsTheStandardReportOnStandardErrorAndStatusOne) 
     SimulatedDrive drive(StampedDisk());
     const Result made = RunTool({"make-image", "/dev/full"}, &drive);
     EXPECT_EQ(made.status, 1);
-    EXPECT_EQ(made.err, "quorvane-cli: A disk-full error occurred while writing /dev/full.\n");
+    EXPECT_EQ(made.err,
+              "quorvane-cli: A disk-full error occurred while writing /dev/full.\n"
+              "quorvane-cli: make-image: stopped at track 0 (cylinder 0, head 0): /dev/full could "
+              "not be written; it keeps what was written\n");
 
     const Result copied = RunTool({"copy-image", "/proc/self/mem"}, &drive);
     EXPECT_EQ(copied.status, 1);
     EXPECT_EQ(copied.err,
-              "quorvane-cli: A hardware I/O error occurred while accessing /proc/self/mem.\n");
+              "quorvane-cli: A hardware I/O error occurred while accessing /proc/self/mem.\n"
+              "quorvane-cli: copy-image: /proc/self/mem could not be read for track 0 (cylinder "
+              "0, head 0); no track before it was written, and the rest of the disk was not\n");
     EXPECT_FALSE(Writes(drive));
 }
 #endif
@@ -156,11 +178,59 @@ TEST_F(ImageCommands, CopyImageWritesTheImageAndEndsWithTheDialogsMessages) {
     WriteBytes("half.img", Tracks(StampedDisk(2), 0, 80));
     const Result half = RunTool({"copy-image", "half.img"}, &drive);
     EXPECT_EQ(half.status, 1);
-    EXPECT_EQ(half.err, "Quorvane: Error copying Image !\n");
+    EXPECT_EQ(half.err,
+              "Quorvane: Error copying Image !\nquorvane-cli: copy-image: half.img is 737280 bytes "
+              "long, not a whole disk (1474560 bytes): the first 80 tracks were written, and the "
+              "rest of the disk was not\n");
 
     const Result missing = RunTool({"copy-image", "missing.img"}, &drive);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Quorvane: Error openinng Image for reading !\n");
+}
+
+// What the copy of an image that ends early wrote, beside the dialog's box.
+TEST_F(ImageCommands, ACopyThatStopsSaysWhatWasWrittenAndThatTheRestWasNot) {
+    const std::string box = "Quorvane: Error copying Image !\nquorvane-cli: copy-image: ";
+    struct Case {
+        std::size_t bytes;
+        int tracksWritten;
+        std::string note;
+    };
+    const Case cases[] = {
+        {0, 0, "in.img is 0 bytes long, not a whole disk (1474560 bytes): no track was written"},
+        {1000, 1,
+         "in.img is 1000 bytes long, not a whole disk (1474560 bytes): the first track was "
+         "written, the last one past the file's end with zeros, and the rest of the disk was "
+         "not"},
+        {1000000, 109,
+         "in.img is 1000000 bytes long, not a whole disk (1474560 bytes): the first 109 tracks "
+         "were written, the last one past the file's end with the bytes of the track before, "
+         "and the rest of the disk was not"},
+    };
+    for (const Case& c : cases) {
+        SimulatedDrive drive(StampedDisk(1));
+        auto image = StampedDisk();
+        image.resize(c.bytes);
+        WriteBytes("in.img", image);
+        const Result result = RunTool({"copy-image", "in.img"}, &drive);
+        EXPECT_EQ(result.status, 1) << c.bytes;
+        EXPECT_EQ(result.err, box + c.note + "\n") << c.bytes;
+        EXPECT_EQ(Tracks(drive.Bytes(), c.tracksWritten, 160 - c.tracksWritten),
+                  Tracks(StampedDisk(1), c.tracksWritten, 160 - c.tracksWritten))
+            << c.bytes;
+    }
+
+    // A track that takes no write.
+    SimulatedDrive drive(StampedDisk(1));
+    drive.FailSector(37 * 18 + 9);
+    WriteBytes("in.img", StampedDisk());
+    const Result result = RunTool({"copy-image", "in.img"}, &drive);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, box +
+                              "track 37 (cylinder 18, head 1) could not be written whole; the 37 "
+                              "whole tracks before it were written, and none after it\n");
+    EXPECT_EQ(Tracks(drive.Bytes(), 0, 37), Tracks(StampedDisk(), 0, 37));
+    EXPECT_EQ(Tracks(drive.Bytes(), 38, 122), Tracks(StampedDisk(1), 38, 122));
 }
 
 TEST_F(ImageCommands, VerifyReadsEveryTrackBackAfterWriting) {
