@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <ostream>
 #include <vector>
@@ -261,14 +260,14 @@ void AddImageCommands(CLI::App& app, ImageCommands& commands) {
         ->type_name("N")
         ->check(CLI::Validator(
             [](const std::string& value) {
-                // What is no number at all is left to the conversion, which says so.
-                int n = 0;
-                const char* end = value.data() + value.size();
-                const auto [stop, error] = std::from_chars(value.data(), end, n);
-                const bool number = stop == end && !value.empty();
-                const bool within = error == std::errc() && n >= 0 && n <= kMostRetries;
-                return number && !within ? "N must be from 0 to " + std::to_string(kMostRetries)
-                                         : std::string();
+                // Read as the conversion reads it (a sign, 0x and a leading 0 included), into a
+                // type wide enough that a huge N is out of the bound rather than no number; what
+                // is no number at all is left to the conversion, which says so.
+                long long n = 0;
+                const bool number = CLI::detail::lexical_cast(value, n);
+                return number && (n < 0 || n > kMostRetries)
+                           ? "N must be from 0 to " + std::to_string(kMostRetries)
+                           : std::string();
             },
             "N"))
         ->needs(rescue);

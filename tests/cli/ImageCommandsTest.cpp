@@ -504,6 +504,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "--retries: N must be from 0 to 10"},
         UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", "99999999999999999999"},
                   "--retries: N must be from 0 to 10"},
+        // Forms the conversion reads as numbers too: a sign, hexadecimal, a leading space.
+        UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", "+11"},
+                  "--retries: N must be from 0 to 10"},
+        UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", "0x10"},
+                  "--retries: N must be from 0 to 10"},
+        UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", " 11"},
+                  "--retries: N must be from 0 to 10"},
         UsageCase{{"make-image", "a.img", "--rescue", ""}, "--rescue: MAPFILE must not be empty"},
         UsageCase{{"make-image", "a.img", "--rescue", "a.img"},
                   "--rescue: MAPFILE names FILE itself; the map would replace the image"},
