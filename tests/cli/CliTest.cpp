@@ -886,18 +886,24 @@ struct UsageCase {
 
 class UsageErrors : public testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageErrors, GiveAReasonAndTheUsageAndStatusTwo) {
-    TempDir dir;
+// Runs the tool in the current folder beside a map that is no mapfile (bad.map), a file too
+// small for a disk (small.img) and a disk image (disk.img). The simulated drive stands in for
+// --drive, except where the command line names a drive or a map.
+Result RunBesideNamedFiles(const std::vector<std::string>& args, SimulatedDrive& simulated) {
     std::ofstream("bad.map") << "this is no mapfile\n";
     std::ofstream("small.img") << "too small";
-    ASSERT_TRUE(Fat12Builder().WriteImage("disk.img"));
-    SimulatedDrive simulated(Fat12Builder().Image());
-    // A given drive stands in for --drive, except where the case is about --drive.
+    EXPECT_TRUE(Fat12Builder().WriteImage("disk.img"));
     bool aboutTheDrive = false;
-    for (const std::string& arg : GetParam().args) {
+    for (const std::string& arg : args) {
         aboutTheDrive = aboutTheDrive || arg == "--drive" || arg == "--bad-map";
     }
-    const Result r = RunTool(GetParam().args, aboutTheDrive ? nullptr : &simulated);
+    return RunTool(args, aboutTheDrive ? nullptr : &simulated);
+}
+
+TEST_P(UsageErrors, GiveAReasonAndTheUsageAndStatusTwo) {
+    TempDir dir;
+    SimulatedDrive simulated(Fat12Builder().Image());
+    const Result r = RunBesideNamedFiles(GetParam().args, simulated);
     EXPECT_EQ(r.status, cli::kExitUsage);
     EXPECT_EQ(r.out, "");
     const std::string prefix = std::string("quorvane-cli: ") + GetParam().reason;
@@ -936,15 +942,8 @@ class NamedFileErrors : public testing::TestWithParam<NamedFileCase> {};
 // The command line is sound, but what it names cannot be used: its usage would tell nothing.
 TEST_P(NamedFileErrors, GiveTheReasonAloneAndStatusTwo) {
     TempDir dir;
-    std::ofstream("bad.map") << "this is no mapfile\n";
-    std::ofstream("small.img") << "too small";
-    ASSERT_TRUE(Fat12Builder().WriteImage("disk.img"));
     SimulatedDrive simulated(Fat12Builder().Image());
-    bool aboutTheDrive = false;
-    for (const std::string& arg : GetParam().args) {
-        aboutTheDrive = aboutTheDrive || arg == "--drive" || arg == "--bad-map";
-    }
-    const Result r = RunTool(GetParam().args, aboutTheDrive ? nullptr : &simulated);
+    const Result r = RunBesideNamedFiles(GetParam().args, simulated);
     EXPECT_EQ(r.status, cli::kExitUsage);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "quorvane-cli: " + GetParam().message + "\n");
