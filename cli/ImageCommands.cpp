@@ -61,6 +61,11 @@ std::string TracksBefore(int done) {
            " before it";
 }
 
+// The tracks before the one a copy stopped at, as written to the disk.
+std::string TracksWrittenBefore(int done) {
+    return TracksBefore(done) + (done <= 1 ? " was written" : " were written");
+}
+
 using Stop = image::ImageReport::Stop;
 
 constexpr int kTracks = fat12::kCylinders * fat12::kHeads;
@@ -108,13 +113,12 @@ void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
         }
         case Stop::TrackUnwritten:
             Note(streams, "copy-image: " + TrackName(done) + " could not be written whole; " +
-                              TracksBefore(done) + (done == 0 ? " was" : " were") +
-                              " written, and none after it");
+                              TracksWrittenBefore(done) + ", and none after it");
             break;
         case Stop::FileError:
             Note(streams, "copy-image: " + file + " could not be read for " + TrackName(done) +
-                              "; " + TracksBefore(done) + (done == 0 ? " was" : " were") +
-                              " written, and the rest of the disk was not");
+                              "; " + TracksWrittenBefore(done) +
+                              ", and the rest of the disk was not");
             break;
         default:
             break;

@@ -221,16 +221,33 @@ TEST_F(ImageCommands, ACopyThatStopsSaysWhatWasWrittenAndThatTheRestWasNot) {
     }
 
     // A track that takes no write.
-    SimulatedDrive drive(StampedDisk(1));
-    drive.FailSector(37 * 18 + 9);
+    struct Unwritten {
+        int track;
+        std::string note;
+    };
+    const Unwritten unwritten[] = {
+        {0,
+         "track 0 (cylinder 0, head 0) could not be written whole; no track before it was "
+         "written, and none after it"},
+        {1,
+         "track 1 (cylinder 0, head 1) could not be written whole; the 1 whole track before "
+         "it was written, and none after it"},
+        {37,
+         "track 37 (cylinder 18, head 1) could not be written whole; the 37 whole tracks "
+         "before it were written, and none after it"},
+    };
     WriteBytes("in.img", StampedDisk());
-    const Result result = RunTool({"copy-image", "in.img"}, &drive);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, box +
-                              "track 37 (cylinder 18, head 1) could not be written whole; the 37 "
-                              "whole tracks before it were written, and none after it\n");
-    EXPECT_EQ(Tracks(drive.Bytes(), 0, 37), Tracks(StampedDisk(), 0, 37));
-    EXPECT_EQ(Tracks(drive.Bytes(), 38, 122), Tracks(StampedDisk(1), 38, 122));
+    for (const Unwritten& c : unwritten) {
+        SimulatedDrive drive(StampedDisk(1));
+        drive.FailSector(static_cast<std::uint32_t>(c.track * 18 + 9));
+        const Result result = RunTool({"copy-image", "in.img"}, &drive);
+        EXPECT_EQ(result.status, 1) << c.track;
+        EXPECT_EQ(result.err, box + c.note + "\n") << c.track;
+        EXPECT_EQ(Tracks(drive.Bytes(), 0, c.track), Tracks(StampedDisk(), 0, c.track)) << c.track;
+        EXPECT_EQ(Tracks(drive.Bytes(), c.track + 1, 159 - c.track),
+                  Tracks(StampedDisk(1), c.track + 1, 159 - c.track))
+            << c.track;
+    }
 }
 
 TEST_F(ImageCommands, VerifyReadsEveryTrackBackAfterWriting) {
