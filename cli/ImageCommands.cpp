@@ -116,9 +116,12 @@ void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
                               TracksWrittenBefore(done) + ", and none after it");
             break;
         case Stop::FileError:
-            Note(streams, "copy-image: " + file + " could not be read for " + TrackName(done) +
-                              "; " + TracksWrittenBefore(done) +
-                              ", and the rest of the disk was not");
+            // After the last track only the file's close is left to fail.
+            Note(streams,
+                 done < kTracks
+                     ? "copy-image: " + file + " could not be read for " + TrackName(done) + "; " +
+                           TracksWrittenBefore(done) + ", and the rest of the disk was not"
+                     : "copy-image: every track was written, but " + file + " could not be closed");
             break;
         default:
             break;
