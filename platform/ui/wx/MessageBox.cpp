@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/iconbndl.h>
 #include <wx/msgdlg.h>
+#include <wx/textwrapper.h>
 
 #include "platform/ui/wx/Text.h"
 
@@ -12,6 +13,24 @@ namespace {
 
 // What a title bar needs beside its caption: the icon, the buttons and their margins.
 constexpr int kTitleBarExtras = 120;
+
+// The platform's box wraps a long line of its text so that the box stays well inside the screen;
+// the toolkit's grows as wide as the longest line, and the screen cuts it off.
+class BoxTextWrapper : public wxTextWrapper {
+public:
+    wxString Wrapped(wxWindow* measure, const wxString& text) {
+        m_wrapped.clear();
+        Wrap(measure, text, wxGetDisplaySize().GetWidth() * 5 / 8);
+        return m_wrapped;
+    }
+
+protected:
+    void OnOutputLine(const wxString& line) override { m_wrapped += line; }
+    void OnNewLine() override { m_wrapped += '\n'; }
+
+private:
+    wxString m_wrapped;
+};
 
 }  // namespace
 
@@ -65,6 +84,7 @@ int ShowMessageBox(wxWindow* parent, const CString& text, const CString& caption
                    const wxIconBundle& titleIcons) {
     const long style = MessageBoxStyle(type);
     wxGenericMessageDialog box(parent, ToWx(text), ToWx(caption), style | wxCENTRE);
+    box.SetMessage(BoxTextWrapper().Wrapped(&box, ToWx(text)));
     box.SetIcons(titleIcons);
     if (parent == nullptr) {
         // Without this a box with no owner would attach itself to some other window, which may be
