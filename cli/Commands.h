@@ -14,6 +14,10 @@
 #include "platform/Types.h"
 #include "platform/ui/console/ConsoleBackend.h"
 
+namespace CLI {
+class App;
+}
+
 // What quorvane-cli's commands share, for the units that hold them.
 namespace cli {
 
@@ -56,9 +60,21 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
                  const std::vector<TreeFile>& files, const fat12::FatTable* fat,
                  const std::function<Copied(const TreeFile&, const CString& bareName)>& copy);
 
-// The undelete commands (UndeleteCommands.cpp).
-int ListDeleted(const ui::console::ConsoleStreams& streams, bool withState);
-int UndeletePath(const Run& run, const std::string& argument);
-int UndeleteAll(const Run& run);
+// A command of the tool, as the unit that holds it adds it to the command line.
+struct Command {
+    CLI::App* words;
+    // The command whose listing shows what this one can do, for the notes ("list").
+    const char* listing;
+    // Why the parsed command cannot run (an argument it needs is missing), or empty; null when
+    // the command line's own rules say all.
+    std::function<std::string()> lacking;
+    // Runs the parsed command in the destination; the exit status.
+    std::function<int(const Run&)> run;
+};
+
+// Each unit's commands, added to the tool's command line; their values live in the commands.
+std::vector<Command> AddRecoverCommands(CLI::App& app);   // RecoverCommands.cpp
+std::vector<Command> AddUndeleteCommands(CLI::App& app);  // UndeleteCommands.cpp
+std::vector<Command> AddImageCommands(CLI::App& app);     // ImageCommands.cpp
 
 }  // namespace cli

@@ -1,12 +1,12 @@
-#include "cli/ImageCommands.h"
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/Commands.h"
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "image/CopyImageDlg.h"
@@ -31,11 +31,6 @@ int StatusOf(Outcome outcome) {
 // more, and every read wears the damaged surface and the heads. Ten leaves room for a stubborn
 // disk and keeps one full of bad sectors from being read for days.
 constexpr int kMostRetries = 10;
-
-void Note(const ConsoleStreams& streams, const std::string& text) {
-    streams.err << AfxGetAppName() << ": " << text << '\n';
-    streams.err.flush();
-}
 
 std::string Numbers(const std::vector<int>& numbers) {
     std::string text;
@@ -243,27 +238,44 @@ int RescueImage(const CString& file, const CString& mapFile, int retries,
     return kExitSucceeded;
 }
 
-}  // namespace
+// The image commands' values on the command line.
+struct ImageValues {
+    std::string file;     // FILE, as the system spells it
+    std::string mapFile;  // --rescue MAPFILE
+    int retries = 0;      // --retries N
+    bool verify = false;  // --verify
+};
 
-bool ImageCommands::Parsed() const {
-    return (make != nullptr && make->parsed()) || (copy != nullptr && copy->parsed());
+// make-image, with or without --rescue; a relative name is taken in the current directory, the
+// destination, as the dialogs take it.
+int RunMakeImage(const ImageValues& values, const ConsoleStreams& streams) {
+    const CString file = SystemPathToText(values.file);
+    if (!values.mapFile.empty()) {
+        if (SameFile(values.file, values.mapFile)) {
+            Note(streams, "--rescue: MAPFILE names FILE itself; the map would replace the image");
+            return kExitUsage;
+        }
+        return RescueImage(file, SystemPathToText(values.mapFile), values.retries, streams);
+    }
+    return MakeImage(file, values.file, streams);
 }
 
-void AddImageCommands(CLI::App& app, ImageCommands& commands) {
-    commands.make = app.add_subcommand("make-image", "make an image file of the floppy");
-    commands.make->add_option("FILE", commands.file, "the image file")->required();
-    auto* rescue = commands.make->add_option(
-        "--rescue", commands.mapFile,
-        "read every track, unreadable sectors as zeros, and write a ddrescue mapfile of them");
+}  // namespace
+
+std::vector<Command> AddImageCommands(CLI::App& app) {
+    const auto values = std::make_shared<ImageValues>();
+    CLI::App* make = app.add_subcommand("make-image", "make an image file of the floppy");
+    make->add_option("FILE", values->file, "the image file")->required();
+    auto* rescue = make->add_option("--rescue", values->mapFile,
+                                    "every sector that reads; the others mapped in MAPFILE");
     rescue->type_name("MAPFILE")->check(CLI::Validator(
         [](const std::string& value) {
             return value.empty() ? "MAPFILE must not be empty" : std::string();
         },
         "MAPFILE"));
-    commands.make
-        ->add_option("--retries", commands.retries,
-                     "read each unreadable sector N more times (0 to " +
-                         std::to_string(kMostRetries) + ", default 0)")
+    make->add_option("--retries", values->retries,
+                     "with --rescue: 0 to " + std::to_string(kMostRetries) +
+                         " more reads of an unreadable sector")
         ->type_name("N")
         ->check(CLI::Validator(
             [](const std::string& value) {
@@ -278,29 +290,16 @@ void AddImageCommands(CLI::App& app, ImageCommands& commands) {
             },
             "N"))
         ->needs(rescue);
-    commands.copy = app.add_subcommand("copy-image", "write an image file onto the floppy");
-    commands.copy->add_option("FILE", commands.file, "the image file")->required();
-    commands.copy->add_flag("--verify", commands.verify,
-                            "read every track back and compare it with what was written");
-    for (CLI::App* command : {commands.make, commands.copy}) {
-        command->fallthrough()->group("");
-    }
-}
-
-int RunImageCommand(const ImageCommands& commands, const ConsoleStreams& streams) {
-    // A relative name is taken in the current directory, the destination, as the dialogs take it.
-    const CString file = SystemPathToText(commands.file);
-    if (commands.copy->parsed()) {
-        return CopyImage(file, commands.file, commands.verify, streams);
-    }
-    if (!commands.mapFile.empty()) {
-        if (SameFile(commands.file, commands.mapFile)) {
-            Note(streams, "--rescue: MAPFILE names FILE itself; the map would replace the image");
-            return kExitUsage;
-        }
-        return RescueImage(file, SystemPathToText(commands.mapFile), commands.retries, streams);
-    }
-    return MakeImage(file, commands.file, streams);
+    CLI::App* copy = app.add_subcommand("copy-image", "write an image file onto the floppy");
+    copy->add_option("FILE", values->file, "the image file")->required();
+    copy->add_flag("--verify", values->verify, "then read every track back and compare");
+    Command making{make, "list", nullptr,
+                   [values](const Run& run) { return RunMakeImage(*values, run.streams); }};
+    Command copying{copy, "list", nullptr, [values](const Run& run) {
+                        return CopyImage(SystemPathToText(values->file), values->file,
+                                         values->verify, run.streams);
+                    }};
+    return {making, copying};
 }
 
 }  // namespace cli

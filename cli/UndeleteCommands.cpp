@@ -1,8 +1,10 @@
 // quorvane-cli's undelete commands: the deleted-file listing, with what the gathering would find
 // for each file, and undeletion by path or of every listed file.
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -58,8 +60,6 @@ EndNoted NoteState(const ConsoleStreams& streams, const CString& path,
     return gathering.state == GatherState::Short ? EndNoted::Yes : EndNoted::No;
 }
 
-}  // namespace
-
 int ListDeleted(const ConsoleStreams& streams, bool withState) {
     CSectorAccess access;
     fat12::WalkDamage damage;
@@ -110,8 +110,6 @@ int ListDeleted(const ConsoleStreams& streams, bool withState) {
     return kExitSucceeded;
 }
 
-namespace {
-
 // A gathering that stepped over used clusters, started on a used one or came out short is a
 // guess: the output may hold other data.
 FileState StateOfUndeletion(Outcome outcome, const fat12::CopyReport& report,
@@ -121,8 +119,6 @@ FileState StateOfUndeletion(Outcome outcome, const fat12::CopyReport& report,
                ? FileState::Damaged
                : state;
 }
-
-}  // namespace
 
 int UndeletePath(const Run& run, const std::string& argument) {
     const CString typed = PathFromArgument(argument);
@@ -183,6 +179,39 @@ int UndeleteAll(const Run& run) {
             copied.state = StateOfUndeletion(copied.outcome, copied.report, gathering);
             return copied;
         });
+}
+
+}  // namespace
+
+std::vector<Command> AddUndeleteCommands(CLI::App& app) {
+    struct Values {
+        bool withState = false;
+        std::string path;
+        bool all = false;
+    };
+    const auto values = std::make_shared<Values>();
+    CLI::App* deleted = app.add_subcommand("deleted", "the deleted-file listing");
+    deleted->add_flag("--long", values->withState,
+                      "the same with the state of each file (see the manual)");
+    CLI::App* undelete =
+        app.add_subcommand("undelete", "undelete the deleted file at PATH on the floppy");
+    CLI::Option* path =
+        undelete->add_option("PATH", values->path, "the deleted file's path on the floppy");
+    path->excludes(undelete->add_flag("--all", values->all,
+                                      "undelete every file of the deleted-file listing"));
+    Command listing{deleted, "deleted", nullptr, [values](const Run& run) {
+                        return ListDeleted(run.streams, values->withState);
+                    }};
+    Command undeletion{undelete, "deleted",
+                       [values, path] {
+                           return path->count() == 0 && !values->all
+                                      ? std::string("undelete needs a PATH or --all")
+                                      : std::string();
+                       },
+                       [values](const Run& run) {
+                           return values->all ? UndeleteAll(run) : UndeletePath(run, values->path);
+                       }};
+    return {listing, undeletion};
 }
 
 }  // namespace cli

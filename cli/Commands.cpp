@@ -1,0 +1,191 @@
+// What quorvane-cli's commands share: the notes, the end of each file, and the run of --all.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <ostream>
+
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "floppy/Fat12.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Runtime.h"
+
+namespace cli {
+namespace {
+
+using ui::console::ConsoleStreams;
+
+std::string Plural(int n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A sound floppy's files share no cluster, so together they fit in its data area of 2,847
+// sectors (1,457,664 bytes). A damaged FAT can run chains into each other, so a run is allowed
+// four times that; a disk that asks for more (tens of thousands of rows, each a chain through
+// the whole disk) is crafted or garbage, and --all stops before it.
+constexpr std::uint64_t kMostBytesOfARun =
+    4ull * (fat12::kLastDataCluster - fat12::kFirstDataCluster + 1) * fat12::kBytesPerSector;
+
+// The most a file's copy can write: its size in whole sectors, never more than the data area.
+std::uint64_t MostBytes(const fat12::DirEntry& entry) {
+    const std::uint64_t sectors = std::min<std::uint64_t>(
+        (std::uint64_t{entry.size} + fat12::kBytesPerSector - 1) / fat12::kBytesPerSector,
+        fat12::kLastDataCluster - fat12::kFirstDataCluster + 1);
+    return sectors * fat12::kBytesPerSector;
+}
+
+// Errors after which no further file can be written to the destination.
+bool IsFull(int error) {
+#ifdef EDQUOT
+    if (error == EDQUOT) {
+        return true;
+    }
+#endif
+    return error == ENOSPC || error == EFBIG;
+}
+
+FileState EndOfOne(const Run& run, const CString& notePath, const CString& diskPath,
+                   FileState state, const fat12::CopyReport& report, const std::string& outputPath,
+                   WithRemarks withRemarks, EndNoted endNoted) {
+    NoteFile(run.streams, withRemarks, ShownPath(notePath, run.streams.errIsTerminal), report,
+             run.listing, endNoted);
+    if (run.report) {
+        run.report->Add(state, diskPath, outputPath, report);
+    }
+    return state;
+}
+
+}  // namespace
+
+void Note(const ConsoleStreams& streams, const std::string& text) {
+    streams.err << AfxGetAppName() << ": " << text << '\n';
+    streams.err.flush();
+}
+
+void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& damage, bool rootRead,
+                    const std::string& verb) {
+    if (damage.unreadSectors != 0) {
+        Note(streams, Plural(damage.unreadSectors, "directory sector", "directory sectors") +
+                          " could not be read; the files whose entries they hold are not listed");
+    }
+    if (damage.unreadableDirectories != 0 && rootRead) {
+        Note(streams, Plural(damage.unreadableDirectories, "directory", "directories") +
+                          " could not be read at all and are left out");
+    }
+    if (damage.tooDeep != 0) {
+        Note(streams, Plural(damage.tooDeep, "directory", "directories") + " more than " +
+                          std::to_string(fat12::kMaxWalkDepth) + " levels deep " +
+                          (damage.tooDeep == 1 ? "is" : "are") +
+                          " not listed; a file's path there still " + verb);
+    }
+    if (damage.alreadyListed != 0) {
+        Note(streams, Plural(damage.alreadyListed, "directory entry", "directory entries") +
+                          " leading back into a directory already listed (a damaged disk) " +
+                          (damage.alreadyListed == 1 ? "is" : "are") + " not followed");
+    }
+    // Only the deleted-file listing ends a scan: at a deleted subdirectory.
+    for (const fat12::EndedScan& ended : damage.endedScans) {
+        const CString directory =
+            ended.prefix.empty()
+                ? CString("\\")
+                : fat12::TrimmedPath(ended.prefix.substr(0, ended.prefix.size() - 1));
+        Note(streams, "the listing of " + ShownPath(directory, streams.errIsTerminal) +
+                          " stops at the deleted directory " +
+                          ShownPath(fat12::TrimmedName(ended.name), streams.errIsTerminal) +
+                          "; deleted entries after it are not listed, but a file's path there "
+                          "still " +
+                          verb);
+    }
+}
+
+FileState EndOfOne(const Run& run, const CString& typed, FileState state,
+                   const fat12::CopyReport& report, EndNoted endNoted) {
+    return EndOfOne(
+        run, typed, typed, state, report,
+        report.stop == fat12::CopyReport::Stop::Copied ? report.outputName : std::string(),
+        run.quiet ? WithRemarks::No : WithRemarks::Yes, endNoted);
+}
+
+int ForEveryFile(const Run& run, const char* verb, const char* done,
+                 const std::vector<TreeFile>& files, const fat12::FatTable* fat,
+                 const std::function<Copied(const TreeFile&, const CString& bareName)>& copy) {
+    TreeWriter writer([&](const std::string& text) { Note(run.streams, text); });
+    if (!writer.Ready()) {
+        Note(run.streams, std::string("cannot hold the destination open: ") + std::strerror(errno));
+        return kExitFailed;
+    }
+    if (!run.quiet && fat != nullptr && fat->SecondCopyUsed()) {
+        Note(run.streams, kSecondFatCopyRemark);
+    }
+    // The files are flushed to the device once, at the end.
+    COutputBatch batch;
+    Tally tally;
+    // The first cluster of each file made in this run, with its path as shown.
+    std::map<std::uint16_t, std::string> starts;
+    std::uint64_t written = 0;
+    for (const TreeFile& file : files) {
+        const CString path = fat12::TrimmedPath(file.diskPath);
+        const std::string shown = ShownPath(path, run.streams.errIsTerminal);
+        if (const auto earlier = starts.find(file.entry.firstCluster); earlier != starts.end()) {
+            Note(run.streams, shown + " is not copied: its chain starts at cluster " +
+                                  std::to_string(file.entry.firstCluster) + ", as that of " +
+                                  earlier->second + ", " + done + " earlier in this run");
+            continue;
+        }
+        if (written + MostBytes(file.entry) > kMostBytesOfARun) {
+            Note(run.streams, "stopping before " + shown + ": the files of this run would pass " +
+                                  std::to_string(kMostBytesOfARun) +
+                                  " bytes, four times a floppy's data area, more than the files "
+                                  "of any real floppy can need; the files " +
+                                  done + " so far stay");
+            tally.Add(FileState::Failed);
+            break;
+        }
+        if (!run.quiet) {
+            run.streams.out << AfxGetAppName() << ": " << verb << " "
+                            << ShownPath(path, run.streams.outIsTerminal) << '\n';
+            run.streams.out.flush();
+        }
+        std::string outputPath;
+        const Copied copied = writer.Write(
+            file, [&](const CString& bareName) { return copy(file, bareName); }, outputPath);
+        tally.Add(EndOfOne(run, path, file.diskPath, copied.state, copied.report, outputPath,
+                           WithRemarks::No, copied.endNoted));
+        written += copied.report.bytesWritten;
+        if (copied.outcome == Outcome::Succeeded) {
+            starts.emplace(file.entry.firstCluster, shown);
+        }
+        if (IsFull(copied.report.outputError)) {
+            Note(run.streams, "the destination is full (" +
+                                  std::string(std::strerror(copied.report.outputError)) +
+                                  "): stopping; what was written stays");
+            break;
+        }
+        if (!writer.Ready()) {
+            tally.Add(FileState::Failed);
+            break;
+        }
+    }
+    if (!batch.Finish()) {
+        Note(run.streams,
+             std::string("cannot flush the files to the disk: ") + std::strerror(errno));
+        tally.Add(FileState::Failed);
+    }
+    if (!run.quiet || tally.Status() != kExitSucceeded) {
+        Note(run.streams, tally.Summary());
+    }
+    return tally.Status();
+}
+
+void NoteIfNotPassedBack(const ConsoleStreams& streams, const CString& path,
+                         const char* allDoesIt) {
+    if (!PassesBack(path)) {
+        streams.err << AfxGetAppName() << ": the path " << ShownPath(path, streams.errIsTerminal)
+                    << " holds a line break or a NUL, shown as \"?\"; " << allDoesIt << '\n';
+    }
+}
+
+}  // namespace cli

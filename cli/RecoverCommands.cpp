@@ -1,0 +1,141 @@
+// quorvane-cli's recovery commands: the recoverable-file listing, and recovery by path or of
+// every listed file.
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "floppy/CopyReport.h"
+#include "floppy/Fat12.h"
+#include "floppy/SectorAccess.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "recover/FileRecoverer.h"
+#include "recover/RecoverableFiles.h"
+
+namespace cli {
+namespace {
+
+using ui::console::ConsoleStreams;
+
+// The listing's entries from the root directory in the order the walk meets them: the files
+// and, for each directory before the walk enters it, the directory. False when the root
+// directory could not be read. What kept files from it is said on standard error (the page
+// says nothing).
+bool WalkListing(const ConsoleStreams& streams,
+                 const std::function<void(const ListedEntry&)>& onEntry) {
+    CSectorAccess access;
+    fat12::WalkDamage damage;
+    const bool read = WalkRecoverableEntries(access, nullptr, onEntry, &damage);
+    NoteWalkDamage(streams, damage, read, "recovers");
+    return read;
+}
+
+// The listing as the page's "Show Recoverable Files" shows it (top row first), with the long
+// name as a third column when asked for.
+int List(const ConsoleStreams& streams, bool withLongNames) {
+    std::vector<std::pair<fat12::FileRow, CString>> rows;
+    const bool read = WalkListing(streams, [&](const ListedEntry& listed) {
+        if (!listed.entry.IsDirectory()) {
+            rows.emplace_back(fat12::RowOf(listed.prefix, listed.entry),
+                              listed.longName.value_or(CString()));
+        }
+    });
+    if (!read) {
+        return kExitFailed;
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const auto& [row, longName] = *it;
+        NoteIfNotPassedBack(streams, row.path, "recover --all recovers it");
+        streams.out << ShownPath(row.path, streams.outIsTerminal) << '\t' << row.size;
+        if (withLongNames) {
+            streams.out << '\t' << ShownPath(longName, streams.outIsTerminal);
+        }
+        streams.out << '\n';
+    }
+    streams.out.flush();
+    return kExitSucceeded;
+}
+
+// recover PATH: the engine's rules, with the output named without filling spaces.
+int RecoverOne(const Run& run, const std::string& argument) {
+    CFileRecoverer recoverer;
+    CProgressCtrl progress;
+    fat12::CopyReport report;
+    const Outcome outcome = recoverer.RecoverByPath(PathOnFloppy(argument), progress, &report,
+                                                    {run.length, fat12::OutputNaming::Trimmed});
+    Tally tally;
+    tally.Add(EndOfOne(run, PathFromArgument(argument), StateOf(outcome, report), report));
+    return tally.Status();
+}
+
+// recover --all: the listing is walked once and the FAT read once; each file is then copied from
+// its entry by the engine into the disk's tree under the destination.
+int RecoverAll(const Run& run) {
+    TreeGatherer tree;
+    const bool read = WalkListing(run.streams, [&](const ListedEntry& listed) {
+        if (listed.entry.IsDirectory()) {
+            tree.Directory(listed.prefix, listed.entry, listed.longName);
+        } else {
+            tree.File(listed.prefix, listed.entry, listed.longName);
+        }
+    });
+    if (!read) {
+        return kExitFailed;
+    }
+    std::optional<fat12::FatTable> fat;
+    if (!tree.Files().empty()) {
+        CFileRecoverer reader;
+        fat = reader.ReadFat();
+        if (!fat) {
+            Note(run.streams, "neither FAT copy could be read; nothing recovered");
+            return kExitFailed;
+        }
+    }
+    return ForEveryFile(run, "recovering", "recovered", tree.Files(), fat ? &*fat : nullptr,
+                        [&](const TreeFile& file, const CString& bareName) {
+                            CFileRecoverer recoverer;
+                            CProgressCtrl progress;
+                            Copied copied;
+                            copied.outcome = recoverer.RecoverEntry(
+                                file.entry, bareName, *fat, progress, &copied.report, {run.length});
+                            copied.state = StateOf(copied.outcome, copied.report);
+                            return copied;
+                        });
+}
+
+}  // namespace
+
+std::vector<Command> AddRecoverCommands(CLI::App& app) {
+    struct Values {
+        bool longNames = false;
+        std::string path;
+        bool all = false;
+    };
+    const auto values = std::make_shared<Values>();
+    CLI::App* list = app.add_subcommand("list", "the recoverable-file listing");
+    list->add_flag("--long", values->longNames, "with the long name as a third column");
+    CLI::App* recover = app.add_subcommand("recover", "recover the file at PATH on the floppy");
+    CLI::Option* path = recover->add_option("PATH", values->path, "the file's path on the floppy");
+    path->excludes(
+        recover->add_flag("--all", values->all, "recover every file of the recoverable listing"));
+    Command listing{list, "list", nullptr,
+                    [values](const Run& run) { return List(run.streams, values->longNames); }};
+    Command recovery{recover, "list",
+                     [values, path] {
+                         return path->count() == 0 && !values->all
+                                    ? std::string("recover needs a PATH or --all")
+                                    : std::string();
+                     },
+                     [values](const Run& run) {
+                         return values->all ? RecoverAll(run) : RecoverOne(run, values->path);
+                     }};
+    return {listing, recovery};
+}
+
+}  // namespace cli
