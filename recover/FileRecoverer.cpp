@@ -7,8 +7,9 @@
 #include "floppy/Fat12.h"
 #include "floppy/FatTable.h"
 #include "floppy/PathSearch.h"
+#include "platform/drive/Drive.h"
+#include "platform/output/OutputFile.h"
 #include "platform/ui/ProgressCtrl.h"
-#include "platform/ui/Runtime.h"
 
 namespace {
 
@@ -107,10 +108,10 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
 
     progress.SetRange32(0, top);
     progress.SetStep(1);
-    const auto output = COutputFile::Create(fileName);
+    auto [output, createError] = COutputFile::Create(fileName, drive::DriveA());
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
-        report.outputError = errno;
+        report.outputError = createError;
         MessageBox(kCannotOpen, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }

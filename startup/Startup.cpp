@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/ui/App.h"
+#include "platform/ui/File.h"
 
 namespace startup {
 
@@ -57,6 +58,9 @@ std::optional<std::string> Startup::InstallDriveA(drive::IDrive* given) {
         given = m_opened.get();
     }
     m_driveA.emplace(*given);
+    m_protected.reset();
+    m_protected = std::make_unique<CProtectedFiles>(
+        [given](const std::string& path) { return given->IsOwnFile(path); });
     return std::nullopt;
 }
 

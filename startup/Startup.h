@@ -8,6 +8,7 @@
 #include "platform/drive/Drive.h"
 #include "platform/drive/DriveOptions.h"
 
+class CProtectedFiles;
 namespace CLI {
 class App;
 }
@@ -63,6 +64,8 @@ private:
     drive::DriveOptions m_driveOptions;
     std::unique_ptr<drive::IDrive> m_opened;
     std::optional<drive::ScopedDriveA> m_driveA;
+    // No file the stand-in writes replaces the drive's own.
+    std::unique_ptr<CProtectedFiles> m_protected;
     std::string m_strDriveNote;
 };
 

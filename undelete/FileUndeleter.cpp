@@ -8,8 +8,9 @@
 #include "floppy/Fat12.h"
 #include "floppy/FatTable.h"
 #include "floppy/PathSearch.h"
+#include "platform/drive/Drive.h"
+#include "platform/output/OutputFile.h"
 #include "platform/ui/ProgressCtrl.h"
-#include "platform/ui/Runtime.h"
 
 namespace {
 
@@ -113,10 +114,10 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
     progress.SetRange32(0, static_cast<int>(gathering.wanted));
     progress.SetStep(1);
     // The first character of a deleted file's name is lost: the output does not guess it.
-    const auto output = COutputFile::Create("x" + fileName.substr(1));
+    auto [output, createError] = COutputFile::Create("x" + fileName.substr(1), drive::DriveA());
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
-        report.outputError = errno;
+        report.outputError = createError;
         MessageBox(kCannotOpen, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/drive/Drive.h"
-#include "platform/drive/detail/SystemFile.h"
+#include "platform/system/File.h"
 
 namespace drive {
 namespace {
@@ -171,18 +171,18 @@ BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name)
 BadSectorMap ReadBadSectorMap(const std::string& path) {
     BadSectorMap failed;
     const std::string notRegular = "bad-sector map " + path + " is not a regular file";
-    if (detail::NotPlainBeforeOpen(path)) {
+    if (sys::NotPlainBeforeOpen(path)) {
         failed.error = notRegular;
         return failed;
     }
     // kNoWait: a FIFO named as the map must not hold the program up before it is refused.
-    const int fd = detail::Open(path, detail::kRead | detail::kNoWait);
+    const int fd = sys::Open(path, sys::kRead | sys::kNoWait);
     if (fd < 0) {
         failed.error = "bad-sector map " + path + ": " + std::strerror(errno);
         return failed;
     }
-    if (detail::KindOf(fd) != detail::Kind::File) {
-        detail::Close(fd);
+    if (sys::KindOf(fd) != sys::Kind::File) {
+        sys::Close(fd);
         failed.error = notRegular;
         return failed;
     }
@@ -192,7 +192,7 @@ BadSectorMap ReadBadSectorMap(const std::string& path) {
     int error = 0;
     // Read up to one byte past the bound: a file may grow after it was looked at.
     while (text.size() <= kMaxMapBytes) {
-        const std::ptrdiff_t got = detail::Read(fd, chunk, sizeof chunk);
+        const std::ptrdiff_t got = sys::Read(fd, chunk, sizeof chunk);
         if (got <= 0) {
             ok = got == 0;
             error = errno;
@@ -200,7 +200,7 @@ BadSectorMap ReadBadSectorMap(const std::string& path) {
         }
         text.append(chunk, static_cast<std::size_t>(got));
     }
-    detail::Close(fd);
+    sys::Close(fd);
     if (!ok) {
         failed.error = "bad-sector map " + path + ": " + std::strerror(error);
         return failed;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/drive/detail/SystemFile.h"
+#include "platform/system/File.h"
 
 namespace drive {
 namespace {
@@ -46,7 +46,7 @@ public:
     explicit Fd(int fd) : m_fd(fd) {}
     ~Fd() {
         if (m_fd >= 0) {
-            detail::Close(m_fd);
+            sys::Close(m_fd);
         }
     }
     Fd(const Fd&) = delete;
@@ -88,8 +88,7 @@ private:
             // Reads never open the drive for writing; a read-only image or a write-protected
             // disk fails its writes here.
             if (!m_writeFd) {
-                m_writeFd =
-                    std::make_unique<Fd>(detail::OpenForSectors(m_drive.Path(), detail::kWrite));
+                m_writeFd = std::make_unique<Fd>(sys::OpenForSectors(m_drive.Path(), sys::kWrite));
             }
             if (m_writeFd->Get() < 0) {
                 return false;
@@ -97,9 +96,9 @@ private:
             std::memcpy(m_bounce->bytes, slot, DeviceDrive::kSectorBytes);
         }
         const std::ptrdiff_t done =
-            write ? detail::WriteAt(m_writeFd->Get(), m_bounce->bytes, DeviceDrive::kSectorBytes,
-                                    offset)
-                  : detail::ReadAt(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset);
+            write
+                ? sys::WriteAt(m_writeFd->Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset)
+                : sys::ReadAt(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset);
         if (done != static_cast<std::ptrdiff_t>(DeviceDrive::kSectorBytes)) {
             return false;
         }
@@ -121,7 +120,7 @@ public:
         : m_drive(drive),
           m_fd(fd),
           m_access(access),
-          m_blockDevice(detail::KindOf(fd) == detail::Kind::BlockDevice) {}
+          m_blockDevice(sys::KindOf(fd) == sys::Kind::BlockDevice) {}
 
     bool SetFilePointer(std::uint32_t offset) override {
         m_offset = offset;
@@ -165,8 +164,8 @@ private:
             const std::uint64_t at = std::uint64_t{m_offset} + transferred;
             const std::size_t left = bytes - transferred;
             const std::ptrdiff_t done =
-                write ? detail::WriteAt(m_fd.Get(), writeFrom + transferred, left, at)
-                      : detail::ReadAt(m_fd.Get(), readTo + transferred, left, at);
+                write ? sys::WriteAt(m_fd.Get(), writeFrom + transferred, left, at)
+                      : sys::ReadAt(m_fd.Get(), readTo + transferred, left, at);
             if (done < 0) {
                 return Fail(WindowsError(errno, write));
             }
@@ -176,7 +175,7 @@ private:
             transferred += static_cast<std::uint32_t>(done);
         }
         // On a block device a write is reported only once it has reached the device.
-        if (write && m_blockDevice && !detail::FlushData(m_fd.Get())) {
+        if (write && m_blockDevice && !sys::FlushData(m_fd.Get())) {
             return Fail(WindowsError(errno, write));
         }
         m_offset += transferred;
@@ -205,7 +204,7 @@ std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
     if (m_transfer != Transfer::PerSector) {
         return nullptr;
     }
-    const int fd = detail::OpenForSectors(m_path, detail::kRead);
+    const int fd = sys::OpenForSectors(m_path, sys::kRead);
     if (fd < 0) {
         return nullptr;
     }
@@ -213,7 +212,7 @@ std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
 }
 
 std::unique_ptr<IRawVolume> DeviceDrive::OpenRawVolume(Access access) {
-    const int fd = detail::Open(m_path, access == Access::Read ? detail::kRead : detail::kWrite);
+    const int fd = sys::Open(m_path, access == Access::Read ? sys::kRead : sys::kWrite);
     if (fd < 0) {
         return nullptr;
     }

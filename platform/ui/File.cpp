@@ -3,13 +3,22 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "platform/drive/Drive.h"
-#include "platform/drive/detail/SystemFile.h"
+#include "platform/system/File.h"
+#include "platform/system/Folder.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Wnd.h"
-#include "platform/ui/detail/FileSystem.h"
-#include "platform/ui/detail/Replacement.h"
+
+namespace {
+
+sys::Protected g_isProtected;
+
+bool IsProtected(const std::string& path) {
+    return g_isProtected && g_isProtected(path);
+}
+
+}  // namespace
 
 int CException::ReportError(UINT nType) const {
     // The standard report is a stop box unless the caller names another icon.
@@ -105,7 +114,7 @@ CString CFileException::GetErrorMessage() const {
 CFile::~CFile() {
     // A replacement takes its name with what it holds when it goes.
     if (!m_replacement && m_fd >= 0) {
-        drive::detail::Close(m_fd);
+        sys::Close(m_fd);
     }
 }
 
@@ -114,16 +123,16 @@ bool CFile::Open(const CString& fileName, UINT nOpenFlags, CFileException* pErro
         m_replacement.reset();
         m_fd = -1;
     } else if (m_fd >= 0) {
-        drive::detail::Close(m_fd);
+        sys::Close(m_fd);
         m_fd = -1;
     }
-    unsigned flags = drive::detail::kRead;
+    unsigned flags = sys::kRead;
     switch (nOpenFlags & 0x3) {
         case modeWrite:
-            flags = drive::detail::kWrite;
+            flags = sys::kWrite;
             break;
         case modeReadWrite:
-            flags = drive::detail::kReadWrite;
+            flags = sys::kReadWrite;
             break;
         default:
             break;
@@ -135,29 +144,29 @@ bool CFile::Open(const CString& fileName, UINT nOpenFlags, CFileException* pErro
     // A file is made anew and takes its name on Close, so that no existing file is written (a
     // hard link to another file, drive A:'s own image).
     const std::optional<std::string> replaced =
-        (nOpenFlags & modeCreate) && writing ? ui::detail::ReplacedName(path) : std::nullopt;
+        (nOpenFlags & modeCreate) && writing ? sys::ReplacedName(path) : std::nullopt;
     if (replaced) {
-        auto replacement = ui::detail::Replacement::Begin(*replaced);
+        auto replacement = sys::Replacement::Begin(*replaced, IsProtected);
         if (replacement) {
             fd = replacement->Fd();
-            m_replacement = std::make_unique<ui::detail::Replacement>(std::move(*replacement));
+            m_replacement = std::make_unique<sys::Replacement>(std::move(*replacement));
         } else {
             error = errno;
         }
     } else {
         if (nOpenFlags & modeCreate) {
-            flags |= drive::detail::kCreate;
+            flags |= sys::kCreate;
         }
-        if (writing && drive::IsDriveAFile(path)) {
+        if (writing && IsProtected(path)) {
             error = EACCES;
         } else {
-            fd = drive::detail::Open(path, flags);
+            fd = sys::Open(path, flags);
             error = fd < 0 ? errno : 0;
         }
     }
     // A directory is no file, as on Windows, where opening one is refused.
-    if (fd >= 0 && !m_replacement && drive::detail::KindOf(fd) == drive::detail::Kind::Folder) {
-        drive::detail::Close(fd);
+    if (fd >= 0 && !m_replacement && sys::KindOf(fd) == sys::Kind::Folder) {
+        sys::Close(fd);
         fd = -1;
         error = EISDIR;
     }
@@ -177,7 +186,7 @@ UINT CFile::Read(void* buffer, UINT count) {
     auto* p = static_cast<char*>(buffer);
     UINT done = 0;
     while (done < count) {
-        const std::ptrdiff_t n = drive::detail::Read(m_fd, p + done, count - done);
+        const std::ptrdiff_t n = sys::Read(m_fd, p + done, count - done);
         if (n < 0) {
             const int error = errno;
             throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
@@ -194,7 +203,7 @@ void CFile::Write(const void* buffer, UINT count) {
     const auto* p = static_cast<const char*>(buffer);
     UINT done = 0;
     while (done < count) {
-        const std::ptrdiff_t n = drive::detail::Write(m_fd, p + done, count - done);
+        const std::ptrdiff_t n = sys::Write(m_fd, p + done, count - done);
         if (n <= 0) {
             // Nothing written and no error: the device has no room left.
             const int error = n < 0 ? errno : ENOSPC;
@@ -221,13 +230,20 @@ void CFile::Close() {
     }
     // A full disk may show only when the data reaches it.
     int error = 0;
-    if (m_bWritten && !drive::detail::Flush(fd)) {
+    if (m_bWritten && !sys::Flush(fd)) {
         error = errno;
     }
-    if (!drive::detail::Close(fd) && error == 0) {
+    if (!sys::Close(fd) && error == 0) {
         error = errno;
     }
     if (error != 0) {
         throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
     }
+}
+
+CProtectedFiles::CProtectedFiles(sys::Protected isProtected)
+    : m_previous(std::exchange(g_isProtected, std::move(isProtected))) {}
+
+CProtectedFiles::~CProtectedFiles() {
+    g_isProtected = std::move(m_previous);
 }

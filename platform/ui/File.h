@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "platform/system/Replacement.h"
 #include "platform/ui/Afx.h"
-#include "platform/ui/detail/Replacement.h"
 
 // The class library's exceptions: the stand-in throws them where the class library would, and
 // the program catches them where its callers would (by reference).
@@ -68,7 +68,7 @@ public:
     // False (and the cause in pError) when the file cannot be opened; a directory cannot. The
     // share modes are not enforced (Linux has no such locks). modeCreate for writing makes a new
     // file that replaces the old one on Close (or destruction), so no existing file is written
-    // through; drive A:'s own file is never opened this way (access denied).
+    // through; a protected file (CProtectedFiles) is never opened for writing (access denied).
     bool Open(const CString& fileName, UINT nOpenFlags, CFileException* pError = nullptr);
     // The number of bytes read, 0 at the end of the file; throws CFileException on an I/O error.
     UINT Read(void* buffer, UINT count);
@@ -82,6 +82,19 @@ public:
 private:
     int m_fd = -1;
     CString m_strFileName;
-    std::unique_ptr<ui::detail::Replacement> m_replacement;  // modeCreate for writing
+    std::unique_ptr<sys::Replacement> m_replacement;  // modeCreate for writing
     bool m_bWritten = false;  // opened for writing: Close flushes to the device
+};
+
+// The files that no CFile opens for writing (drive A:'s own), for the life of a scope: the class
+// library's Open has no room to name them, so whoever installs the drive installs these too.
+class CProtectedFiles {
+public:
+    explicit CProtectedFiles(sys::Protected isProtected);
+    ~CProtectedFiles();
+    CProtectedFiles(const CProtectedFiles&) = delete;
+    CProtectedFiles& operator=(const CProtectedFiles&) = delete;
+
+private:
+    sys::Protected m_previous;
 };

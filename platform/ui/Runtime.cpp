@@ -1,25 +1,16 @@
 #include "platform/ui/Runtime.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <optional>
-#include <utility>
-
-#include "platform/drive/detail/SystemFile.h"
+#include "platform/system/File.h"
+#include "platform/system/Folder.h"
 #include "platform/ui/Cp1252.h"
-#include "platform/ui/detail/FileSystem.h"
-#include "platform/ui/detail/Replacement.h"
 
 #ifndef _WIN32
 namespace {
 
 // Whether something is there under path; a link counts itself, not what it points to.
 bool Exists(const std::string& path) {
-    const drive::detail::Kind kind = drive::detail::KindAt(path, drive::detail::Links::Own);
-    return kind != drive::detail::Kind::Missing && kind != drive::detail::Kind::Unknown;
+    const sys::Kind kind = sys::KindAt(path, sys::Links::Own);
+    return kind != sys::Kind::Missing && kind != sys::Kind::Unknown;
 }
 
 // How much of what a path names exists: 2 the path itself, 1 the folder it would be made in,
@@ -70,11 +61,11 @@ std::string TextToSystemPath(const CString& text) {
 #endif
 
 CString GetCurrentDir() {
-    return SystemPathToText(ui::detail::CurrentDirectory());
+    return SystemPathToText(sys::CurrentDirectory());
 }
 
 bool SetCurrentDir(const CString& directory) {
-    return ui::detail::ChangeDirectory(TextToSystemPath(directory));
+    return sys::ChangeDirectory(TextToSystemPath(directory));
 }
 
 namespace {
@@ -151,82 +142,5 @@ CString OutputFileName(const CString& bareName) {
     return PlainFileName(bareName, NameRules::Windows);
 #else
     return cp1252::ToUtf8(PlainFileName(bareName, NameRules::Posix));
-#endif
-}
-
-std::unique_ptr<COutputFile> COutputFile::Create(const CString& bareName) {
-    CString name = OutputFileName(bareName);
-    auto file = ui::detail::Replacement::Begin(name);
-    if (!file) {
-        return nullptr;
-    }
-    return std::unique_ptr<COutputFile>(new COutputFile(std::move(*file), std::move(name)));
-}
-
-COutputFile::COutputFile(ui::detail::Replacement file, CString name)
-    : m_file(std::move(file)), m_name(std::move(name)) {}
-
-COutputFile::~COutputFile() = default;
-
-int COutputFile::s_nBatches = 0;
-
-bool COutputFile::Write(const void* data, std::size_t bytes) {
-    const char* p = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const std::ptrdiff_t n = drive::detail::Write(m_file.Fd(), p, bytes);
-        if (n <= 0) {
-            if (n == 0) {
-                errno = ENOSPC;
-            }
-            m_nError = errno;
-            return false;
-        }
-        p += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool COutputFile::Close() {
-    using Flush = ui::detail::Replacement::Flush;
-#ifdef _WIN32
-    // The system has no flush of a whole file system: every file is flushed as it is closed.
-    const Flush flush = Flush::Yes;
-#else
-    const Flush flush = s_nBatches > 0 ? Flush::No : Flush::Yes;
-#endif
-    if (!m_file.Commit(flush)) {
-        m_nError = errno;
-        return false;
-    }
-    return true;
-}
-
-COutputBatch::COutputBatch() {
-    ++COutputFile::s_nBatches;
-}
-
-COutputBatch::~COutputBatch() {
-    if (m_bOpen) {
-        --COutputFile::s_nBatches;
-    }
-}
-
-bool COutputBatch::Finish() {
-    if (!m_bOpen) {
-        return true;
-    }
-    m_bOpen = false;
-    --COutputFile::s_nBatches;
-#ifdef _WIN32
-    return true;
-#else
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = syncfs(fd) == 0;
-    close(fd);
-    return ok;
 #endif
 }

@@ -77,7 +77,7 @@ TEST(File, DriveAsOwnFileIsNeverOpenedForWriting) {
     std::filesystem::create_hard_link("floppy.img", "again.img");
     drive::SimulatedDrive sim;
     sim.SetOwnFile((dir.Path() / "floppy.img").string());
-    drive::ScopedDriveA driveA(sim);
+    CProtectedFiles protectedFiles([&sim](const std::string& path) { return sim.IsOwnFile(path); });
     WriteWatch watch(dir.Path() / "floppy.img");
 
     for (const char* name : {"floppy.img", "again.img"}) {

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "platform/drive/detail/SystemFile.h"
+#include "platform/system/File.h"
 
-namespace drive::detail {
+namespace sys {
 namespace {
 
 Kind KindOfMode(mode_t mode) {
@@ -117,4 +117,4 @@ bool NotPlainBeforeOpen(const std::string&) {
     return false;
 }
 
-}  // namespace drive::detail
+}  // namespace sys

@@ -1,4 +1,4 @@
-// The stand-in's runtime over the POSIX file system.
+// Folders and names over the POSIX file system.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/drive/detail/SystemFile.h"
-#include "platform/ui/detail/FileSystem.h"
+#include "platform/system/File.h"
+#include "platform/system/Folder.h"
 
-namespace ui::detail {
+namespace sys {
 namespace {
 
 // The permissions a file made by open(..., 0666) would get.
@@ -36,8 +36,8 @@ bool ChangeDirectory(const std::string& path) {
 std::optional<std::string> ReplacedName(const std::string& path) {
     // Something that is neither a file nor a folder (a device, a FIFO) cannot be replaced by a
     // new file, so it is written in place, unless it is drive A:.
-    using drive::detail::Kind;
-    const Kind kind = drive::detail::KindAt(path, drive::detail::Links::Followed);
+
+    const Kind kind = KindAt(path, Links::Followed);
     if (kind == Kind::BlockDevice || kind == Kind::Other) {
         return std::nullopt;
     }
@@ -69,4 +69,14 @@ bool MoveOver(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-}  // namespace ui::detail
+bool FlushFileSystemOfCurrentDirectory() {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool flushed = ::syncfs(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+}  // namespace sys

@@ -1,19 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
-namespace ui::detail {
+namespace sys {
+
+// Whether a system path leads to a file that nothing may replace (a drive's own file).
+using Protected = std::function<bool(const std::string& path)>;
 
 // An output file written as a new file beside the name it is for, which takes that name when it
 // is committed: no file that exists is ever opened for writing, so a hard link planted under the
 // name is replaced rather than written through, and what the name held stays whole until the
-// new file is complete. Nothing is ever made under a name that leads to drive A:'s own file.
+// new file is complete. Nothing is ever made under a name that leads to a protected file.
 class Replacement {
 public:
     // The new file for target (a system path, bare or not). Refused (errno set) when target
-    // exists as anything but a plain file, or leads to drive A:'s own file.
-    static std::optional<Replacement> Begin(const std::string& target);
+    // exists as anything but a plain file, or leads to a file that isProtected names.
+    static std::optional<Replacement> Begin(const std::string& target, Protected isProtected);
 
     Replacement(Replacement&& other) noexcept;
     Replacement& operator=(Replacement&&) = delete;
@@ -31,15 +35,16 @@ public:
     bool Commit(Flush flush = Flush::Yes);
 
 private:
-    Replacement(int fd, std::string temporary, std::string target);
+    Replacement(int fd, std::string temporary, std::string target, Protected isProtected);
 
     int m_fd;
     std::string m_temporary;
     std::string m_target;
+    Protected m_isProtected;
 };
 
-// A target that an output may replace: nothing there, or a plain file that is not drive A:'s.
+// A target that an output may replace: nothing there, or a plain file that is not protected.
 // False with errno set otherwise.
-bool MayReplace(const std::string& target);
+bool MayReplace(const std::string& target, const Protected& isProtected);
 
-}  // namespace ui::detail
+}  // namespace sys

@@ -9,9 +9,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "platform/drive/detail/SystemFile.h"
+#include "platform/system/File.h"
 
-namespace drive::detail {
+namespace sys {
 namespace {
 
 Kind KindOfMode(unsigned mode) {
@@ -109,4 +109,4 @@ bool NotPlainBeforeOpen(const std::string& path) {
     return kind != Kind::Missing && kind != Kind::File;
 }
 
-}  // namespace drive::detail
+}  // namespace sys

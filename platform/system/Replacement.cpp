@@ -1,14 +1,13 @@
-#include "platform/ui/detail/Replacement.h"
+#include "platform/system/Replacement.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <utility>
 
-#include "platform/drive/Drive.h"
-#include "platform/drive/detail/SystemFile.h"
-#include "platform/ui/detail/FileSystem.h"
+#include "platform/system/File.h"
+#include "platform/system/Folder.h"
 
-namespace ui::detail {
+namespace sys {
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -21,9 +20,8 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-bool MayReplace(const std::string& target) {
-    using drive::detail::Kind;
-    switch (drive::detail::KindAt(target, drive::detail::Links::Own)) {
+bool MayReplace(const std::string& target, const Protected& isProtected) {
+    switch (KindAt(target, Links::Own)) {
         case Kind::Missing:
             return true;
         case Kind::Unknown:
@@ -32,7 +30,7 @@ bool MayReplace(const std::string& target) {
             errno = EISDIR;
             return false;
         case Kind::File:
-            if (drive::IsDriveAFile(target)) {
+            if (isProtected && isProtected(target)) {
                 errno = EACCES;
                 return false;
             }
@@ -45,12 +43,12 @@ bool MayReplace(const std::string& target) {
     return false;
 }
 
-std::optional<Replacement> Replacement::Begin(const std::string& target) {
+std::optional<Replacement> Replacement::Begin(const std::string& target, Protected isProtected) {
     if (target.empty()) {
         errno = ENOENT;
         return std::nullopt;
     }
-    if (!MayReplace(target)) {
+    if (!MayReplace(target, isProtected)) {
         return std::nullopt;
     }
     // Hidden, in the target's own folder: a rename within one file system (one volume) is what
@@ -60,16 +58,20 @@ std::optional<Replacement> Replacement::Begin(const std::string& target) {
     if (fd < 0) {
         return std::nullopt;
     }
-    return Replacement(fd, std::move(temporary), target);
+    return Replacement(fd, std::move(temporary), target, std::move(isProtected));
 }
 
-Replacement::Replacement(int fd, std::string temporary, std::string target)
-    : m_fd(fd), m_temporary(std::move(temporary)), m_target(std::move(target)) {}
+Replacement::Replacement(int fd, std::string temporary, std::string target, Protected isProtected)
+    : m_fd(fd),
+      m_temporary(std::move(temporary)),
+      m_target(std::move(target)),
+      m_isProtected(std::move(isProtected)) {}
 
 Replacement::Replacement(Replacement&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)),
       m_temporary(std::move(other.m_temporary)),
-      m_target(std::move(other.m_target)) {}
+      m_target(std::move(other.m_target)),
+      m_isProtected(std::move(other.m_isProtected)) {}
 
 Replacement::~Replacement() {
     Commit();
@@ -81,16 +83,16 @@ bool Replacement::Commit(Flush flush) {
     }
     int error = 0;
     // A full disk may show only when the data reaches it.
-    if (flush == Flush::Yes && !drive::detail::Flush(m_fd)) {
+    if (flush == Flush::Yes && !sys::Flush(m_fd)) {
         error = errno;
     }
-    if (!drive::detail::Close(m_fd) && error == 0) {
+    if (!sys::Close(m_fd) && error == 0) {
         error = errno;
     }
     m_fd = -1;
     // The target is looked at again: something may have been put there meanwhile. What was
     // written takes the name even when the flush failed, as a partly written file would stay.
-    if (!MayReplace(m_target) || !MoveOver(m_temporary, m_target)) {
+    if (!MayReplace(m_target, m_isProtected) || !MoveOver(m_temporary, m_target)) {
         error = errno;
         std::remove(m_temporary.c_str());
     }
@@ -101,4 +103,4 @@ bool Replacement::Commit(Flush flush) {
     return true;
 }
 
-}  // namespace ui::detail
+}  // namespace sys

@@ -5,9 +5,9 @@
 #include <string>
 
 // The few calls on files by descriptor that differ between systems, for drive A:, the bad-sector
-// map and the stand-in's files; defined in SystemFile_<system>.cpp. Paths are as the system
+// map and every file the program writes; defined in File_<system>.cpp. Paths are as the system
 // spells them. Every descriptor is in binary mode and is not inherited by programs started later.
-namespace drive::detail {
+namespace sys {
 
 enum OpenFlags : unsigned {
     kRead = 0x0,
@@ -49,4 +49,4 @@ Kind KindAt(const std::string& path, Links links);
 // could not tell (the Windows runtime refuses to open a folder at all).
 bool NotPlainBeforeOpen(const std::string& path);
 
-}  // namespace drive::detail
+}  // namespace sys

@@ -1,4 +1,4 @@
-// The stand-in's runtime over the Windows C runtime, in binary mode; a name is taken by the
+// Folders and names over the Windows C runtime, in binary mode; a name is taken by the
 // system's own move, which replaces a plain file.
 #include <windows.h>
 
@@ -9,9 +9,9 @@
 
 #include <cerrno>
 
-#include "platform/ui/detail/FileSystem.h"
+#include "platform/system/Folder.h"
 
-namespace ui::detail {
+namespace sys {
 
 std::string CurrentDirectory() {
     char buffer[MAX_PATH];
@@ -51,4 +51,9 @@ bool MoveOver(const std::string& from, const std::string& to) {
     return false;
 }
 
-}  // namespace ui::detail
+bool FlushFileSystemOfCurrentDirectory() {
+    // The system has no flush of a whole file system: every file is flushed as it is closed.
+    return true;
+}
+
+}  // namespace sys

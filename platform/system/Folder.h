@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-// The few file-system calls of the stand-in's runtime that differ between systems; defined in
-// FileSystem_<system>.cpp. Paths are as the system spells them. The calls on files by descriptor
-// are drive's (platform/drive/detail/SystemFile.h).
-namespace ui::detail {
+// The few calls on folders and names that differ between systems; defined in
+// Folder_<system>.cpp. Paths are as the system spells them.
+namespace sys {
 
 // The characters that end a folder's name in a path.
 #ifdef _WIN32
@@ -30,4 +29,8 @@ int MakeUniqueFile(std::string& name);
 // Gives the file from the name to, replacing a plain file there; false (errno set) on failure.
 bool MoveOver(const std::string& from, const std::string& to);
 
-}  // namespace ui::detail
+// Makes what was written to the files of the current directory's file system reach the device,
+// where the system can flush a whole file system; false (errno set) when that fails.
+bool FlushFileSystemOfCurrentDirectory();
+
+}  // namespace sys

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/Types.h"
+#include "platform/system/Replacement.h"
+
+namespace drive {
+class IDrive;
+}
+
+// A file created in the current directory by a bare name, replacing a plain file of that name
+// without a question. It is written as a new file that takes the name when it is closed (or
+// destroyed), so no existing file is ever written: a hard link under the name is replaced, not
+// written through. A name that holds anything but a plain file, or that leads to the drive's own
+// file, is never replaced.
+class COutputFile {
+public:
+    // The file made, or null with the system error number that kept it from being made.
+    struct Created {
+        std::unique_ptr<COutputFile> file;
+        int error = 0;
+    };
+    // The drive is the one read from: its own file is never replaced, and it must outlive the
+    // output file.
+    static Created Create(const CString& bareName, const drive::IDrive& drive);
+    ~COutputFile();
+    COutputFile(const COutputFile&) = delete;
+    COutputFile& operator=(const COutputFile&) = delete;
+
+    // False when not every byte reached the file (a full disk, an I/O error).
+    bool Write(const void* data, std::size_t bytes);
+    // Puts the file under its name with what it holds. False when it could not be flushed, or
+    // could not take its name (then nothing is left of it).
+    bool Close();
+
+    const CString& Name() const { return m_name; }
+    // The system error number of the last Write or Close that failed; 0 when none failed.
+    int LastError() const { return m_nError; }
+
+private:
+    friend class COutputBatch;
+    COutputFile(sys::Replacement file, CString name);
+    // Output files closed while a batch is open are not flushed one by one.
+    static int s_nBatches;
+    sys::Replacement m_file;
+    CString m_name;
+    int m_nError = 0;
+};
+
+// A batch of output files: those closed while it is open are not each flushed to the device,
+// which on a slow disk is most of the time a run of many small files takes; Finish flushes the
+// file system of the current directory once for all of them.
+class COutputBatch {
+public:
+    COutputBatch();
+    ~COutputBatch();
+    COutputBatch(const COutputBatch&) = delete;
+    COutputBatch& operator=(const COutputBatch&) = delete;
+
+    // False when the flush failed: the files may not all have reached the device.
+    bool Finish();
+
+private:
+    bool m_bOpen = true;
+};
