@@ -14,7 +14,6 @@
 #include "cli/Help.h"
 #include "cli/Reporting.h"
 #include "platform/drive/Drive.h"
-#include "platform/output/OutputFile.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Runtime.h"

@@ -10,6 +10,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "floppy/Fat12.h"
+#include "platform/output/OutputFile.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Runtime.h"
 
