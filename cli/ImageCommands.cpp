@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -9,11 +8,8 @@
 #include "cli/Commands.h"
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
-#include "image/CopyImageDlg.h"
-#include "image/ImageDialogs.h"
-#include "image/MakeImageDlg.h"
-#include "image/RescueImage.h"
-#include "platform/ui/ProgressCtrl.h"
+#include "image/engine/ImageEngine.h"
+#include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Wnd.h"
 
@@ -31,6 +27,17 @@ int StatusOf(Outcome outcome) {
 // more, and every read wears the damaged surface and the heads. Ten leaves room for a stubborn
 // disk and keeps one full of bad sectors from being read for days.
 constexpr int kMostRetries = 10;
+
+// The engine's boxes as the console backend shows boxes, with no owner; the tool shows no bar.
+class ConsoleView : public image::IImageView {
+public:
+    void Box(const CString& text, UINT type) override {
+        AfxMessageBox(nullptr, text, image::kCaption, type);
+    }
+    void FileError(const CFileException& error) override { error.ReportError(); }
+    void BeginTracks(int) override {}
+    void TrackDone() override {}
+};
 
 std::string Numbers(const std::vector<int>& numbers) {
     std::string text;
@@ -118,58 +125,29 @@ void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
                            TracksWrittenBefore(done) + ", and the rest of the disk was not"
                      : "copy-image: every track was written, but " + file + " could not be closed");
             break;
-        default:
+        case Stop::NotStarted:  // the box said it all
+        case Stop::Complete:
+        case Stop::TrackUnreadable:  // making only
             break;
     }
 }
 
-// A track as it was written, for --verify.
-struct WrittenTrack {
-    int cylinder;
-    int head;
-    std::vector<BYTE> bytes;
-};
-
-// Reads every written track back and names, on standard error, those that came back otherwise;
-// true when every one came back as written.
-bool Verify(const std::vector<WrittenTrack>& written, const ConsoleStreams& streams) {
-    CSectorAccess access;
-    int differing = 0;
-    for (const WrittenTrack& track : written) {
-        access.m_bSectorError = false;
-        const auto read =
-            access.ReadSectors(track.head, 1, track.cylinder, fat12::kSectorsPerTrack, false);
-        std::vector<int> unreadable;
-        std::vector<int> different;
-        const int first = fat12::LinearSector(track.head, 1, track.cylinder);
-        for (int i = 0; i < fat12::kSectorsPerTrack; ++i) {
-            const std::size_t offset = static_cast<std::size_t>(i) * fat12::kBytesPerSector;
-            if (!read || read->IsUnread(i)) {
-                unreadable.push_back(first + i);
-            } else if (!std::equal(track.bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                                   track.bytes.begin() +
-                                       static_cast<std::ptrdiff_t>(offset + fat12::kBytesPerSector),
-                                   read->Data() + offset)) {
-                different.push_back(first + i);
-            }
+// Names, on standard error, the tracks that read back otherwise; true when there were none.
+bool NoteReadBack(const image::ReadBackReport& report, const ConsoleStreams& streams) {
+    for (const image::TrackMismatch& mismatch : report.mismatches) {
+        std::string text = "verify: " + TrackName(mismatch.track);
+        if (!mismatch.different.empty()) {
+            text += " reads back otherwise in sectors " + Numbers(mismatch.different);
         }
-        if (unreadable.empty() && different.empty()) {
-            continue;
-        }
-        ++differing;
-        std::string text = "verify: " + TrackName(track.cylinder * fat12::kHeads + track.head);
-        if (!different.empty()) {
-            text += " reads back otherwise in sectors " + Numbers(different);
-        }
-        if (!unreadable.empty()) {
-            text += std::string(different.empty() ? "" : ";") + " cannot be read back in sectors " +
-                    Numbers(unreadable);
+        if (!mismatch.unreadable.empty()) {
+            text += std::string(mismatch.different.empty() ? "" : ";") +
+                    " cannot be read back in sectors " + Numbers(mismatch.unreadable);
         }
         Note(streams, text);
     }
-    const std::string tracks = std::to_string(written.size()) + " tracks written";
-    if (differing != 0) {
-        Note(streams, "verify: " + std::to_string(differing) + " of " + tracks +
+    const std::string tracks = std::to_string(report.tracksRead) + " tracks written";
+    if (!report.mismatches.empty()) {
+        Note(streams, "verify: " + std::to_string(report.mismatches.size()) + " of " + tracks +
                           " do not read back as written");
         return false;
     }
@@ -179,29 +157,25 @@ bool Verify(const std::vector<WrittenTrack>& written, const ConsoleStreams& stre
 }
 
 int MakeImage(const CString& file, const std::string& shownFile, const ConsoleStreams& streams) {
-    CMakeImageDlg dialog;
-    dialog.m_strFileName = file;
+    CSectorAccess access;
+    ConsoleView view;
     image::ImageReport report;
-    const Outcome outcome = dialog.MakeImage(&report);
+    const Outcome outcome = CImageEngine(access, view).MakeImage(file, report);
     NoteMakeStop(streams, shownFile, report);
     return StatusOf(outcome);
 }
 
 int CopyImage(const CString& file, const std::string& shownFile, bool verify,
               const ConsoleStreams& streams) {
-    CCopyImageDlg dialog;
-    dialog.m_strFileName = file;
-    std::vector<WrittenTrack> written;
-    CCopyImageDlg::TrackWritten keep;
-    if (verify) {
-        keep = [&written](int cylinder, int head, const BYTE* track) {
-            written.push_back({cylinder, head, {track, track + fat12::kTrackBytes}});
-        };
-    }
+    CSectorAccess access;
+    ConsoleView view;
+    CImageEngine engine(access, view);
     image::ImageReport report;
-    const Outcome outcome = dialog.CopyImage(keep, &report);
+    const Outcome outcome =
+        engine.CopyImage(file, report, verify ? image::Keep::WrittenTracks : image::Keep::Nothing);
     NoteCopyStop(streams, shownFile, report);
-    const bool verified = !verify || written.empty() || Verify(written, streams);
+    const bool verified =
+        !verify || report.tracksDone == 0 || NoteReadBack(engine.ReadBack(), streams);
     return outcome == Outcome::Succeeded && verified ? kExitSucceeded : kExitFailed;
 }
 
@@ -218,8 +192,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 int RescueImage(const CString& file, const CString& mapFile, int retries,
                 const ConsoleStreams& streams) {
-    CProgressCtrl progress;
-    const image::RescueReport report = image::RescueImage(file, mapFile, retries, progress);
+    CSectorAccess access;
+    ConsoleView view;
+    const image::RescueReport report =
+        CImageEngine(access, view).Rescue({file, mapFile, retries, AfxGetAppName()});
     if (report.stoppedAtTrack >= 0) {
         Note(streams, "drive A: could not be opened; the rescue stopped at track " +
                           std::to_string(report.stoppedAtTrack) + " and wrote no map");

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <functional>
-
-#include "floppy/Outcome.h"
 #include "floppy/SectorAccess.h"
-#include "image/ImageDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
 
@@ -21,16 +17,6 @@ public:
     CSectorAccess m_sectorAccess;
 
     void DoDataExchange(CDataExchange* pDX) override;
-
-    // Told of each track once it has been written without error: its address and the 9,216
-    // bytes that went to it.
-    using TrackWritten = std::function<void(int cylinder, int head, const BYTE* track)>;
-
-    // What "&Copy  Image" does with the name taken: the file named m_strFileName written to the
-    // floppy 9,216 bytes a track, for as long as it lasts and up to 160 tracks, until a write
-    // fails; every outcome shown in a box, and where the run stopped kept in report when given.
-    // Succeeded only when all 160 tracks were written.
-    Outcome CopyImage(const TrackWritten& onWritten = {}, image::ImageReport* report = nullptr);
 
 protected:
     void OnBrowse();

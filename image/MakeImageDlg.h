@@ -1,8 +1,6 @@
 #pragma once
 
-#include "floppy/Outcome.h"
 #include "floppy/SectorAccess.h"
-#include "image/ImageDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
 
@@ -19,11 +17,6 @@ public:
     CSectorAccess m_sectorAccess;
 
     void DoDataExchange(CDataExchange* pDX) override;
-
-    // What "&Make  Image" does with the name taken: the 160 tracks read into the file named
-    // m_strFileName in disk order, until a track fails; every outcome shown in a box, and where
-    // the run stopped kept in report when given. Succeeded only when the whole image was written.
-    Outcome MakeImage(image::ImageReport* report = nullptr);
 
 protected:
     void OnBrowse();

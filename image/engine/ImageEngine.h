@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "floppy/Outcome.h"
+#include "floppy/SectorAccess.h"
+#include "platform/Types.h"
+
+class CFileException;
+
+// Making an image file of the floppy, writing one back, reading back what was written and the
+// rescue image of a damaged disk: the runs that the image dialogs and quorvane-cli both make.
+namespace image {
+
+// The caption of every box of the image runs.
+constexpr const char* kCaption = "Quorvane";
+
+// What a run shows as it goes, at the moments it is due: the dialogs show it in their boxes and
+// progress bar, quorvane-cli on its lines.
+class IImageView {
+public:
+    virtual ~IImageView() = default;
+    // A box captioned kCaption, of the given type (an OK button and an icon).
+    virtual void Box(const CString& text, UINT type) = 0;
+    // The standard report of a file error, which ended the run.
+    virtual void FileError(const CFileException& error) = 0;
+    // The run begins its tracks: the bar empties and takes one step per track.
+    virtual void BeginTracks(int tracks) = 0;
+    // One more track done.
+    virtual void TrackDone() = 0;
+};
+
+// Where a making or a copying run stopped, for a caller that goes on (quorvane-cli); the dialogs
+// show their boxes only.
+struct ImageReport {
+    enum class Stop {
+        NotStarted,       // no name, or the file could not be opened
+        Complete,         // every track done
+        TrackUnreadable,  // making: the track after those done could not be read
+        TrackUnwritten,   // copying: the track after those done could not be written whole
+        ImageEnded,       // copying: the file held nothing for the track after those done
+        FileError,        // the file could not be read, written or closed (the report was shown)
+    };
+    Stop stop = Stop::NotStarted;
+    // The tracks done in the image's order: written whole to the file (making), or to the disk
+    // (copying; the last of them may hold the file's last bytes and what the buffer held after).
+    int tracksDone = 0;
+    // Copying: the bytes read from the file.
+    std::uint64_t fileBytes = 0;
+};
+
+// A written track that read back otherwise than it was written; sectors by linear number.
+struct TrackMismatch {
+    int track = 0;  // in the image's order: cylinder × 2 + head
+    std::vector<int> different;
+    std::vector<int> unreadable;
+};
+
+// What reading back the tracks of a copy found.
+struct ReadBackReport {
+    int tracksRead = 0;
+    // In the order of the tracks; empty when every one read back as written.
+    std::vector<TrackMismatch> mismatches;
+};
+
+// What a rescue is asked to write.
+struct RescueRequest {
+    CString imageFile;
+    CString mapFile;
+    // How many more times each sector still unreadable is read.
+    int retries = 0;
+    // The program named in the map's header.
+    CString writer;
+};
+
+struct RescueReport {
+    // Succeeded when the image and the map were written whole, whatever sectors were unreadable;
+    // Failed when drive A: could not be opened or a file error (already reported) ended the run.
+    Outcome outcome = Outcome::Failed;
+    // The linear sectors that could not be read; zeros in the image, "-" in the map.
+    std::set<std::uint32_t> unreadable;
+    // The track at which the run stopped when drive A: could not be opened; -1 otherwise.
+    int stoppedAtTrack = -1;
+};
+
+// Whether a copy keeps what it writes, for ReadBack.
+enum class Keep { Nothing, WrittenTracks };
+
+}  // namespace image
+
+// The image engine: window-less, over the caller's sector access (whose owner owns the boxes the
+// access shows itself), showing what it meets through the caller's view. Every run reads or
+// writes drive A: one track (18 sectors) a call, in the image's order.
+class CImageEngine {
+public:
+    CImageEngine(CSectorAccess& access, image::IImageView& view);
+
+    // The 160 tracks read into the file named fileName in disk order, until a track fails; the
+    // file is replaced without a question and keeps the whole tracks read before a failure. Every
+    // outcome shown; succeeded only when the whole image was written.
+    Outcome MakeImage(const CString& fileName, image::ImageReport& report);
+
+    // The file named fileName written to the floppy 9,216 bytes a track, for as long as it lasts
+    // and up to 160 tracks, until a write fails; every outcome shown. Succeeded only when all
+    // 160 tracks were written. With Keep::WrittenTracks the tracks written are kept for ReadBack.
+    Outcome CopyImage(const CString& fileName, image::ImageReport& report,
+                      image::Keep keep = image::Keep::Nothing);
+
+    // Reads back every track that the last copy kept and compares it with what was written.
+    image::ReadBackReport ReadBack();
+
+    // Reads all 160 tracks into the image file in the image's order. A track that fails is read
+    // again sector by sector, and each sector still unreadable request.retries more times; what
+    // stays unreadable is zeros. Then writes the map file, a GNU ddrescue mapfile of the whole
+    // disk. Both files are replaced; a file error is shown and ends the run.
+    image::RescueReport Rescue(const image::RescueRequest& request);
+
+private:
+    struct WrittenTrack {
+        int cylinder;
+        int head;
+        std::vector<BYTE> bytes;
+    };
+
+    CSectorAccess& m_access;
+    image::IImageView& m_view;
+    std::vector<WrittenTrack> m_written;
+};

@@ -1,0 +1,137 @@
+// The image engine on its own: no window, no application object, its view a recorder.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image/engine/ImageEngine.h"
+#include "platform/ui/File.h"
+#include "tests/image/ImageFixture.h"
+#include "tests/support/DiskInDrive.h"
+#include "tests/support/StampedDisk.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Stop = image::ImageReport::Stop;
+
+// What the engine showed, in order: "begin N", "track", and each box as "box TYPE TEXT".
+class RecordingView : public image::IImageView {
+public:
+    void Box(const CString& text, UINT type) override {
+        events.push_back("box " + std::to_string(type) + " " + text);
+    }
+    void FileError(const CFileException& error) override {
+        events.push_back("file error " + error.GetErrorMessage());
+    }
+    void BeginTracks(int tracks) override { events.push_back("begin " + std::to_string(tracks)); }
+    void TrackDone() override { events.push_back("track"); }
+
+    std::vector<std::string> events;
+};
+
+std::vector<std::string> Shown(int tracks, const std::string& box) {
+    std::vector<std::string> events{"begin 160"};
+    events.insert(events.end(), static_cast<std::size_t>(tracks), "track");
+    events.push_back(box);
+    return events;
+}
+
+const std::string kCreated =
+    "box " + std::to_string(MB_OK | MB_ICONINFORMATION) + " Image has been created !";
+const std::string kMakeError =
+    "box " + std::to_string(MB_OK | MB_ICONEXCLAMATION) + " Error making Image !";
+
+class ImageEngine : public testing::Test, protected DiskInDriveA {
+protected:
+    TempDir m_dir;
+    CSectorAccess m_access;
+    RecordingView m_view;
+    CImageEngine m_engine{m_access, m_view};
+};
+
+TEST_F(ImageEngine, MakingShowsTheBarsStepsAndTheBoxOfTheEndAndLowersTheIndication) {
+    struct Case {
+        int failedTrack;  // -1: none
+        Stop stop;
+        int tracksDone;
+        std::string box;
+    };
+    for (const Case& c :
+         {Case{-1, Stop::Complete, 160, kCreated}, Case{0, Stop::TrackUnreadable, 0, kMakeError},
+          Case{7, Stop::TrackUnreadable, 7, kMakeError}}) {
+        drive::SimulatedDrive& drive = Insert(StampedDisk());
+        if (c.failedTrack >= 0) {
+            drive.FailSector(static_cast<std::uint32_t>(c.failedTrack * 18 + 4));
+        }
+        m_view.events.clear();
+        image::ImageReport report;
+
+        const Outcome outcome = m_engine.MakeImage("disk.img", report);
+
+        EXPECT_EQ(outcome, c.failedTrack < 0 ? Outcome::Succeeded : Outcome::Failed);
+        EXPECT_EQ(report.stop, c.stop);
+        EXPECT_EQ(report.tracksDone, c.tracksDone);
+        EXPECT_EQ(m_view.events, Shown(c.tracksDone, c.box)) << c.failedTrack;
+        EXPECT_FALSE(m_access.m_bSectorError);
+        EXPECT_EQ(m_dir.Read("disk.img"),
+                  Tracks(StampedDisk(), 0, static_cast<std::size_t>(c.tracksDone)));
+    }
+}
+
+TEST_F(ImageEngine, ReadingBackNamesTheSectorsThatCameBackOtherwiseOrNotAtAll) {
+    drive::SimulatedDrive& drive = Insert(StampedDisk(1));
+    WriteFile("disk.img", StampedDisk());
+    image::ImageReport report;
+    ASSERT_EQ(m_engine.CopyImage("disk.img", report, image::Keep::WrittenTracks),
+              Outcome::Succeeded);
+    EXPECT_EQ(m_view.events, Shown(160, kCreated));
+    drive.Bytes()[40 * 512 + 100] ^= 0xFF;
+    drive.FailSector(41);
+    drive.FailSector(2879);
+
+    const image::ReadBackReport readBack = m_engine.ReadBack();
+
+    EXPECT_EQ(readBack.tracksRead, 160);
+    ASSERT_EQ(readBack.mismatches.size(), 2U);
+    EXPECT_EQ(readBack.mismatches[0].track, 2);
+    EXPECT_EQ(readBack.mismatches[0].different, std::vector<int>{40});
+    EXPECT_EQ(readBack.mismatches[0].unreadable, std::vector<int>{41});
+    EXPECT_EQ(readBack.mismatches[1].track, 159);
+    EXPECT_TRUE(readBack.mismatches[1].different.empty());
+    EXPECT_EQ(readBack.mismatches[1].unreadable, std::vector<int>{2879});
+    EXPECT_FALSE(m_access.m_bSectorError);
+}
+
+TEST_F(ImageEngine, ACopyThatKeepsNothingHasNothingToReadBack) {
+    Insert(StampedDisk(1));
+    WriteFile("disk.img", StampedDisk());
+    image::ImageReport report;
+    ASSERT_EQ(m_engine.CopyImage("disk.img", report), Outcome::Succeeded);
+    Drive().ClearLog();
+
+    const image::ReadBackReport readBack = m_engine.ReadBack();
+
+    EXPECT_EQ(readBack.tracksRead, 0);
+    EXPECT_TRUE(readBack.mismatches.empty());
+    EXPECT_TRUE(Drive().Log().empty());
+}
+
+TEST_F(ImageEngine, ARescueStepsOncePerTrackAndShowsNoBoxForUnreadableSectors) {
+    drive::SimulatedDrive& drive = Insert(StampedDisk());
+    drive.FailSector(5);
+    drive.FailSector(2000);
+
+    const image::RescueReport report = m_engine.Rescue({"r.img", "r.map", 1, "test"});
+
+    EXPECT_EQ(report.outcome, Outcome::Succeeded);
+    EXPECT_EQ(report.unreadable, (std::set<std::uint32_t>{5, 2000}));
+    std::vector<std::string> expected{"begin 160"};
+    expected.insert(expected.end(), 160, "track");
+    EXPECT_EQ(m_view.events, expected);
+    EXPECT_FALSE(m_access.m_bSectorError);
+    EXPECT_EQ(m_dir.Read("r.img").size(), kImageBytes);
+}
+
+}  // namespace
