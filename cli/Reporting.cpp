@@ -204,7 +204,12 @@ std::vector<std::string> Warnings(const Report& report, const std::string& listi
             return lines;
         case Stop::Copied:
             break;
-        default:
+        // Nothing was copied, and the engine's own message says why.
+        case Stop::NotStarted:
+        case Stop::EmptyPath:
+        case Stop::BadFormat:
+        case Stop::DirectoryUnreadable:
+        case Stop::CannotCreate:
             return lines;
     }
     if (!report.filler.empty()) {
