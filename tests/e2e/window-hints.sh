@@ -54,9 +54,18 @@ check_window() {
 # one whose template has no minimise box refuses and stays shown, and its owner with it. (Where
 # the input goes then is the window manager's choice: a click gives it back.)
 refuses_minimise() {
-    local id=$1 name=$2 title=$3 owner=${4:-}
+    local id=$1 name=$2 title=$3 owner=${4:-} spy
+    # Every state the window manager gives the window from here on, so that the brief minimise
+    # before the refusal is seen however soon it is undone.
+    xprop -spy -id "$id" WM_STATE >"$WORK/states" 2>/dev/null &
+    spy=$!
+    spying() { grep -q 'window state: Normal' "$WORK/states"; }
+    poll spying || fail "no state of $name to watch"
     xdotool windowminimize "$id"
-    sleep 0.5
+    was_minimised() { grep -q 'window state: Iconic' "$WORK/states"; }
+    poll was_minimised || fail "the window manager never minimised $name"
+    kill "$spy"
+    wait "$spy" 2>/dev/null || true
     shown_normally() {
         ! minimised "$id" && ! not_shown "$title" && { [ -z "$owner" ] || ! minimised "$owner"; }
     }
