@@ -39,7 +39,6 @@ public:
         HICON icon;
     };
     bool DrawIcon(int x, int y, HICON icon);
-    const std::vector<DrawnIcon>& Drawn() const { return m_drawn; }
     WPARAM GetSafeHdc() const { return reinterpret_cast<WPARAM>(this); }
 
 protected:
