@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (file.entry.size == 0) {
                 fuzz::Fail("a deleted file of size 0 is listed");
             }
-            if (file.row.path.size() < 12 || (file.row.path.size() - 12) % 9 != 0) {
+            if (file.row.path.size() < 12 || (file.row.path.size() - 12) % 9 != 0 ||
+                (file.row.path.size() - 12) / 9 > static_cast<std::size_t>(fat12::kMaxWalkDepth)) {
                 fuzz::Fail("a row's path is not 9 bytes per level and 12 for the file");
             }
         }

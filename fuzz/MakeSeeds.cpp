@@ -1,6 +1,7 @@
 // Writes the seed corpus: small disks of the image builder (nested directories, a fragmented
 // file, a chain that loops, a cross-linked pair, a deleted file, a volume label, a long-name
-// entry, a directory that leads back to the root), each in the input form of every harness.
+// entry, directories deeper than a walk goes, a directory that leads back to the root), each in
+// the input form of every harness.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/DirectoryWalk.h"
 #include "fuzz/FuzzDisk.h"
 #include "tools/Fat12Builder.h"
 
@@ -19,6 +21,8 @@ using Data = std::vector<std::uint8_t>;
 struct Seed {
     std::string name;
     Fat12Builder disk;
+    // The clusters the seed holds the start of.
+    int clusters = 8;
 };
 
 std::vector<Seed> Disks() {
@@ -67,6 +71,21 @@ std::vector<Seed> Disks() {
         seeds.push_back(std::move(s));
     }
     {
+        // A chain of directories one level deeper than a walk goes, with a deleted file at the
+        // last level listed and a file and a deleted one at the level below it.
+        Seed s{"deep", {}, 40};
+        auto dir = s.disk.Root();
+        for (int level = 1; level <= fat12::kMaxWalkDepth + 1; ++level) {
+            dir = s.disk.AddDirectory(dir, "D" + std::to_string(level));
+            if (level == fat12::kMaxWalkDepth) {
+                s.disk.AddFile(dir, "GONE.TXT", Bytes(100, 1)).Deleted();
+            }
+        }
+        s.disk.AddFile(dir, "F.TXT", Bytes(100, 2));
+        s.disk.AddFile(dir, "GONE.TXT", Bytes(100, 3)).Deleted();
+        seeds.push_back(std::move(s));
+    }
+    {
         Seed s{"cycle", {}};
         auto dir = s.disk.AddDirectory("LOOP");
         s.disk.AddEntry(dir, "BACK       ", 0x10).FirstCluster(0);
@@ -101,7 +120,7 @@ int main(int argc, char** argv) {
     }
     for (const Seed& seed : Disks()) {
         const Data image = seed.disk.Image();
-        const Data bytes = fuzz::ImageBytes(image, 8);
+        const Data bytes = fuzz::ImageBytes(image, seed.clusters);
         // No faults (flags 0).
         Data listing = bytes;
         listing.push_back(0);
