@@ -112,7 +112,8 @@ FileState EndOfOne(const Run& run, const CString& typed, FileState state,
 
 int ForEveryFile(const Run& run, const char* verb, const char* done,
                  const std::vector<TreeFile>& files, const fat12::FatTable* fat,
-                 const std::function<Copied(const TreeFile&, const CString& bareName)>& copy) {
+                 const std::function<Copied(const TreeFile&, const CString& bareName,
+                                            std::shared_ptr<const sys::Folder> directory)>& copy) {
     TreeWriter writer([&](const std::string& text) { Note(run.streams, text); });
     if (!writer.Ready()) {
         Note(run.streams, std::string("cannot hold the destination open: ") + std::strerror(errno));
@@ -152,7 +153,11 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
         }
         std::string outputPath;
         const Copied copied = writer.Write(
-            file, [&](const CString& bareName) { return copy(file, bareName); }, outputPath);
+            file,
+            [&](const CString& bareName, std::shared_ptr<const sys::Folder> directory) {
+                return copy(file, bareName, std::move(directory));
+            },
+            outputPath);
         tally.Add(EndOfOne(run, path, file.diskPath, copied.state, copied.report, outputPath,
                            WithRemarks::No, copied.endNoted));
         written += copied.report.bytesWritten;

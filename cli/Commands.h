@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ FileState EndOfOne(const Run& run, const CString& typed, FileState state,
 // damaged when any is, else whole.
 int ForEveryFile(const Run& run, const char* verb, const char* done,
                  const std::vector<TreeFile>& files, const fat12::FatTable* fat,
-                 const std::function<Copied(const TreeFile&, const CString& bareName)>& copy);
+                 const std::function<Copied(const TreeFile&, const CString& bareName,
+                                            std::shared_ptr<const sys::Folder> directory)>& copy);
 
 // A command of the tool, as the unit that holds it adds it to the command line.
 struct Command {

@@ -98,8 +98,10 @@ int RecoverAll(const Run& run) {
         }
     }
     return ForEveryFile(run, "recovering", "recovered", tree.Files(), fat ? &*fat : nullptr,
-                        [&](const TreeFile& file, const CString& bareName) {
+                        [&](const TreeFile& file, const CString& bareName,
+                            std::shared_ptr<const sys::Folder> directory) {
                             CFileRecoverer recoverer;
+                            recoverer.SetDestination(std::move(directory));
                             CProgressCtrl progress;
                             Copied copied;
                             copied.outcome = recoverer.RecoverEntry(

@@ -78,98 +78,99 @@ void TreeGatherer::File(const CString& prefix, const fat12::DirEntry& entry,
                        ShownName(entry, longName), entry});
 }
 
-TreeWriter::TreeWriter(Note note) : m_note(std::move(note)), m_home(TreeHome::Hold()) {}
+TreeWriter::TreeWriter(Note note) : m_note(std::move(note)), m_root(sys::Folder::Current()) {}
 
 TreeWriter::~TreeWriter() = default;
 
-std::optional<std::string> TreeWriter::MakeDirectories(const std::vector<CString>& names) {
-    std::string path;
+std::optional<TreeWriter::Made> TreeWriter::MakeDirectories(const std::vector<CString>& names) {
+    Made at{"", m_root};
     std::vector<CString> key;
     for (const CString& name : names) {
         key.push_back(name);
         if (const auto made = m_made.find(key); made != m_made.end()) {
-            path = made->second;
+            at = made->second;
             continue;
         }
         std::string chosen;
         for (int n = 1; n <= kMaxAlternatives && chosen.empty(); ++n) {
-            const std::string candidate =
-                Joined(path, OutputFileName(n == 1 ? name : Alternative(name, n)));
-            if (m_home->MakeDirectory(candidate)) {
+            const std::string candidate = OutputFileName(n == 1 ? name : Alternative(name, n));
+            if (at.folder->Make(candidate)) {
                 chosen = candidate;
             } else if (errno != EEXIST) {
-                m_note("cannot make the directory " + candidate + ": " + std::strerror(errno));
+                m_note("cannot make the directory " + Joined(at.path, candidate) + ": " +
+                       std::strerror(errno));
                 return std::nullopt;
             }
         }
+        const std::string wanted = Joined(at.path, OutputFileName(name));
         if (chosen.empty()) {
-            m_note("no free name for the directory " + Joined(path, OutputFileName(name)));
+            m_note("no free name for the directory " + wanted);
             return std::nullopt;
         }
-        if (chosen != Joined(path, OutputFileName(name))) {
-            m_note(Joined(path, OutputFileName(name)) +
-                   " is there and is not a directory; the directory is made as " + chosen);
+        const std::string path = Joined(at.path, chosen);
+        std::shared_ptr<const sys::Folder> folder = at.folder->Enter(chosen);
+        if (!folder) {
+            m_note("cannot enter " + path + ": " + std::strerror(errno));
+            return std::nullopt;
         }
-        m_made[key] = chosen;
-        path = chosen;
+        if (path != wanted) {
+            m_note(wanted + " is there and is not a directory; the directory is made as " + path);
+        }
+        at = {path, std::move(folder)};
+        m_made[key] = at;
     }
-    return path;
+    return at;
 }
 
-Copied TreeWriter::Write(const TreeFile& file,
-                         const std::function<Copied(const CString& bareName)>& copy,
-                         std::string& outputPath) {
+Copied TreeWriter::Write(const TreeFile& file, const Copy& copy, std::string& outputPath) {
     outputPath.clear();
     Copied failed;
     failed.report.stop = fat12::CopyReport::Stop::CannotCreate;
     failed.report.entrySize = file.entry.size;
-    const std::optional<std::string> directory = MakeDirectories(file.directories);
+    const std::optional<Made> directory = MakeDirectories(file.directories);
     if (!directory) {
         return failed;
     }
-    if (!m_home->Enter(*directory)) {
-        m_note("cannot enter " + *directory + ": " + std::strerror(errno));
-        return failed;
-    }
+    const sys::Folder& folder = *directory->folder;
+    const auto isDriveAFile = [&](const std::string& name) {
+        return drive::IsDriveAFile(folder.PathOf(name));
+    };
     CString bare;
     std::string path;
     for (int n = 1; n <= kMaxAlternatives && bare.empty(); ++n) {
         const CString candidate = n == 1 ? file.name : Alternative(file.name, n);
-        const std::string candidatePath = Joined(*directory, OutputFileName(candidate));
         const std::string name = OutputFileName(candidate);
-        const std::optional<TreeHome::FileId> id = TreeHome::IdOf(name);
+        const std::string candidatePath = Joined(directory->path, name);
+        const std::optional<sys::Folder::FileId> id = folder.IdOf(name);
+        const sys::Kind kind = folder.KindOf(name);
+        const bool notPlain =
+            kind == sys::Kind::Folder || kind == sys::Kind::BlockDevice || kind == sys::Kind::Other;
         const bool taken = m_madeFiles.count(candidatePath) != 0 ||
-                           (id && m_madeIds.count(*id) != 0) || drive::IsDriveAFile(name) ||
-                           TreeHome::HoldsOtherThanPlainFile(name);
+                           (id && m_madeIds.count(*id) != 0) || isDriveAFile(name) || notPlain;
         if (!taken) {
             bare = candidate;
             path = candidatePath;
         }
     }
-    Copied copied = failed;
     if (bare.empty()) {
-        m_note("no free name for " + Joined(*directory, OutputFileName(file.name)));
-    } else {
-        if (bare != file.name) {
-            const std::string wanted = OutputFileName(file.name);
-            m_note(Joined(*directory, wanted) +
-                   (drive::IsDriveAFile(wanted)
-                        ? std::string(" is drive A:'s own file")
-                        : std::string(" was already made in this run or is not a plain file")) +
-                   "; this file is saved as " + path);
-        }
-        copied = copy(bare);
-        if (copied.report.stop == fat12::CopyReport::Stop::Copied) {
-            m_madeFiles.insert(path);
-            if (const auto id = TreeHome::IdOf(OutputFileName(bare))) {
-                m_madeIds.insert(*id);
-            }
-            outputPath = path;
-        }
+        m_note("no free name for " + Joined(directory->path, OutputFileName(file.name)));
+        return failed;
     }
-    if (!m_home->Enter("")) {
-        m_note(std::string("cannot go back to the destination: ") + std::strerror(errno));
-        m_home.reset();
+    if (bare != file.name) {
+        const std::string wanted = OutputFileName(file.name);
+        m_note(Joined(directory->path, wanted) +
+               (isDriveAFile(wanted)
+                    ? std::string(" is drive A:'s own file")
+                    : std::string(" was already made in this run or is not a plain file")) +
+               "; this file is saved as " + path);
+    }
+    Copied copied = copy(bare, directory->folder);
+    if (copied.report.stop == fat12::CopyReport::Stop::Copied) {
+        m_madeFiles.insert(path);
+        if (const auto id = folder.IdOf(OutputFileName(bare))) {
+            m_madeIds.insert(*id);
+        }
+        outputPath = path;
     }
     return copied;
 }

@@ -14,6 +14,7 @@
 #include "floppy/CopyReport.h"
 #include "floppy/Fat12.h"
 #include "floppy/Outcome.h"
+#include "platform/system/Folder.h"
 
 // The disk's directory tree as --all recreates it under the destination: each directory and
 // file under its long name, when a valid one belongs to its entry, else its 8.3 name without the
@@ -56,37 +57,9 @@ struct Copied {
     EndNoted endNoted = EndNoted::No;
 };
 
-// The starting directory, held for the run, and the few calls made relative to it; each system
-// has its own. A failed call leaves errno set.
-class TreeHome {
-public:
-    // Null when the current directory cannot be held.
-    static std::unique_ptr<TreeHome> Hold();
-    ~TreeHome();
-    TreeHome(const TreeHome&) = delete;
-    TreeHome& operator=(const TreeHome&) = delete;
-
-    // Makes the directory, relative to the start; true too when a directory (not a link to one)
-    // is there already. errno is EEXIST when something else holds the name.
-    bool MakeDirectory(const std::string& path);
-    // Makes the start current, then the directory relative to it (empty: the start itself).
-    bool Enter(const std::string& directory);
-    // Whether the name, in the current directory, holds something other than a plain file.
-    static bool HoldsOtherThanPlainFile(const std::string& name);
-    // Which file the name, in the current directory, leads to, as the system tells files apart
-    // (device and inode; volume and file index); none when nothing is there. Two names lead to
-    // one file where the system takes them so: names that differ only in case on Windows or on
-    // a FAT or NTFS volume, a long name and its 8.3 alias.
-    using FileId = std::pair<std::uint64_t, std::uint64_t>;
-    static std::optional<FileId> IdOf(const std::string& name);
-
-private:
-    struct Held;
-    explicit TreeHome(std::unique_ptr<Held> held);
-    std::unique_ptr<Held> m_held;
-};
-
-// Recreates the tree under the current directory, which it leaves current between files.
+// Recreates the tree under the destination, the current directory when the writer is made,
+// held for the run: every directory is made and entered relative to the one it is in, never
+// through a link, so a directory swapped for a link during the run cannot send a file outside.
 class TreeWriter {
 public:
     // A note of the writer's own, for standard error.
@@ -96,27 +69,32 @@ public:
     TreeWriter(const TreeWriter&) = delete;
     TreeWriter& operator=(const TreeWriter&) = delete;
 
-    // False when the current directory cannot be held (the run cannot go on).
-    bool Ready() const { return m_home != nullptr; }
+    // False when the destination cannot be held (the run cannot go on).
+    bool Ready() const { return m_root != nullptr; }
 
+    // The bare name to create and the directory to create it in.
+    using Copy = std::function<Copied(const CString& bareName,
+                                      std::shared_ptr<const sys::Folder> directory)>;
     // Makes the file's directories, then runs copy with the bare name to create inside the
     // last of them: the file's shown name, or, when this run has made that name (or a file the
     // system takes the name for) already there or something other than a plain file holds it,
-    // NAME~2.EXT (~3, ...). The output path
-    // relative to the starting directory is in outputPath when copy made a file.
-    Copied Write(const TreeFile& file, const std::function<Copied(const CString& bareName)>& copy,
-                 std::string& outputPath);
+    // NAME~2.EXT (~3, ...). The output path relative to the destination is in outputPath when
+    // copy made a file.
+    Copied Write(const TreeFile& file, const Copy& copy, std::string& outputPath);
 
 private:
-    // The directory (relative to the start) for the shown names, made as needed; none when one
-    // could not be made.
-    std::optional<std::string> MakeDirectories(const std::vector<CString>& names);
+    struct Made {
+        std::string path;  // relative to the destination
+        std::shared_ptr<const sys::Folder> folder;
+    };
+    // The directory for the shown names, made as needed; none when one could not be made.
+    std::optional<Made> MakeDirectories(const std::vector<CString>& names);
 
     Note m_note;
-    std::unique_ptr<TreeHome> m_home;
-    std::map<std::vector<CString>, std::string> m_made;  // directories by their shown names
-    std::set<std::string> m_madeFiles;                   // files made, relative to the start
-    std::set<TreeHome::FileId> m_madeIds;                // and which files they are
+    std::shared_ptr<const sys::Folder> m_root;
+    std::map<std::vector<CString>, Made> m_made;  // directories by their shown names
+    std::set<std::string> m_madeFiles;            // files made, relative to the destination
+    std::set<sys::Folder::FileId> m_madeIds;      // and which files they are
 };
 
 }  // namespace cli

@@ -168,8 +168,10 @@ int UndeleteAll(const Run& run) {
     // From the entries themselves: a path can name an earlier file of the same name.
     return ForEveryFile(
         run, "undeleting", "undeleted", named, fat ? &*fat : nullptr,
-        [&](const TreeFile& file, const CString& bareName) {
+        [&](const TreeFile& file, const CString& bareName,
+            std::shared_ptr<const sys::Folder> directory) {
             CFileUndeleter undeleter;
+            undeleter.SetDestination(std::move(directory));
             CProgressCtrl progress;
             undelete::Gathering gathering;
             Copied copied;

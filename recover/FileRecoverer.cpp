@@ -108,7 +108,7 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
 
     progress.SetRange32(0, top);
     progress.SetStep(1);
-    auto [output, createError] = COutputFile::Create(fileName, drive::DriveA());
+    auto [output, createError] = COutputFile::Create(fileName, drive::DriveA(), m_destination);
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
         report.outputError = createError;

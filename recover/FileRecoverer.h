@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "floppy/CopyReport.h"
 #include "floppy/FatTable.h"
@@ -9,6 +11,9 @@
 #include "platform/ui/Wnd.h"
 
 class CProgressCtrl;
+namespace sys {
+class Folder;
+}
 namespace fat12 {
 struct DirEntry;
 }
@@ -18,6 +23,12 @@ struct DirEntry;
 class CFileRecoverer : public CWnd {
 public:
     CFileRecoverer();
+
+    // The folder the outputs are made in, from now on; without one, the current directory, as
+    // the dialogs write.
+    void SetDestination(std::shared_ptr<const sys::Folder> folder) {
+        m_destination = std::move(folder);
+    }
 
     // Finds the file at path and copies it into the current directory. When report is given it
     // receives what the recovery met; the messages shown are the same either way, and so are
@@ -44,6 +55,7 @@ private:
                      const fat12::CopyOptions& options);
 
     CSectorAccess m_sectorAccess;
+    std::shared_ptr<const sys::Folder> m_destination;
 
     DECLARE_MESSAGE_MAP()
 };

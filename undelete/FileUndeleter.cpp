@@ -114,7 +114,8 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
     progress.SetRange32(0, static_cast<int>(gathering.wanted));
     progress.SetStep(1);
     // The first character of a deleted file's name is lost: the output does not guess it.
-    auto [output, createError] = COutputFile::Create("x" + fileName.substr(1), drive::DriveA());
+    auto [output, createError] =
+        COutputFile::Create("x" + fileName.substr(1), drive::DriveA(), m_destination);
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
         report.outputError = createError;

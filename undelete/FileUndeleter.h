@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "floppy/CopyReport.h"
 #include "floppy/FatTable.h"
 #include "floppy/Outcome.h"
@@ -8,6 +11,9 @@
 #include "undelete/Gathering.h"
 
 class CProgressCtrl;
+namespace sys {
+class Folder;
+}
 namespace fat12 {
 struct DirEntry;
 class FatTable;
@@ -19,6 +25,12 @@ class FatTable;
 class CFileUndeleter : public CWnd {
 public:
     CFileUndeleter();
+
+    // The folder the outputs are made in, from now on; without one, the current directory, as
+    // the dialogs write.
+    void SetDestination(std::shared_ptr<const sys::Folder> folder) {
+        m_destination = std::move(folder);
+    }
 
     // Finds the deleted file at path and writes what the free clusters from its first cluster
     // upward hold into the current directory. When report is given it receives what the
@@ -51,6 +63,7 @@ private:
                    const fat12::CopyOptions& options, const fat12::FatTable* fat);
 
     CSectorAccess m_sectorAccess;
+    std::shared_ptr<const sys::Folder> m_destination;
 
     DECLARE_MESSAGE_MAP()
 };

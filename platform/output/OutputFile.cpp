@@ -8,10 +8,18 @@
 #include "platform/system/Folder.h"
 #include "platform/ui/Runtime.h"
 
-COutputFile::Created COutputFile::Create(const CString& bareName, const drive::IDrive& drive) {
+COutputFile::Created COutputFile::Create(const CString& bareName, const drive::IDrive& drive,
+                                         std::shared_ptr<const sys::Folder> folder) {
     CString name = OutputFileName(bareName);
-    auto file = sys::Replacement::Begin(
-        name, [&drive](const std::string& path) { return drive.IsOwnFile(path); });
+    if (!folder) {
+        folder = sys::Folder::Current();
+        if (!folder) {
+            return {nullptr, errno};
+        }
+    }
+    auto file = sys::Replacement::Begin(std::move(folder), name, [&drive](const std::string& path) {
+        return drive.IsOwnFile(path);
+    });
     if (!file) {
         return {nullptr, errno};
     }

@@ -10,11 +10,11 @@ namespace drive {
 class IDrive;
 }
 
-// A file created in the current directory by a bare name, replacing a plain file of that name
-// without a question. It is written as a new file that takes the name when it is closed (or
-// destroyed), so no existing file is ever written: a hard link under the name is replaced, not
-// written through. A name that holds anything but a plain file, or that leads to the drive's own
-// file, is never replaced.
+// A file created in a folder (the current one unless another is named) by a bare name, replacing a
+// plain file of that name without a question. It is written as a new file that takes the name when
+// it is closed (or destroyed), so no existing file is ever written: a hard link under the name is
+// replaced, not written through. A name that holds anything but a plain file, or that leads to the
+// drive's own file, is never replaced.
 class COutputFile {
 public:
     // The file made, or null with the system error number that kept it from being made.
@@ -23,8 +23,9 @@ public:
         int error = 0;
     };
     // The drive is the one read from: its own file is never replaced, and it must outlive the
-    // output file.
-    static Created Create(const CString& bareName, const drive::IDrive& drive);
+    // output file. The folder, when given, is held until the file is closed.
+    static Created Create(const CString& bareName, const drive::IDrive& drive,
+                          std::shared_ptr<const sys::Folder> folder = nullptr);
     ~COutputFile();
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;

@@ -8,10 +8,25 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/system/Folder.h"
 
 namespace sys {
+namespace {
+
+// A directory entry that is not a plain file: a directory, a link or junction, a device.
+constexpr DWORD kNotPlain =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+bool IsRealFolder(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+}  // namespace
 
 std::string CurrentDirectory() {
     char buffer[MAX_PATH];
@@ -26,34 +41,124 @@ std::optional<std::string> ReplacedName(const std::string& path) {
     return path;
 }
 
-int MakeUniqueFile(std::string& name) {
+bool FlushFileSystemOfCurrentDirectory() {
+    // The system has no flush of a whole file system: every file is flushed as it is closed.
+    return true;
+}
+
+std::unique_ptr<Folder> Folder::Current() {
+    char* path = ::_getcwd(nullptr, 0);
+    if (path == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<Folder> folder(new Folder(-1, path));
+    std::free(path);
+    return folder;
+}
+
+std::unique_ptr<Folder> Folder::Open(const std::string& path) {
+    // The attributes, unlike the runtime's stat, take a path that ends in a separator.
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        errno = ENOTDIR;
+        return nullptr;
+    }
+    return std::unique_ptr<Folder>(new Folder(-1, path));
+}
+
+Folder::Folder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+
+Folder::~Folder() = default;
+
+std::unique_ptr<Folder> Folder::Enter(const std::string& name) const {
+    const std::string path = PathOf(name);
+    if (!IsRealFolder(path)) {
+        errno = ENOTDIR;
+        return nullptr;
+    }
+    return std::unique_ptr<Folder>(new Folder(m_fd, path));
+}
+
+bool Folder::Make(const std::string& name) const {
+    const std::string path = PathOf(name);
+    if (::_mkdir(path.c_str()) == 0) {
+        return true;
+    }
+    if (errno != EEXIST) {
+        return false;
+    }
+    if (IsRealFolder(path)) {
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+Kind Folder::KindOf(const std::string& name) const {
+    const DWORD attributes = ::GetFileAttributesA(PathOf(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return Kind::Missing;
+    }
+    if ((attributes & kNotPlain) == 0) {
+        return Kind::File;
+    }
+    return IsRealFolder(PathOf(name)) ? Kind::Folder : Kind::Other;
+}
+
+std::optional<Folder::FileId> Folder::IdOf(const std::string& name) const {
+    // Opened for no access at all, without following a link, only to ask which file it is.
+    const HANDLE file = ::CreateFileA(
+        PathOf(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(file, &information) != 0;
+    ::CloseHandle(file);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FileId{information.dwVolumeSerialNumber,
+                  (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+std::string Folder::PathOf(const std::string& name) const {
+    if (m_path.empty()) {
+        return name;
+    }
+    const char last = m_path.back();
+    return last == '\\' || last == '/' ? m_path + name : m_path + "\\" + name;
+}
+
+int Folder::MakeUniqueFile(std::string& name) const {
     const std::string pattern = name;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = pattern;
-        if (_mktemp_s(name.data(), name.size() + 1) != 0) {
+        std::string path = PathOf(pattern);
+        if (_mktemp_s(path.data(), path.size() + 1) != 0) {
             return -1;
         }
         const int fd =
-            _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+            _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                   _S_IREAD | _S_IWRITE);
         if (fd >= 0 || errno != EEXIST) {
+            name = path.substr(path.size() - pattern.size());
             return fd;
         }
     }
     return -1;
 }
 
-bool MoveOver(const std::string& from, const std::string& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+bool Folder::MoveOver(const std::string& from, const std::string& to) const {
+    if (MoveFileExA(PathOf(from).c_str(), PathOf(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         return true;
     }
     errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
     return false;
 }
 
-bool FlushFileSystemOfCurrentDirectory() {
-    // The system has no flush of a whole file system: every file is flushed as it is closed.
-    return true;
+bool Folder::Remove(const std::string& name) const {
+    return std::remove(PathOf(name).c_str()) == 0;
 }
 
 }  // namespace sys

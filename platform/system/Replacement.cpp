@@ -1,27 +1,17 @@
 #include "platform/system/Replacement.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
 #include "platform/system/File.h"
-#include "platform/system/Folder.h"
 
 namespace sys {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of(kSeparators);
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return path.substr(0, slash + 1);
-}
-
-}  // namespace
-
-bool MayReplace(const std::string& target, const Protected& isProtected) {
-    switch (KindAt(target, Links::Own)) {
+// A target that an output may replace: nothing there, or a plain file that is not protected.
+// False with errno set otherwise.
+bool MayReplace(const Folder& folder, const std::string& target, const Protected& isProtected) {
+    switch (folder.KindOf(target)) {
         case Kind::Missing:
             return true;
         case Kind::Unknown:
@@ -30,7 +20,7 @@ bool MayReplace(const std::string& target, const Protected& isProtected) {
             errno = EISDIR;
             return false;
         case Kind::File:
-            if (isProtected && isProtected(target)) {
+            if (isProtected && isProtected(folder.PathOf(target))) {
                 errno = EACCES;
                 return false;
             }
@@ -43,32 +33,53 @@ bool MayReplace(const std::string& target, const Protected& isProtected) {
     return false;
 }
 
+}  // namespace
+
 std::optional<Replacement> Replacement::Begin(const std::string& target, Protected isProtected) {
     if (target.empty()) {
         errno = ENOENT;
         return std::nullopt;
     }
-    if (!MayReplace(target, isProtected)) {
+    const std::size_t slash = target.find_last_of(kSeparators);
+    std::shared_ptr<const Folder> folder =
+        slash == std::string::npos ? Folder::Current() : Folder::Open(target.substr(0, slash + 1));
+    if (!folder) {
+        return std::nullopt;
+    }
+    return Begin(std::move(folder), slash == std::string::npos ? target : target.substr(slash + 1),
+                 std::move(isProtected));
+}
+
+std::optional<Replacement> Replacement::Begin(std::shared_ptr<const Folder> folder,
+                                              const std::string& target, Protected isProtected) {
+    if (target.empty()) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    if (!MayReplace(*folder, target, isProtected)) {
         return std::nullopt;
     }
     // Hidden, in the target's own folder: a rename within one file system (one volume) is what
     // replaces the name in one step.
-    std::string temporary = FolderOf(target) + ".quorvane-XXXXXX";
-    const int fd = MakeUniqueFile(temporary);
+    std::string temporary = ".quorvane-XXXXXX";
+    const int fd = folder->MakeUniqueFile(temporary);
     if (fd < 0) {
         return std::nullopt;
     }
-    return Replacement(fd, std::move(temporary), target, std::move(isProtected));
+    return Replacement(fd, std::move(folder), std::move(temporary), target, std::move(isProtected));
 }
 
-Replacement::Replacement(int fd, std::string temporary, std::string target, Protected isProtected)
+Replacement::Replacement(int fd, std::shared_ptr<const Folder> folder, std::string temporary,
+                         std::string target, Protected isProtected)
     : m_fd(fd),
+      m_folder(std::move(folder)),
       m_temporary(std::move(temporary)),
       m_target(std::move(target)),
       m_isProtected(std::move(isProtected)) {}
 
 Replacement::Replacement(Replacement&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)),
+      m_folder(std::move(other.m_folder)),
       m_temporary(std::move(other.m_temporary)),
       m_target(std::move(other.m_target)),
       m_isProtected(std::move(other.m_isProtected)) {}
@@ -92,9 +103,10 @@ bool Replacement::Commit(Flush flush) {
     m_fd = -1;
     // The target is looked at again: something may have been put there meanwhile. What was
     // written takes the name even when the flush failed, as a partly written file would stay.
-    if (!MayReplace(m_target, m_isProtected) || !MoveOver(m_temporary, m_target)) {
+    if (!MayReplace(*m_folder, m_target, m_isProtected) ||
+        !m_folder->MoveOver(m_temporary, m_target)) {
         error = errno;
-        std::remove(m_temporary.c_str());
+        m_folder->Remove(m_temporary);
     }
     if (error != 0) {
         errno = error;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/system/Folder.h"
 
 namespace sys {
 
@@ -18,6 +21,10 @@ public:
     // The new file for target (a system path, bare or not). Refused (errno set) when target
     // exists as anything but a plain file, or leads to a file that isProtected names.
     static std::optional<Replacement> Begin(const std::string& target, Protected isProtected);
+    // The same for the name target inside folder, which the replacement holds until it is
+    // committed.
+    static std::optional<Replacement> Begin(std::shared_ptr<const Folder> folder,
+                                            const std::string& target, Protected isProtected);
 
     Replacement(Replacement&& other) noexcept;
     Replacement& operator=(Replacement&&) = delete;
@@ -35,16 +42,14 @@ public:
     bool Commit(Flush flush = Flush::Yes);
 
 private:
-    Replacement(int fd, std::string temporary, std::string target, Protected isProtected);
+    Replacement(int fd, std::shared_ptr<const Folder> folder, std::string temporary,
+                std::string target, Protected isProtected);
 
     int m_fd;
-    std::string m_temporary;
+    std::shared_ptr<const Folder> m_folder;
+    std::string m_temporary;  // names inside the folder
     std::string m_target;
     Protected m_isProtected;
 };
-
-// A target that an output may replace: nothing there, or a plain file that is not protected.
-// False with errno set otherwise.
-bool MayReplace(const std::string& target, const Protected& isProtected);
 
 }  // namespace sys
