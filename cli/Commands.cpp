@@ -170,10 +170,6 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
                                   "): stopping; what was written stays");
             break;
         }
-        if (!writer.Ready()) {
-            tally.Add(FileState::Failed);
-            break;
-        }
     }
     if (!batch.Finish()) {
         Note(run.streams,
