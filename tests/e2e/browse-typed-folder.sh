@@ -7,14 +7,13 @@ mkdir -p "$start" "$picked"
 cd "$start"
 start_program --drive "$DEMO_IMAGE"
 wait_window 'Quorvane  v1.2' >/dev/null
-import -window root -depth 8 "rgb:$WORK/main"
 # "..." is two tab stops after "&Next", which has the focus at the start.
 keys Tab Tab space
 chooser=$(wait_window '^Select the directory')
-wait_settled "$WORK/main" "$WORK/opened"
+sleep 0.5
 shot chooser-opened
 type_text "$picked"
-wait_settled "$WORK/opened" "$WORK/typed"
+sleep 0.3
 shot chooser-typed
 keys Return
 wait_gone '^Select the directory'

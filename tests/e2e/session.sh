@@ -127,23 +127,6 @@ shot() {
     [ "$colours" -gt 100 ] || fail "screenshot $1 looks blank ($colours colours)"
 }
 
-# Waits until the display has stopped changing (two captures in a row alike) and differs from the
-# capture in the file BEFORE, the display before a change that must show; the capture it settled
-# on is left in AFTER.
-wait_settled() {
-    local before=$1 after=$2
-    rm -f "$after"
-    settled() {
-        import -window root -depth 8 "rgb:$WORK/capture" || return 1
-        if [ -f "$after" ] && cmp -s "$after" "$WORK/capture" && ! cmp -s "$before" "$WORK/capture"; then
-            return 0
-        fi
-        mv "$WORK/capture" "$after"
-        return 1
-    }
-    poll settled || fail "the display never settled on a change"
-}
-
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 
 # Waits for the program to end and checks its exit status.

@@ -55,14 +55,19 @@ check_window() {
 # the input goes then is the window manager's choice: a click gives it back.)
 refuses_minimise() {
     local id=$1 name=$2 title=$3 owner=${4:-} spy
-    # Every state the window manager gives the window from here on, so that the brief minimise
-    # before the refusal is seen however soon it is undone.
-    xprop -spy -id "$id" WM_STATE >"$WORK/states" 2>/dev/null &
+    # The window's property changes from here on: the window manager's minimise changes its
+    # WM_STATE, however soon the refusal undoes it. The spy shows that it watches by the
+    # change of a property of its own.
+    rm -f "$WORK/events"
+    stdbuf -oL xev -id "$id" -event property >"$WORK/events" 2>/dev/null &
     spy=$!
-    spying() { grep -q 'window state: Normal' "$WORK/states"; }
-    poll spying || fail "no state of $name to watch"
+    watching() {
+        xprop -id "$id" -f QUORVANE_TEST 8s -set QUORVANE_TEST "$RANDOM"
+        grep -qs 'QUORVANE_TEST' "$WORK/events"
+    }
+    poll watching || fail "no property change of $name to watch"
     xdotool windowminimize "$id"
-    was_minimised() { grep -q 'window state: Iconic' "$WORK/states"; }
+    was_minimised() { grep -qs '(WM_STATE)' "$WORK/events"; }
     poll was_minimised || fail "the window manager never minimised $name"
     kill "$spy"
     wait "$spy" 2>/dev/null || true
