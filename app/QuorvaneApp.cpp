@@ -1,6 +1,7 @@
 #include "app/QuorvaneApp.h"
 
 #include "app/QuorvaneDlg.h"
+#include "platform/drive/Drive.h"
 #include "res/Resources.h"
 
 BEGIN_MESSAGE_MAP(CQuorvaneApp, CWinApp)
@@ -9,14 +10,14 @@ END_MESSAGE_MAP()
 
 // The resources go in with the application object, so that they are there before anything is
 // shown.
-CQuorvaneApp::CQuorvaneApp() {
+CQuorvaneApp::CQuorvaneApp() : m_pDriveA(&drive::NoDriveA()) {
     InstallQuorvaneResources();
 }
 
 bool CQuorvaneApp::InitInstance() {
     Enable3dControlsStatic();
 
-    CQuorvaneDlg dlg;
+    CQuorvaneDlg dlg(*m_pDriveA);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     // The dialog is gone with this function; nothing may reach it as the main window afterwards.

@@ -2,13 +2,24 @@
 
 #include "platform/ui/App.h"
 
-// The application: it runs the main dialog and ends with it.
+namespace drive {
+class IDrive;
+}
+
+// The application: it runs the main dialog on drive A: and ends with it.
 class CQuorvaneApp : public CWinApp {
 public:
     CQuorvaneApp();
+
+    // The drive that the main dialog's operations work on, which must outlive the run; until it
+    // is given, a drive that cannot be opened.
+    void UseDriveA(drive::IDrive& driveA) { m_pDriveA = &driveA; }
 
     bool InitInstance() override;
 
 protected:
     DECLARE_MESSAGE_MAP()
+
+private:
+    drive::IDrive* m_pDriveA;
 };

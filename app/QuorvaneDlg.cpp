@@ -7,8 +7,14 @@
 #include "platform/ui/Shell.h"
 #include "res/resource.h"
 
-CQuorvaneDlg::CQuorvaneDlg(CWnd* pParent)
+CQuorvaneDlg::CQuorvaneDlg(drive::IDrive& driveA, CWnd* pParent)
     : CDialog(IDD_MAIN_DIALOG, pParent),
+      m_dlgCopyImage(driveA),
+      m_dlgMakeImage(driveA),
+      m_pageUndelete2(driveA),
+      m_pageUndelete1(driveA),
+      m_pageRecover2(driveA),
+      m_pageRecover1(driveA),
       m_nOperation(-1),
       m_hIcon(AfxLoadIcon(IDR_MAINFRAME, 32)) {}
 

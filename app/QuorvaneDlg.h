@@ -12,7 +12,8 @@
 // dialogs and wizards, which live as long as it does.
 class CQuorvaneDlg : public CDialog {
 public:
-    explicit CQuorvaneDlg(CWnd* pParent = nullptr);
+    // The operations work on driveA, which must outlive the dialog.
+    explicit CQuorvaneDlg(drive::IDrive& driveA, CWnd* pParent = nullptr);
 
     // The image dialogs.
     CCopyImageDlg m_dlgCopyImage;

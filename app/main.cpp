@@ -13,9 +13,17 @@ constexpr const char* kDescription = "Recovers files from damaged 3.5-inch 1.44 
 }
 
 int main(int argc, char** argv) {
+    const auto run = [](char* argv0, drive::IDrive& driveA) {
+        theApp.UseDriveA(driveA);
 #ifdef _WIN32
-    return startup::RunProgram(kDescription, argc, argv, ui::win32::Run, ui::win32::ReportInBox);
+        return ui::win32::Run(argv0);
 #else
-    return startup::RunProgram(kDescription, argc, argv, ui::wx::Run, ui::wx::ReportAtStart);
+        return ui::wx::Run(argv0);
+#endif
+    };
+#ifdef _WIN32
+    return startup::RunProgram(kDescription, argc, argv, run, ui::win32::ReportInBox);
+#else
+    return startup::RunProgram(kDescription, argc, argv, run, ui::wx::ReportAtStart);
 #endif
 }

@@ -146,7 +146,8 @@ Chosen ChosenCommand(const CLI::App& app, const std::vector<Command>& commands) 
 }
 
 // Runs the chosen command with the drive installed: the report opened, the destination entered.
-int RunCommand(const Command& command, const ToolOptions& options, const ConsoleStreams& streams) {
+int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive& driveA,
+               const ConsoleStreams& streams) {
     // Named from where the tool was started, before the destination becomes current.
     std::unique_ptr<ReportFile> report;
     if (!options.reportPath.empty()) {
@@ -172,9 +173,12 @@ int RunCommand(const Command& command, const ToolOptions& options, const Console
                                      : ui::console::Answer::Default;
     ui::console::CConsoleBackend backend(streams, answer, options.quiet);
     const Run run{
-        streams, options.quiet,
+        streams,
+        driveA,
+        options.quiet,
         options.wholeSectors ? fat12::OutputLength::WholeSectors : fat12::OutputLength::EntrySize,
-        report.get(), command.listing};
+        report.get(),
+        command.listing};
     const int status = command.run(run);
     if (report && !report->Close()) {
         Note(streams, "--report " + options.reportPath + ": " + std::strerror(errno));
@@ -249,13 +253,13 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     if (!chosen.command) {
         return UsageError(app, streams, chosen.fault);
     }
-    if (const auto error = start.InstallDriveA(drive)) {
+    if (const auto error = start.OpenDriveA(drive)) {
         return NamedFileError(streams, *error);
     }
     if (!start.DriveNote().empty()) {
         Note(streams, start.DriveNote());
     }
-    return RunCommand(*chosen.command, options, streams);
+    return RunCommand(*chosen.command, options, start.DriveA(), streams);
 }
 
 }  // namespace cli

@@ -114,7 +114,7 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
                  const std::vector<TreeFile>& files, const fat12::FatTable* fat,
                  const std::function<Copied(const TreeFile&, const CString& bareName,
                                             std::shared_ptr<const sys::Folder> directory)>& copy) {
-    TreeWriter writer([&](const std::string& text) { Note(run.streams, text); });
+    TreeWriter writer(run.driveA, [&](const std::string& text) { Note(run.streams, text); });
     if (!writer.Ready()) {
         Note(run.streams, std::string("cannot hold the destination open: ") + std::strerror(errno));
         return kExitFailed;

@@ -18,6 +18,9 @@
 namespace CLI {
 class App;
 }
+namespace drive {
+class IDrive;
+}
 
 // What quorvane-cli's commands share, for the units that hold them.
 namespace cli {
@@ -37,6 +40,7 @@ void NoteIfNotPassedBack(const ui::console::ConsoleStreams& streams, const CStri
 // What the options ask of every file of a run, and where its report goes.
 struct Run {
     const ui::console::ConsoleStreams& streams;
+    drive::IDrive& driveA;
     bool quiet;
     fat12::OutputLength length;
     ReportFile* report;   // null without --report

@@ -156,8 +156,9 @@ bool NoteReadBack(const image::ReadBackReport& report, const ConsoleStreams& str
     return true;
 }
 
-int MakeImage(const CString& file, const std::string& shownFile, const ConsoleStreams& streams) {
-    CSectorAccess access;
+int MakeImage(drive::IDrive& driveA, const CString& file, const std::string& shownFile,
+              const ConsoleStreams& streams) {
+    CSectorAccess access(driveA);
     ConsoleView view;
     image::ImageReport report;
     const Outcome outcome = CImageEngine(access, view).MakeImage(file, report);
@@ -165,9 +166,9 @@ int MakeImage(const CString& file, const std::string& shownFile, const ConsoleSt
     return StatusOf(outcome);
 }
 
-int CopyImage(const CString& file, const std::string& shownFile, bool verify,
+int CopyImage(drive::IDrive& driveA, const CString& file, const std::string& shownFile, bool verify,
               const ConsoleStreams& streams) {
-    CSectorAccess access;
+    CSectorAccess access(driveA);
     ConsoleView view;
     CImageEngine engine(access, view);
     image::ImageReport report;
@@ -190,9 +191,9 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !error && first == second;
 }
 
-int RescueImage(const CString& file, const CString& mapFile, int retries,
+int RescueImage(drive::IDrive& driveA, const CString& file, const CString& mapFile, int retries,
                 const ConsoleStreams& streams) {
-    CSectorAccess access;
+    CSectorAccess access(driveA);
     ConsoleView view;
     const image::RescueReport report =
         CImageEngine(access, view).Rescue({file, mapFile, retries, AfxGetAppName()});
@@ -224,16 +225,16 @@ struct ImageValues {
 
 // make-image, with or without --rescue; a relative name is taken in the current directory, the
 // destination, as the dialogs take it.
-int RunMakeImage(const ImageValues& values, const ConsoleStreams& streams) {
+int RunMakeImage(const ImageValues& values, drive::IDrive& driveA, const ConsoleStreams& streams) {
     const CString file = SystemPathToText(values.file);
     if (!values.mapFile.empty()) {
         if (SameFile(values.file, values.mapFile)) {
             Note(streams, "--rescue: MAPFILE names FILE itself; the map would replace the image");
             return kExitUsage;
         }
-        return RescueImage(file, SystemPathToText(values.mapFile), values.retries, streams);
+        return RescueImage(driveA, file, SystemPathToText(values.mapFile), values.retries, streams);
     }
-    return MakeImage(file, values.file, streams);
+    return MakeImage(driveA, file, values.file, streams);
 }
 
 }  // namespace
@@ -269,10 +270,11 @@ std::vector<Command> AddImageCommands(CLI::App& app) {
     CLI::App* copy = app.add_subcommand("copy-image", "write an image file onto the floppy");
     copy->add_option("FILE", values->file, "the image file")->required();
     copy->add_flag("--verify", values->verify, "then read every track back and compare");
-    Command making{make, "list", nullptr,
-                   [values](const Run& run) { return RunMakeImage(*values, run.streams); }};
+    Command making{make, "list", nullptr, [values](const Run& run) {
+                       return RunMakeImage(*values, run.driveA, run.streams);
+                   }};
     Command copying{copy, "list", nullptr, [values](const Run& run) {
-                        return CopyImage(SystemPathToText(values->file), values->file,
+                        return CopyImage(run.driveA, SystemPathToText(values->file), values->file,
                                          values->verify, run.streams);
                     }};
     return {making, copying};

@@ -27,9 +27,9 @@ using ui::console::ConsoleStreams;
 // and, for each directory before the walk enters it, the directory. False when the root
 // directory could not be read. What kept files from it is said on standard error (the page
 // says nothing).
-bool WalkListing(const ConsoleStreams& streams,
+bool WalkListing(const ConsoleStreams& streams, drive::IDrive& driveA,
                  const std::function<void(const ListedEntry&)>& onEntry) {
-    CSectorAccess access;
+    CSectorAccess access(driveA);
     fat12::WalkDamage damage;
     const bool read = WalkRecoverableEntries(access, nullptr, onEntry, &damage);
     NoteWalkDamage(streams, damage, read, "recovers");
@@ -38,9 +38,9 @@ bool WalkListing(const ConsoleStreams& streams,
 
 // The listing as the page's "Show Recoverable Files" shows it (top row first), with the long
 // name as a third column when asked for.
-int List(const ConsoleStreams& streams, bool withLongNames) {
+int List(const ConsoleStreams& streams, drive::IDrive& driveA, bool withLongNames) {
     std::vector<std::pair<fat12::FileRow, CString>> rows;
-    const bool read = WalkListing(streams, [&](const ListedEntry& listed) {
+    const bool read = WalkListing(streams, driveA, [&](const ListedEntry& listed) {
         if (!listed.entry.IsDirectory()) {
             rows.emplace_back(fat12::RowOf(listed.prefix, listed.entry),
                               listed.longName.value_or(CString()));
@@ -64,7 +64,7 @@ int List(const ConsoleStreams& streams, bool withLongNames) {
 
 // recover PATH: the engine's rules, with the output named without filling spaces.
 int RecoverOne(const Run& run, const std::string& argument) {
-    CFileRecoverer recoverer;
+    CFileRecoverer recoverer(run.driveA);
     CProgressCtrl progress;
     fat12::CopyReport report;
     const Outcome outcome = recoverer.RecoverByPath(PathOnFloppy(argument), progress, &report,
@@ -78,7 +78,7 @@ int RecoverOne(const Run& run, const std::string& argument) {
 // its entry by the engine into the disk's tree under the destination.
 int RecoverAll(const Run& run) {
     TreeGatherer tree;
-    const bool read = WalkListing(run.streams, [&](const ListedEntry& listed) {
+    const bool read = WalkListing(run.streams, run.driveA, [&](const ListedEntry& listed) {
         if (listed.entry.IsDirectory()) {
             tree.Directory(listed.prefix, listed.entry, listed.longName);
         } else {
@@ -90,7 +90,7 @@ int RecoverAll(const Run& run) {
     }
     std::optional<fat12::FatTable> fat;
     if (!tree.Files().empty()) {
-        CFileRecoverer reader;
+        CFileRecoverer reader(run.driveA);
         fat = reader.ReadFat();
         if (!fat) {
             Note(run.streams, "neither FAT copy could be read; nothing recovered");
@@ -100,7 +100,7 @@ int RecoverAll(const Run& run) {
     return ForEveryFile(run, "recovering", "recovered", tree.Files(), fat ? &*fat : nullptr,
                         [&](const TreeFile& file, const CString& bareName,
                             std::shared_ptr<const sys::Folder> directory) {
-                            CFileRecoverer recoverer;
+                            CFileRecoverer recoverer(run.driveA);
                             recoverer.SetDestination(std::move(directory));
                             CProgressCtrl progress;
                             Copied copied;
@@ -126,8 +126,9 @@ std::vector<Command> AddRecoverCommands(CLI::App& app) {
     CLI::Option* path = recover->add_option("PATH", values->path, "the file's path on the floppy");
     path->excludes(
         recover->add_flag("--all", values->all, "recover every file of the recoverable listing"));
-    Command listing{list, "list", nullptr,
-                    [values](const Run& run) { return List(run.streams, values->longNames); }};
+    Command listing{list, "list", nullptr, [values](const Run& run) {
+                        return List(run.streams, run.driveA, values->longNames);
+                    }};
     Command recovery{recover, "list",
                      [values, path] {
                          return path->count() == 0 && !values->all

@@ -78,7 +78,8 @@ void TreeGatherer::File(const CString& prefix, const fat12::DirEntry& entry,
                        ShownName(entry, longName), entry});
 }
 
-TreeWriter::TreeWriter(Note note) : m_note(std::move(note)), m_root(sys::Folder::Current()) {}
+TreeWriter::TreeWriter(const drive::IDrive& driveA, Note note)
+    : m_driveA(driveA), m_note(std::move(note)), m_root(sys::Folder::Current()) {}
 
 TreeWriter::~TreeWriter() = default;
 
@@ -133,7 +134,7 @@ Copied TreeWriter::Write(const TreeFile& file, const Copy& copy, std::string& ou
     }
     const sys::Folder& folder = *directory->folder;
     const auto isDriveAFile = [&](const std::string& name) {
-        return drive::IsDriveAFile(folder.PathOf(name));
+        return m_driveA.IsOwnFile(folder.PathOf(name));
     };
     CString bare;
     std::string path;

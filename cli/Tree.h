@@ -14,6 +14,7 @@
 #include "floppy/CopyReport.h"
 #include "floppy/Fat12.h"
 #include "floppy/Outcome.h"
+#include "platform/drive/Drive.h"
 #include "platform/system/Folder.h"
 
 // The disk's directory tree as --all recreates it under the destination: each directory and
@@ -64,7 +65,8 @@ class TreeWriter {
 public:
     // A note of the writer's own, for standard error.
     using Note = std::function<void(const std::string&)>;
-    explicit TreeWriter(Note note);
+    // No file is made where a name leads to driveA's own file.
+    TreeWriter(const drive::IDrive& driveA, Note note);
     ~TreeWriter();
     TreeWriter(const TreeWriter&) = delete;
     TreeWriter& operator=(const TreeWriter&) = delete;
@@ -90,6 +92,7 @@ private:
     // The directory for the shown names, made as needed; none when one could not be made.
     std::optional<Made> MakeDirectories(const std::vector<CString>& names);
 
+    const drive::IDrive& m_driveA;
     Note m_note;
     std::shared_ptr<const sys::Folder> m_root;
     std::map<std::vector<CString>, Made> m_made;  // directories by their shown names

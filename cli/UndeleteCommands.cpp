@@ -60,8 +60,8 @@ EndNoted NoteState(const ConsoleStreams& streams, const CString& path,
     return gathering.state == GatherState::Short ? EndNoted::Yes : EndNoted::No;
 }
 
-int ListDeleted(const ConsoleStreams& streams, bool withState) {
-    CSectorAccess access;
+int ListDeleted(const ConsoleStreams& streams, drive::IDrive& driveA, bool withState) {
+    CSectorAccess access(driveA);
     fat12::WalkDamage damage;
     const auto files = UndeletableFileEntries(access, &damage);
     NoteWalkDamage(streams, damage, files.has_value(), "undeletes");
@@ -122,7 +122,7 @@ FileState StateOfUndeletion(Outcome outcome, const fat12::CopyReport& report,
 
 int UndeletePath(const Run& run, const std::string& argument) {
     const CString typed = PathFromArgument(argument);
-    CFileUndeleter undeleter;
+    CFileUndeleter undeleter(run.driveA);
     CProgressCtrl progress;
     fat12::CopyReport report;
     undelete::Gathering gathering;
@@ -137,7 +137,7 @@ int UndeletePath(const Run& run, const std::string& argument) {
 }
 
 int UndeleteAll(const Run& run) {
-    CSectorAccess access;
+    CSectorAccess access(run.driveA);
     fat12::WalkDamage damage;
     auto files = UndeletableFileEntries(access, &damage);
     NoteWalkDamage(run.streams, damage, files.has_value(), "undeletes");
@@ -170,7 +170,7 @@ int UndeleteAll(const Run& run) {
         run, "undeleting", "undeleted", named, fat ? &*fat : nullptr,
         [&](const TreeFile& file, const CString& bareName,
             std::shared_ptr<const sys::Folder> directory) {
-            CFileUndeleter undeleter;
+            CFileUndeleter undeleter(run.driveA);
             undeleter.SetDestination(std::move(directory));
             CProgressCtrl progress;
             undelete::Gathering gathering;
@@ -202,7 +202,7 @@ std::vector<Command> AddUndeleteCommands(CLI::App& app) {
     path->excludes(undelete->add_flag("--all", values->all,
                                       "undelete every file of the deleted-file listing"));
     Command listing{deleted, "deleted", nullptr, [values](const Run& run) {
-                        return ListDeleted(run.streams, values->withState);
+                        return ListDeleted(run.streams, run.driveA, values->withState);
                     }};
     Command undeletion{undelete, "deleted",
                        [values, path] {

@@ -49,7 +49,8 @@ int CSectorBuffer::UnreadCount() const {
     return static_cast<int>(std::count(m_unread.begin(), m_unread.end(), true));
 }
 
-CSectorAccess::CSectorAccess(CWnd* pOwner) : m_pOwner(pOwner) {}
+CSectorAccess::CSectorAccess(drive::IDrive& driveA, CWnd* pOwner)
+    : m_driveA(driveA), m_pOwner(pOwner) {}
 
 std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, int cylinder,
                                                           int count, bool useFatCopy) {
@@ -57,7 +58,7 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
     const int linear = fat12::LinearSector(head, sector, cylinder);
     auto buffer = std::make_unique<CSectorBuffer>(count);
 
-    if (auto channel = drive::DriveA().OpenPerSectorChannel()) {
+    if (auto channel = m_driveA.OpenPerSectorChannel()) {
         for (int i = 0; i < count; ++i) {
             BYTE* slot = buffer->Data() + static_cast<std::size_t>(i) * fat12::kBytesPerSector;
             if (SendThree(*channel, drive::VWIN32_DIOC_DOS_INT25, slot, linear + i)) {
@@ -79,7 +80,7 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
     if (count == 0) {
         return buffer;
     }
-    auto volume = drive::DriveA().OpenRawVolume(drive::Access::Read);
+    auto volume = m_driveA.OpenRawVolume(drive::Access::Read);
     if (!volume) {
         ShowOpenFailure();
         m_bSectorError = true;
@@ -102,7 +103,7 @@ void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
     count = std::max(count, 0);
     const int linear = fat12::LinearSector(head, sector, cylinder);
 
-    if (auto channel = drive::DriveA().OpenPerSectorChannel()) {
+    if (auto channel = m_driveA.OpenPerSectorChannel()) {
         for (int i = 0; i < count; ++i) {
             const BYTE* slot = buffer + static_cast<std::size_t>(i) * fat12::kBytesPerSector;
             if (!SendThree(*channel, drive::VWIN32_DIOC_DOS_INT26, slot, linear + i)) {
@@ -116,7 +117,7 @@ void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
     if (count == 0) {
         return;
     }
-    auto volume = drive::DriveA().OpenRawVolume(drive::Access::Write);
+    auto volume = m_driveA.OpenRawVolume(drive::Access::Write);
     if (!volume) {
         ShowOpenFailure();
         m_bSectorError = true;

@@ -7,6 +7,9 @@
 #include "platform/Types.h"
 
 class CWnd;
+namespace drive {
+class IDrive;
+}
 
 // A run of sectors as ReadSectors hands it back: count × 512 bytes, and for each sector whether
 // its slot holds what a failed transfer left there rather than the sector's data.
@@ -40,8 +43,9 @@ private:
 // anew and chooses its path: the per-sector channel where it opens, the raw volume otherwise.
 class CSectorAccess {
 public:
-    // Message boxes are owned by pOwner; none for a client without a window.
-    explicit CSectorAccess(CWnd* pOwner = nullptr);
+    // Reads and writes driveA, which must outlive this object. Message boxes are owned by pOwner;
+    // none for a client without a window.
+    explicit CSectorAccess(drive::IDrive& driveA, CWnd* pOwner = nullptr);
 
     // A new buffer of count × 512 bytes, filled with spaces before any transfer; null when the
     // drive cannot be opened. A failed transfer raises m_bSectorError and still returns it.
@@ -67,5 +71,6 @@ private:
     // The box for a raw volume that cannot be opened.
     void ShowOpenFailure() const;
 
+    drive::IDrive& m_driveA;
     CWnd* m_pOwner;
 };

@@ -17,8 +17,8 @@ namespace fuzz {
 // many directory sectors after the root; the paths are kept below this length.
 constexpr std::size_t kMostPathBytes = 80;
 
-// Runs engine(path, progress) over a disk and faults drawn from the input, with a path from the
-// input or, as the input picks, a row of rows(access): the same disk's listing read without
+// Runs engine(driveA, path, progress) over a disk and faults drawn from the input, with a path from
+// the input or, as the input picks, a row of rows(access): the same disk's listing read without
 // faults, the rows a user would pick from. Then checks what every run of a path engine keeps: no
 // more reads than the root, a sector per directory of the path, both FAT copies and each data
 // sector once, plus once more for each OK that asked for a sector again; the drive only read;
@@ -37,9 +37,8 @@ int RunByPath(const std::uint8_t* data, std::size_t size, Rows rows, Engine engi
 
     if (fromListing) {
         drive::SimulatedDrive sound(disk.image);
-        drive::ScopedDriveA driveA(sound);
         ScriptedAnswers user({});
-        CSectorAccess access;
+        CSectorAccess access(sound);
         const auto listed = rows(access);
         if (!listed || listed->empty()) {
             return 0;
@@ -48,12 +47,11 @@ int RunByPath(const std::uint8_t* data, std::size_t size, Rows rows, Engine engi
     }
 
     drive::SimulatedDrive sim = disk.MakeDrive();
-    drive::ScopedDriveA driveA(sim);
     ScriptedAnswers user(answers);
     Destination dest;
     {
         CProgressCtrl progress;
-        engine(path, progress);
+        engine(sim, path, progress);
     }
     const std::size_t sectors = 14 + path.size() / 2 + 1 + 9 + 9 + 2847 +
                                 static_cast<std::size_t>(ScriptedAnswers::kMostOks);

@@ -14,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Disk disk = fuzz::ReadFaults(input);
     fuzz::ReadImage(input, disk);
     drive::SimulatedDrive sim = disk.MakeDrive();
-    drive::ScopedDriveA driveA(sim);
     fuzz::ScriptedAnswers user({});
 
-    CSectorAccess access;
+    CSectorAccess access(sim);
     fat12::WalkDamage damage;
     const auto rows = RecoverableFiles(access, &damage);
 

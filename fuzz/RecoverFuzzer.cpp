@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzz::RunByPath(
         data, size, [](CSectorAccess& access) { return RecoverableFiles(access); },
-        [](const CString& path, CProgressCtrl& progress) {
-            CFileRecoverer().RecoverByPath(path, progress);
+        [](drive::IDrive& driveA, const CString& path, CProgressCtrl& progress) {
+            CFileRecoverer(driveA).RecoverByPath(path, progress);
         },
         "recovery");
 }

@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzz::RunByPath(
         data, size, [](CSectorAccess& access) { return UndeletableFiles(access); },
-        [](const CString& path, CProgressCtrl& progress) {
-            CFileUndeleter().UndeleteByPath(path, progress);
+        [](drive::IDrive& driveA, const CString& path, CProgressCtrl& progress) {
+            CFileUndeleter(driveA).UndeleteByPath(path, progress);
         },
         "undeletion");
 }

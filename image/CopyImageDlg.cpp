@@ -4,7 +4,8 @@
 #include "image/engine/ImageEngine.h"
 #include "res/resource.h"
 
-CCopyImageDlg::CCopyImageDlg() : CDialog(IDD_COPY_IMAGE), m_sectorAccess(this) {}
+CCopyImageDlg::CCopyImageDlg(drive::IDrive& driveA)
+    : CDialog(IDD_COPY_IMAGE), m_sectorAccess(driveA, this) {}
 
 CCopyImageDlg::~CCopyImageDlg() = default;
 

@@ -8,7 +8,8 @@
 // dialog keeps one for the life of the program, so the name taken last is shown again.
 class CCopyImageDlg : public CDialog {
 public:
-    CCopyImageDlg();
+    // The dialog works on driveA, which must outlive it.
+    explicit CCopyImageDlg(drive::IDrive& driveA);
     ~CCopyImageDlg() override;
 
     CProgressCtrl m_progress;

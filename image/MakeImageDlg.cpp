@@ -4,7 +4,8 @@
 #include "image/engine/ImageEngine.h"
 #include "res/resource.h"
 
-CMakeImageDlg::CMakeImageDlg() : CDialog(IDD_MAKE_IMAGE), m_sectorAccess(this) {}
+CMakeImageDlg::CMakeImageDlg(drive::IDrive& driveA)
+    : CDialog(IDD_MAKE_IMAGE), m_sectorAccess(driveA, this) {}
 
 CMakeImageDlg::~CMakeImageDlg() = default;
 

@@ -8,7 +8,8 @@
 // dialog keeps one for the life of the program, so the name taken last is shown again.
 class CMakeImageDlg : public CDialog {
 public:
-    CMakeImageDlg();
+    // The dialog works on driveA, which must outlive it.
+    explicit CMakeImageDlg(drive::IDrive& driveA);
     ~CMakeImageDlg() override;
 
     CProgressCtrl m_progress;

@@ -44,7 +44,8 @@ constexpr std::uint32_t kDataSectors = fat12::kLastDataCluster - fat12::kFirstDa
 BEGIN_MESSAGE_MAP(CFileRecoverer, CWnd)
 END_MESSAGE_MAP()
 
-CFileRecoverer::CFileRecoverer() : m_sectorAccess(this) {}
+CFileRecoverer::CFileRecoverer(drive::IDrive& driveA)
+    : m_driveA(driveA), m_sectorAccess(driveA, this) {}
 
 Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
                                       fat12::CopyReport* report,
@@ -108,7 +109,7 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
 
     progress.SetRange32(0, top);
     progress.SetStep(1);
-    auto [output, createError] = COutputFile::Create(fileName, drive::DriveA(), m_destination);
+    auto [output, createError] = COutputFile::Create(fileName, m_driveA, m_destination);
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
         report.outputError = createError;

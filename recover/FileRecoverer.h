@@ -14,6 +14,9 @@ class CProgressCtrl;
 namespace sys {
 class Folder;
 }
+namespace drive {
+class IDrive;
+}
 namespace fat12 {
 struct DirEntry;
 }
@@ -22,7 +25,8 @@ struct DirEntry;
 // path through raw sector reads and copies it along its FAT chain into the current directory.
 class CFileRecoverer : public CWnd {
 public:
-    CFileRecoverer();
+    // Reads driveA, which must outlive the engine.
+    explicit CFileRecoverer(drive::IDrive& driveA);
 
     // The folder the outputs are made in, from now on; without one, the current directory, as
     // the dialogs write.
@@ -54,6 +58,7 @@ private:
                      const fat12::FatTable& fat, CProgressCtrl& progress, fat12::CopyReport& report,
                      const fat12::CopyOptions& options);
 
+    drive::IDrive& m_driveA;
     CSectorAccess m_sectorAccess;
     std::shared_ptr<const sys::Folder> m_destination;
 

@@ -20,7 +20,8 @@ BEGIN_MESSAGE_MAP(CRecoverPage1, CPropertyPage)
 ON_BN_CLICKED(IDC_RECOVER, OnRecover)
 END_MESSAGE_MAP()
 
-CRecoverPage1::CRecoverPage1() : CPropertyPage(IDD_RECOVER_PAGE1) {}
+CRecoverPage1::CRecoverPage1(drive::IDrive& driveA)
+    : CPropertyPage(IDD_RECOVER_PAGE1), m_driveA(driveA) {}
 
 void CRecoverPage1::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -41,7 +42,7 @@ bool CRecoverPage1::OnSetActive() {
 
 void CRecoverPage1::OnRecover() {
     UpdateData(true);
-    CFileRecoverer recoverer;
+    CFileRecoverer recoverer(m_driveA);
     m_strStatus = "Recovering file ...";
     EnableRecoverButton(*this, false);
     UpdateData(false);
@@ -56,7 +57,7 @@ ON_BN_CLICKED(IDC_SHOW_FILES, OnShowFiles)
 ON_BN_CLICKED(IDC_RECOVER, OnRecover)
 END_MESSAGE_MAP()
 
-CRecoverPage2::CRecoverPage2() : CFileListPage(IDD_RECOVER_PAGE2) {}
+CRecoverPage2::CRecoverPage2(drive::IDrive& driveA) : CFileListPage(IDD_RECOVER_PAGE2, driveA) {}
 
 bool CRecoverPage2::OnSetActive() {
     PostWizardButtons(*this, PSWIZB_BACK | PSWIZB_FINISH);
@@ -70,7 +71,7 @@ void CRecoverPage2::OnShowFiles() {
 }
 
 void CRecoverPage2::OnRecover() {
-    CFileRecoverer recoverer;
+    CFileRecoverer recoverer(m_driveA);
     BeginWork(IDC_RECOVER, "Recovering file ...");
     recoverer.RecoverByPath(FirstSelectedPath(), m_progress);
     EndWork(IDC_RECOVER);
@@ -78,7 +79,7 @@ void CRecoverPage2::OnRecover() {
 
 Outcome CRecoverPage2::ListRecoverableFiles(CString prefix, int head, int cylinder, int sector,
                                             int count) {
-    CSectorAccess access;
+    CSectorAccess access(m_driveA);
     const bool read =
         ::ListRecoverableFiles(access, this, fat12::Chs{head, sector, cylinder}, count, prefix,
                                [this](const fat12::FileRow& row) { AddRowAtTop(row); });

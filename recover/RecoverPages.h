@@ -5,10 +5,15 @@
 #include "platform/ui/PropertySheet.h"
 #include "wizard/FileListPage.h"
 
+namespace drive {
+class IDrive;
+}
+
 // The recovery wizard's first page: the user types the path of the file to recover.
 class CRecoverPage1 : public CPropertyPage {
 public:
-    CRecoverPage1();
+    // The page works on driveA, which must outlive it.
+    explicit CRecoverPage1(drive::IDrive& driveA);
 
     CProgressCtrl m_progress;
     CString m_strFileName;
@@ -21,12 +26,15 @@ public:
 protected:
     void OnRecover();
     DECLARE_MESSAGE_MAP()
+
+private:
+    drive::IDrive& m_driveA;
 };
 
 // The recovery wizard's second page: the listing of recoverable files, and recovery of a row.
 class CRecoverPage2 : public CFileListPage {
 public:
-    CRecoverPage2();
+    explicit CRecoverPage2(drive::IDrive& driveA);
 
     bool OnSetActive() override;
 

@@ -11,7 +11,7 @@ namespace startup {
 
 Startup::Startup(const std::string& description, int argc, const char* const* argv,
                  const std::string& versionHelp)
-    : m_argc(argc), m_argv(argv), m_versionHelp(versionHelp) {
+    : m_argc(argc), m_argv(argv), m_versionHelp(versionHelp), m_driveA(&drive::NoDriveA()) {
     ui::SetAppNameFromPath(argc > 0 ? argv[0] : nullptr);
     const CString name = AfxGetAppName();
     m_options = std::make_unique<CLI::App>(description, name);
@@ -46,7 +46,7 @@ ParsedCommandLine Startup::Parse() {
     }
 }
 
-std::optional<std::string> Startup::InstallDriveA(drive::IDrive* given) {
+std::optional<std::string> Startup::OpenDriveA(drive::IDrive* given) {
     if (!given) {
         m_driveOptions.driveGiven = m_options->get_option("--drive")->count() > 0;
         drive::OpenedDrive opened = drive::OpenDrive(m_driveOptions);
@@ -57,7 +57,7 @@ std::optional<std::string> Startup::InstallDriveA(drive::IDrive* given) {
         m_strDriveNote = std::move(opened.note);
         given = m_opened.get();
     }
-    m_driveA.emplace(*given);
+    m_driveA = given;
     m_protected.reset();
     m_protected = std::make_unique<CProtectedFiles>(
         [given](const std::string& path) { return given->IsOwnFile(path); });
@@ -69,7 +69,8 @@ void ReportOnStreams(const std::string& text, bool error) {
 }
 
 int RunProgram(const std::string& description, int argc, char** argv,
-               const std::function<int(char* argv0)>& run, const Report& report) {
+               const std::function<int(char* argv0, drive::IDrive& driveA)>& run,
+               const Report& report) {
     Startup start(description, argc, argv, "Print the version and exit");
     const ParsedCommandLine parsed = start.Parse();
     if (!parsed.proceed) {
@@ -81,14 +82,14 @@ int RunProgram(const std::string& description, int argc, char** argv,
         }
         return parsed.exitCode == 0 ? 0 : kBadCommandLine;
     }
-    if (const auto error = start.InstallDriveA()) {
+    if (const auto error = start.OpenDriveA()) {
         report(AfxGetAppName() + ": " + *error + "\n", true);
         return kBadCommandLine;
     }
     if (!start.DriveNote().empty()) {
         std::cerr << AfxGetAppName() << ": " << start.DriveNote() << '\n';
     }
-    return run(argc > 0 ? argv[0] : nullptr);
+    return run(argc > 0 ? argv[0] : nullptr, start.DriveA());
 }
 
 }  // namespace startup

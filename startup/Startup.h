@@ -49,10 +49,12 @@ public:
     // The drive options as parsed.
     const drive::DriveOptions& DriveOptions() const { return m_driveOptions; }
 
-    // Makes the drive that the options name drive A: for the life of this object, or given
-    // instead (the simulated drive of in-process tests) without looking at --drive. Returns a
-    // one-line error when the options name nothing that can be drive A:.
-    std::optional<std::string> InstallDriveA(drive::IDrive* given = nullptr);
+    // Opens the drive that the options name as drive A: for the life of this object, or takes
+    // given instead (the simulated drive of in-process tests) without looking at --drive. Returns
+    // a one-line error when the options name nothing that can be drive A:.
+    std::optional<std::string> OpenDriveA(drive::IDrive* given = nullptr);
+    // The drive opened by OpenDriveA; a drive with neither path before it.
+    drive::IDrive& DriveA() const { return *m_driveA; }
     // Which drive was taken when the default was not there; empty otherwise.
     const std::string& DriveNote() const { return m_strDriveNote; }
 
@@ -63,7 +65,7 @@ private:
     std::unique_ptr<CLI::App> m_options;
     drive::DriveOptions m_driveOptions;
     std::unique_ptr<drive::IDrive> m_opened;
-    std::optional<drive::ScopedDriveA> m_driveA;
+    drive::IDrive* m_driveA;
     // No file the stand-in writes replaces the drive's own.
     std::unique_ptr<CProtectedFiles> m_protected;
     std::string m_strDriveNote;
@@ -75,10 +77,11 @@ using Report = std::function<void(const std::string& text, bool error)>;
 void ReportOnStreams(const std::string& text, bool error);
 
 // The windowed program's start: the command line and drive A: as above, help, version and errors
-// reported (on the standard streams unless the program has none), then run(argv[0]) with drive
-// A: installed; run installs the backend and runs the application object. Returns run's status,
+// reported (on the standard streams unless the program has none), then run(argv[0], drive A:);
+// run installs the backend and runs the application object on the drive. Returns run's status,
 // or 0 after help or the version, or kBadCommandLine.
 int RunProgram(const std::string& description, int argc, char** argv,
-               const std::function<int(char* argv0)>& run, const Report& report = ReportOnStreams);
+               const std::function<int(char* argv0, drive::IDrive& driveA)>& run,
+               const Report& report = ReportOnStreams);
 
 }  // namespace startup

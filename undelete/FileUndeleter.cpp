@@ -49,7 +49,8 @@ constexpr unsigned kSectorBytes = fat12::kBytesPerSector;
 BEGIN_MESSAGE_MAP(CFileUndeleter, CWnd)
 END_MESSAGE_MAP()
 
-CFileUndeleter::CFileUndeleter() : m_sectorAccess(this) {}
+CFileUndeleter::CFileUndeleter(drive::IDrive& driveA)
+    : m_driveA(driveA), m_sectorAccess(driveA, this) {}
 
 Outcome CFileUndeleter::UndeleteByPath(CString path, CProgressCtrl& progress,
                                        fat12::CopyReport* report, undelete::Gathering* gathered,
@@ -115,7 +116,7 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
     progress.SetStep(1);
     // The first character of a deleted file's name is lost: the output does not guess it.
     auto [output, createError] =
-        COutputFile::Create("x" + fileName.substr(1), drive::DriveA(), m_destination);
+        COutputFile::Create("x" + fileName.substr(1), m_driveA, m_destination);
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
         report.outputError = createError;

@@ -14,6 +14,9 @@ class CProgressCtrl;
 namespace sys {
 class Folder;
 }
+namespace drive {
+class IDrive;
+}
 namespace fat12 {
 struct DirEntry;
 class FatTable;
@@ -24,7 +27,8 @@ class FatTable;
 // upward hold into the current directory. It only reads the floppy.
 class CFileUndeleter : public CWnd {
 public:
-    CFileUndeleter();
+    // Reads driveA, which must outlive the engine.
+    explicit CFileUndeleter(drive::IDrive& driveA);
 
     // The folder the outputs are made in, from now on; without one, the current directory, as
     // the dialogs write.
@@ -62,6 +66,7 @@ private:
                    fat12::CopyReport& report, undelete::Gathering* gathered,
                    const fat12::CopyOptions& options, const fat12::FatTable* fat);
 
+    drive::IDrive& m_driveA;
     CSectorAccess m_sectorAccess;
     std::shared_ptr<const sys::Folder> m_destination;
 

@@ -20,7 +20,8 @@ BEGIN_MESSAGE_MAP(CUndeletePage1, CPropertyPage)
 ON_BN_CLICKED(IDC_UNDELETE, OnUndelete)
 END_MESSAGE_MAP()
 
-CUndeletePage1::CUndeletePage1() : CPropertyPage(IDD_UNDELETE_PAGE1) {}
+CUndeletePage1::CUndeletePage1(drive::IDrive& driveA)
+    : CPropertyPage(IDD_UNDELETE_PAGE1), m_driveA(driveA) {}
 
 void CUndeletePage1::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -36,7 +37,7 @@ bool CUndeletePage1::OnSetActive() {
 
 void CUndeletePage1::OnUndelete() {
     UpdateData(true);
-    CFileUndeleter undeleter;
+    CFileUndeleter undeleter(m_driveA);
     EnableUndeleteButton(*this, false);
     m_strStatus = "Undeleting file ...";
     UpdateData(false);
@@ -51,7 +52,7 @@ ON_BN_CLICKED(IDC_SHOW_FILES, OnShowFiles)
 ON_BN_CLICKED(IDC_UNDELETE, OnUndelete)
 END_MESSAGE_MAP()
 
-CUndeletePage2::CUndeletePage2() : CFileListPage(IDD_UNDELETE_PAGE2) {}
+CUndeletePage2::CUndeletePage2(drive::IDrive& driveA) : CFileListPage(IDD_UNDELETE_PAGE2, driveA) {}
 
 bool CUndeletePage2::OnSetActive() {
     PostWizardButtons(*this, PSWIZB_BACK | PSWIZB_FINISH);
@@ -65,7 +66,7 @@ void CUndeletePage2::OnShowFiles() {
 }
 
 void CUndeletePage2::OnUndelete() {
-    CFileUndeleter undeleter;
+    CFileUndeleter undeleter(m_driveA);
     BeginWork(IDC_UNDELETE, "Undeleting file ...");
     // The row's own bytes, as the walk stored them: the deleted mark stands in them.
     undeleter.UndeleteByPath(FirstSelectedPath(), m_progress);
@@ -74,7 +75,7 @@ void CUndeletePage2::OnUndelete() {
 
 bool CUndeletePage2::ListUndeletableFiles(CString prefix, int head, int cylinder, int sector,
                                           int count) {
-    CSectorAccess access;
+    CSectorAccess access(m_driveA);
     return ::ListUndeletableFiles(access, this, fat12::Chs{head, sector, cylinder}, count, prefix,
                                   [this](const fat12::FileRow& row) { AddRowAtTop(row); });
 }

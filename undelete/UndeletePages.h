@@ -4,10 +4,15 @@
 #include "platform/ui/PropertySheet.h"
 #include "wizard/FileListPage.h"
 
+namespace drive {
+class IDrive;
+}
+
 // The undelete wizard's first page: the user types the path of the deleted file.
 class CUndeletePage1 : public CPropertyPage {
 public:
-    CUndeletePage1();
+    // The page works on driveA, which must outlive it.
+    explicit CUndeletePage1(drive::IDrive& driveA);
 
     CProgressCtrl m_progress;
     CString m_strFileName;
@@ -19,12 +24,15 @@ public:
 protected:
     void OnUndelete();
     DECLARE_MESSAGE_MAP()
+
+private:
+    drive::IDrive& m_driveA;
 };
 
 // The undelete wizard's second page: the listing of deleted files, and undeletion of a row.
 class CUndeletePage2 : public CFileListPage {
 public:
-    CUndeletePage2();
+    explicit CUndeletePage2(drive::IDrive& driveA);
 
     bool OnSetActive() override;
 

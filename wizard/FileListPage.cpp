@@ -28,7 +28,8 @@ void SetUpFileList(CListCtrl& list) {
     list.SetColumnWidth(1, 100);
 }
 
-CFileListPage::CFileListPage(UINT nIDTemplate) : CPropertyPage(nIDTemplate) {}
+CFileListPage::CFileListPage(UINT nIDTemplate, drive::IDrive& driveA)
+    : CPropertyPage(nIDTemplate), m_driveA(driveA) {}
 
 void CFileListPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);

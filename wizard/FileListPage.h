@@ -4,6 +4,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
 
+namespace drive {
+class IDrive;
+}
+
 // Posts the wizard buttons to the sheet that shows the page, its parent; nothing while the page
 // has no window.
 void PostWizardButtons(CPropertyPage& page, DWORD buttons);
@@ -13,7 +17,8 @@ void PostWizardButtons(CPropertyPage& page, DWORD buttons);
 // alike; each adds its own buttons.
 class CFileListPage : public CPropertyPage {
 public:
-    explicit CFileListPage(UINT nIDTemplate);
+    // The page lists and works on driveA, which must outlive it.
+    CFileListPage(UINT nIDTemplate, drive::IDrive& driveA);
 
     CProgressCtrl m_progress;
     CListCtrl m_fileList;
@@ -32,6 +37,8 @@ protected:
     // then both back.
     void BeginWork(int nIDButton, const CString& status);
     void EndWork(int nIDButton);
+
+    drive::IDrive& m_driveA;
 };
 
 // The list set-up that both wizards' second pages share.

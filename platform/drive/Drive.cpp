@@ -10,32 +10,15 @@ public:
 };
 
 NoDrive g_noDrive;
-IDrive* g_driveA = &g_noDrive;
 
 }  // namespace
 
-IDrive& DriveA() {
-    return *g_driveA;
-}
-
-void SetDriveA(IDrive* drive) {
-    g_driveA = drive ? drive : &g_noDrive;
+IDrive& NoDriveA() {
+    return g_noDrive;
 }
 
 bool IDrive::IsOwnFile(const std::string&) const {
     return false;
-}
-
-bool IsDriveAFile(const std::string& path) {
-    return g_driveA->IsOwnFile(path);
-}
-
-ScopedDriveA::ScopedDriveA(IDrive& drive) : m_previous(g_driveA) {
-    g_driveA = &drive;
-}
-
-ScopedDriveA::~ScopedDriveA() {
-    g_driveA = m_previous;
 }
 
 }  // namespace drive

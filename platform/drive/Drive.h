@@ -76,29 +76,12 @@ public:
     virtual bool IsOwnFile(const std::string& path) const;
 };
 
-// Drive A: of this process, chosen once at start-up. Before any drive is installed (and after
-// SetDriveA(nullptr)) both paths fail to open.
-IDrive& DriveA();
-void SetDriveA(IDrive* drive);
+// A drive with neither path: both fail to open. For a program that has not been given its drive.
+IDrive& NoDriveA();
 
 // True when path leads to the file that own names: the same file or device node (by device and
 // inode), the other's name itself (a link compared as a link), or a device node of the same
 // device. Either path may be a symbolic link; a path that names nothing leads nowhere.
 bool LeadsToSameFile(const std::string& path, const std::string& own);
-
-// True when the system path leads to drive A:'s own file or device (IDrive::IsOwnFile).
-bool IsDriveAFile(const std::string& path);
-
-// Installs a drive for the life of a scope, putting the previous one back afterwards.
-class ScopedDriveA {
-public:
-    explicit ScopedDriveA(IDrive& drive);
-    ~ScopedDriveA();
-    ScopedDriveA(const ScopedDriveA&) = delete;
-    ScopedDriveA& operator=(const ScopedDriveA&) = delete;
-
-private:
-    IDrive* m_previous;
-};
 
 }  // namespace drive

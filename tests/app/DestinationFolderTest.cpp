@@ -113,7 +113,10 @@ TEST_F(FolderBrowserTest, CancellingAdoptsTheDirectoryThatIsCurrentThen) {
     });
 }
 
-class RecoveryDestinationTest : public AppTest, protected DiskInDriveA {};
+class RecoveryDestinationTest : public AppTest, protected DiskInDriveA {
+protected:
+    RecoveryDestinationTest() { app.UseDriveA(DriveA()); }
+};
 
 TEST_F(RecoveryDestinationTest, AFileRecoveredThroughTheWizardLandsInTheChosenFolder) {
     Fat12Builder disk;

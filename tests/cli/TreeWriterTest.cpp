@@ -31,7 +31,7 @@ cli::TreeFile FileIn(std::vector<CString> directories, const CString& name) {
 // Writes the bare name, as the file's contents, into the directory the writer gives.
 cli::Copied WriteName(const CString& bareName, std::shared_ptr<const sys::Folder> directory) {
     cli::Copied copied;
-    auto [output, error] = COutputFile::Create(bareName, drive::DriveA(), std::move(directory));
+    auto [output, error] = COutputFile::Create(bareName, drive::NoDriveA(), std::move(directory));
     copied.report.outputError = error;
     if (output && output->Write(bareName.data(), bareName.size()) && output->Close()) {
         copied.report.stop = fat12::CopyReport::Stop::Copied;
@@ -65,7 +65,7 @@ TEST(TreeWriter, WritesUnderTheDestinationHeldAtTheStartWhateverIsCurrentLater) 
     fs::create_directory("dest");
     fs::create_directory("elsewhere");
     fs::current_path("dest");
-    cli::TreeWriter writer([](const std::string&) {});
+    cli::TreeWriter writer(drive::NoDriveA(), [](const std::string&) {});
     ASSERT_TRUE(writer.Ready());
 
     Write(writer, FileIn({"DOCS"}, "A.TXT"), "DOCS/A.TXT");
@@ -89,7 +89,7 @@ TEST(TreeWriter, ADirectorySwappedForALinkMidRunSendsNothingOutside) {
     fs::create_directory("dest");
     fs::create_directory("outside");
     fs::current_path("dest");
-    cli::TreeWriter writer([](const std::string&) {});
+    cli::TreeWriter writer(drive::NoDriveA(), [](const std::string&) {});
     ASSERT_TRUE(writer.Ready());
 
     Write(writer, FileIn({"DOCS"}, "A.TXT"), "DOCS/A.TXT");
@@ -115,7 +115,8 @@ TEST(TreeWriter, ALinkWhereADirectoryIsDueIsNeverEntered) {
     fs::current_path("dest");
     fs::create_directory_symlink(dir.Path() / "outside", "DOCS");
     std::vector<std::string> notes;
-    cli::TreeWriter writer([&](const std::string& text) { notes.push_back(text); });
+    cli::TreeWriter writer(drive::NoDriveA(),
+                           [&](const std::string& text) { notes.push_back(text); });
 
     Write(writer, FileIn({"DOCS"}, "A.TXT"), "DOCS~2/A.TXT");
 

@@ -167,8 +167,7 @@ TEST_F(DeviceDriveTest, EveryOpenOpensThePathAnew) {
 
 TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
     DeviceDrive perSector(m_path.string(), Transfer::PerSector, {3});
-    drive::ScopedDriveA installed(perSector);
-    CSectorAccess access;
+    CSectorAccess access(perSector);
     auto fat = access.ReadSectors(0, 2, 0, 9, false);
     EXPECT_TRUE(access.m_bSectorError);
     EXPECT_TRUE(fat->IsUnread(2));
@@ -182,8 +181,7 @@ TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
                            m_image.begin() + 12 * kSector));
 
     DeviceDrive wholeRun(m_path.string(), Transfer::WholeRun, {3});
-    drive::ScopedDriveA wholeRunInstalled(wholeRun);
-    CSectorAccess other;
+    CSectorAccess other(wholeRun);
     auto run = other.ReadSectors(0, 2, 0, 9, true);
     EXPECT_TRUE(other.m_bSectorError);
     EXPECT_TRUE(
@@ -192,11 +190,10 @@ TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
 
 TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheSystemsCode) {
     DeviceDrive drive(m_path.string(), Transfer::WholeRun, {100});
-    drive::ScopedDriveA installed(drive);
     TestUser user;
     user.AnswerBox(std::to_string(drive::kErrorWriteFault), IDOK,
                    CString("Reading sectors ...Failed  "), MB_OK);
-    CSectorAccess access;
+    CSectorAccess access(drive);
     const Bytes data(18 * kSector, 0x00);
     access.WriteSectors(1, 1, 2, 18, data.data());  // linear 90 to 107
     EXPECT_TRUE(access.m_bSectorError);
@@ -213,8 +210,7 @@ TEST_F(DeviceDriveTest, ReadingNeverOpensTheDriveForWriting) {
     WriteWatch watch(m_path);
     for (Transfer transfer : {Transfer::PerSector, Transfer::WholeRun}) {
         DeviceDrive drive(m_path.string(), transfer);
-        drive::ScopedDriveA driveA(drive);
-        CSectorAccess access;
+        CSectorAccess access(drive);
         ASSERT_NE(access.ReadSectors(0, 1, 0, 18, true), nullptr);
     }
     EXPECT_EQ(watch.Events(), "");
@@ -254,9 +250,6 @@ TEST_F(DeviceDriveTest, ItsOwnFileIsKnownByEveryNameThatLeadsToIt) {
     EXPECT_TRUE(linked.IsOwnFile((m_dir.Path() / "soft.img").string()));
     EXPECT_TRUE(linked.IsOwnFile(m_path.string()));
     EXPECT_FALSE(linked.IsOwnFile(other.string()));
-
-    drive::ScopedDriveA driveA(drive);
-    EXPECT_TRUE(drive::IsDriveAFile((m_dir.Path() / "hard.img").string()));
 }
 #endif
 

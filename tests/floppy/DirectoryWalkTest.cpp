@@ -42,9 +42,8 @@ struct Walked {
 };
 
 Walked WalkRoot(drive::SimulatedDrive& drive) {
-    drive::ScopedDriveA driveA(drive);
     Walked walked{false, {}};
-    CSectorAccess access;
+    CSectorAccess access(drive);
     walked.rootRead = fat12::WalkFromRoot(access, walked.recorder);
     return walked;
 }

@@ -29,8 +29,7 @@ Fat12Builder DiskWithEntries() {
 
 TEST(FatTable, FollowsTheEntriesAndEndsOutsideTheFat) {
     drive::SimulatedDrive drive(DiskWithEntries().Image());
-    drive::ScopedDriveA driveA(drive);
-    CSectorAccess access;
+    CSectorAccess access(drive);
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
     ASSERT_TRUE(fat);
 
@@ -45,8 +44,7 @@ TEST(FatTable, AnEntryWithAByteInAnUnreadSectorMeansTheNextClusterAndIsNotFree) 
     drive::SimulatedDrive drive(DiskWithEntries().Image());
     // Zeros that the failed transfer left would read as a free entry.
     drive.StoreGarbageAndFail(1, 0x00);
-    drive::ScopedDriveA driveA(drive);
-    CSectorAccess access;
+    CSectorAccess access(drive);
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
     ASSERT_TRUE(fat);
 
@@ -64,8 +62,7 @@ TEST(FatTable, WithTheSectorFallbackAFailedSectorComesFromTheSecondCopy) {
     disk.SetFatEntry(kStraddling, 0x654, Copy::Second);
     drive::SimulatedDrive drive(disk.Image());
     drive.FailSector(1);
-    drive::ScopedDriveA driveA(drive);
-    CSectorAccess access;
+    CSectorAccess access(drive);
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
     ASSERT_TRUE(fat);
 
@@ -103,8 +100,7 @@ TEST(FatTable, WithTheFallbackAFailedWholeRunIsMendedFromTheSecondCopy) {
         for (std::uint32_t s : c.bad) {
             drive.FailSector(s);
         }
-        drive::ScopedDriveA driveA(drive);
-        CSectorAccess access;
+        CSectorAccess access(drive);
         const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
         ASSERT_TRUE(fat) << c.what;
 
@@ -133,10 +129,9 @@ TEST(FatTable, WhenTheFirstCopyGivesNoBufferTheSecondIsReadWhole) {
     drive::SimulatedDrive drive(disk.Image());
     // The first copy's read finds neither path.
     drive.FailOpens(0, 2);
-    drive::ScopedDriveA driveA(drive);
     TestUser user;
     user.AnswerBox("Failed !");
-    CSectorAccess access;
+    CSectorAccess access(drive);
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
     ASSERT_TRUE(fat);
 
@@ -148,10 +143,9 @@ TEST(FatTable, NeitherCopyGivesABuffer) {
     drive::SimulatedDrive drive(DiskWithEntries().Image());
     drive.SetPerSectorChannelOffered(false);
     drive.SetRawVolumeOpens(false);
-    drive::ScopedDriveA driveA(drive);
     TestUser user;
     user.AnswerBox("Failed !").AnswerBox("Failed !");
-    CSectorAccess access;
+    CSectorAccess access(drive);
     EXPECT_FALSE(FatTable::Read(access, FatTable::SectorFallback::Yes));
 }
 
@@ -160,8 +154,7 @@ TEST(FatTable, OnlyAReadEntryOfZeroIsFree) {
     disk.AddFile("USED.TXT", Bytes(1024)).Clusters({2, 3});
     disk.SetFatEntry(5, 0xFF7);
     drive::SimulatedDrive drive(disk.Image());
-    drive::ScopedDriveA driveA(drive);
-    CSectorAccess access;
+    CSectorAccess access(drive);
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
     ASSERT_TRUE(fat);
 

@@ -193,8 +193,7 @@ TEST_F(ToolMadeLayout, ReadLayoutReadsTheBootSectorOnce) {
     std::vector<BYTE> image = BootSectorOf("720");
     image.resize(737280, 0);
     drive::SimulatedDrive sim(image);
-    drive::ScopedDriveA inA(sim);
-    CSectorAccess access;
+    CSectorAccess access(sim);
     const DiskLayout disk = fat12::ReadLayout(access, 1440);
     EXPECT_EQ(disk.bootSector, BootSectorVerdict::Believed);
     EXPECT_EQ(disk.layout, fat12::StandardLayout(FormatOf(720)));

@@ -63,8 +63,7 @@ protected:
 
     fat12::PathSearch Find(const CString& path, NameMark mark) {
         drive::SimulatedDrive drive(m_disk.Image());
-        drive::ScopedDriveA driveA(drive);
-        CSectorAccess access;
+        CSectorAccess access(drive);
         fat12::PathSearch found = fat12::FindByPath(access, path, mark);
         m_reads = static_cast<int>(std::count_if(
             drive.Log().begin(), drive.Log().end(),
@@ -134,8 +133,7 @@ TEST_F(PathSearchOnDisk, ANameNotFoundCountsTheUnreadSectorsOfTheDirectorySearch
     const auto root = static_cast<std::uint32_t>(fat12::LinearSector(fat12::kRootDir));
     drive.FailSector(root);
     drive.FailSector(root + fat12::kRootDirSectors - 1);
-    drive::ScopedDriveA driveA(drive);
-    CSectorAccess access;
+    CSectorAccess access(drive);
     for (const char* path : {"LIVE.TXT", "DIR1\\NOTES.TXT"}) {
         const fat12::PathSearch found = fat12::FindByPath(access, path, NameMark::AsWritten);
         EXPECT_EQ(found.result, Result::NotFound) << path;
@@ -148,10 +146,9 @@ TEST_F(PathSearchOnDisk, ADirectoryThatGivesNoBufferEndsTheSearch) {
     drive::SimulatedDrive drive(m_disk.Image());
     drive.SetPerSectorChannelOffered(false);
     drive.SetRawVolumeOpens(false);
-    drive::ScopedDriveA driveA(drive);
     TestUser user;
     user.AnswerBox("Failed !");
-    CSectorAccess access;
+    CSectorAccess access(drive);
     EXPECT_EQ(fat12::FindByPath(access, "LIVE.TXT", NameMark::AsWritten).result,
               Result::DirectoryUnreadable);
 }

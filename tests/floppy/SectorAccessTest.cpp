@@ -53,7 +53,7 @@ public:
 
 class SectorAccessTest : public testing::Test {
 protected:
-    SectorAccessTest() : m_drive(NumberedImage()), m_installed(m_drive) {}
+    SectorAccessTest() : m_drive(NumberedImage()), m_access(m_drive) {}
 
     // Uses the whole-run path only.
     void NoPerSectorChannel() { m_drive.SetPerSectorChannelOffered(false); }
@@ -71,7 +71,6 @@ protected:
 
     TestUser m_user;
     SimulatedDrive m_drive;
-    drive::ScopedDriveA m_installed;
     CSectorAccess m_access;
 };
 
@@ -199,7 +198,7 @@ TEST_F(SectorAccessTest, OnlyTheThirdSendDecides) {
     } cases[] = {{1, false}, {2, false}, {3, true}, {4, true}};
     for (const Case& c : cases) {
         m_drive.FailSectorFirst(40, c.failures);
-        CSectorAccess access;
+        CSectorAccess access(m_drive);
         auto buffer = access.ReadSectors(0, 5, 1, 1, false);
         EXPECT_EQ(access.m_bSectorError, c.raised) << c.failures;
         EXPECT_EQ(buffer->IsUnread(0), c.raised) << c.failures;
@@ -208,7 +207,7 @@ TEST_F(SectorAccessTest, OnlyTheThirdSendDecides) {
         EXPECT_EQ(Slot(*buffer, 0), c.raised ? kSpaces : onDisk) << c.failures;
 
         m_drive.FailSectorFirst(40, c.failures);
-        CSectorAccess writer;
+        CSectorAccess writer(m_drive);
         const Bytes data(kSector, static_cast<std::uint8_t>(c.failures));
         writer.WriteSectors(0, 5, 1, 1, data.data());
         EXPECT_EQ(writer.m_bSectorError, c.raised) << c.failures;
@@ -252,7 +251,6 @@ TEST_F(SectorAccessTest, WithoutTheFatCopyAFailedSlotKeepsWhatTheFailureLeft) {
     };
     for (const Case& c : cases) {
         SimulatedDrive disk(NumberedImage());
-        drive::ScopedDriveA installed(disk);
         if (c.garbage) {
             disk.StoreGarbageAndFail(3, 0x9C);
         } else {
@@ -261,7 +259,7 @@ TEST_F(SectorAccessTest, WithoutTheFatCopyAFailedSlotKeepsWhatTheFailureLeft) {
         if (c.secondCopyFails) {
             disk.FailSector(12);
         }
-        CSectorAccess access;
+        CSectorAccess access(disk);
         auto buffer = access.ReadSectors(0, 2, 0, 9, c.useFatCopy);
         EXPECT_EQ(Slot(*buffer, 2), c.slot) << c.what;
         EXPECT_TRUE(buffer->IsUnread(2)) << c.what;
@@ -361,13 +359,12 @@ TEST_F(SectorAccessTest, AFailedWholeRunWriteShowsItsErrorCodeOnce) {
     };
     for (const Case& c : cases) {
         SimulatedDrive disk(NumberedImage());
-        drive::ScopedDriveA installed(disk);
         disk.SetPerSectorChannelOffered(false);
         disk.SetWriteProtected(c.writeProtected);
         disk.FailWholeRunTransfers(c.failAll);
         TestUser user;
         user.AnswerBox(c.text, IDOK, CString("Reading sectors ...Failed  "), MB_OK);
-        CSectorAccess access;
+        CSectorAccess access(disk);
         const Bytes data(18 * kSector, 0x55);
         access.WriteSectors(0, 1, 3, 18, data.data());
         EXPECT_TRUE(access.m_bSectorError) << c.what;
@@ -419,9 +416,9 @@ TEST_F(SectorAccessTest, BoxesBelongToTheOwnerOnlyWhileItHasAWindow) {
     Window window;
     CWnd windowless;
     m_user.AnswerBox("Failed !").AnswerBox("Failed !");
-    CSectorAccess owned(&window);
+    CSectorAccess owned(m_drive, &window);
     owned.ReadSectors(0, 1, 0, 1, false);
-    CSectorAccess notOwned(&windowless);
+    CSectorAccess notOwned(m_drive, &windowless);
     notOwned.ReadSectors(0, 1, 0, 1, false);
     ASSERT_EQ(m_user.Boxes().size(), 2u);
     EXPECT_TRUE(m_user.Boxes()[0].owned);
@@ -431,10 +428,9 @@ TEST_F(SectorAccessTest, BoxesBelongToTheOwnerOnlyWhileItHasAWindow) {
 TEST_F(SectorAccessTest, TheIndicationIsNeverLowered) {
     for (bool perSector : {true, false}) {
         SimulatedDrive disk(NumberedImage());
-        drive::ScopedDriveA installed(disk);
         disk.SetPerSectorChannelOffered(perSector);
         disk.FailSector(5);
-        CSectorAccess access;
+        CSectorAccess access(disk);
         access.ReadSectors(0, 1, 0, 18, false);
         EXPECT_TRUE(access.m_bSectorError);
         auto good = access.ReadSectors(1, 1, 0, 18, false);
@@ -505,8 +501,8 @@ private:
 TEST_F(SectorAccessTest, EveryRequestCarriesItsValuesAnew) {
     m_drive.FailSector(20);
     AwkwardDrive awkward(m_drive);
-    drive::ScopedDriveA installed(awkward);
-    auto buffer = m_access.ReadSectors(1, 1, 0, 3, true);  // linear 18 to 20, 20 from 29
+    CSectorAccess access(awkward);
+    auto buffer = access.ReadSectors(1, 1, 0, 3, true);  // linear 18 to 20, 20 from 29
     EXPECT_EQ(Slot(*buffer, 0), Numbered(18));
     EXPECT_EQ(Slot(*buffer, 1), Numbered(19));
     EXPECT_EQ(Slot(*buffer, 2), Numbered(29));
@@ -522,16 +518,16 @@ TEST_F(SectorAccessTest, EveryRequestCarriesItsValuesAnew) {
 TEST_F(SectorAccessTest, AVolumeThatCannotSeekTransfersNothing) {
     AwkwardDrive awkward(m_drive);
     awkward.m_perSector = false;
-    drive::ScopedDriveA installed(awkward);
-    auto buffer = m_access.ReadSectors(0, 1, 0, 2, false);
+    CSectorAccess access(awkward);
+    auto buffer = access.ReadSectors(0, 1, 0, 2, false);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(Bytes(buffer->Data(), buffer->Data() + buffer->Size()), Bytes(2 * kSector, 0x20));
     EXPECT_TRUE(buffer->IsUnread(0) && buffer->IsUnread(1));
-    EXPECT_TRUE(m_access.m_bSectorError);
+    EXPECT_TRUE(access.m_bSectorError);
 
     m_user.AnswerBox("25", IDOK, CString("Reading sectors ...Failed  "), MB_OK);
     const Bytes data(kSector, 0x55);
-    CSectorAccess writer;
+    CSectorAccess writer(awkward);
     writer.WriteSectors(0, 1, 0, 1, data.data());
     EXPECT_TRUE(writer.m_bSectorError);
     EXPECT_EQ(m_drive.Count(Event::RawRead) + m_drive.Count(Event::RawWrite), 0u);

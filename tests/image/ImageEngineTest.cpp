@@ -46,7 +46,7 @@ const std::string kMakeError =
 class ImageEngine : public testing::Test, protected DiskInDriveA {
 protected:
     TempDir m_dir;
-    CSectorAccess m_access;
+    CSectorAccess m_access{DriveA()};
     RecordingView m_view;
     CImageEngine m_engine{m_access, m_view};
 };

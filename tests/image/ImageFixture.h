@@ -71,7 +71,7 @@ protected:
     TempDir m_dir;
     TestUser m_user;
     CWinApp m_app;
-    CQuorvaneDlg m_dlg;
+    CQuorvaneDlg m_dlg{DriveA()};
 
 private:
     struct Box {

@@ -390,7 +390,7 @@ TEST_F(CopyAlongChain, WhenTheFirstFatGivesNoBufferTheSecondCopyIsReadWhole) {
     disk.SetFatEntry(40, 0xFFF, Fat12Builder::Copy::First);  // only the second copy has it all
     auto& sim = Insert(disk);
     FlakyOpens flaky(sim, {2});
-    drive::ScopedDriveA scoped(flaky);
+    const Through through(*this, flaky);
     m_user.AnswerBox(kFailed, IDOK, AfxGetAppName(), MB_OK);
     ExpectRecovered();
 
@@ -430,7 +430,7 @@ TEST_F(CopyAlongChain, ReadsThatGiveNoBufferEndTheRecovery) {
         disk.AddFile(dir1, "MYFILE.EXT", Bytes(1000));
         auto& sim = Insert(disk);
         FlakyOpens flaky(sim, c.failing);
-        drive::ScopedDriveA scoped(flaky);
+        const Through through(*this, flaky);
         for (const CString& box : c.boxes) {
             m_user.AnswerBox(box, IDOK,
                              box == kFailed ? AfxGetAppName() : CString("Error recovering file !!"),

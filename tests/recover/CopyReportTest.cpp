@@ -280,7 +280,7 @@ TEST_F(RecoverTest, NeitherFatCopyStopsWithoutAMessageOfTheEngine) {
     disk.AddFile("A.TXT", Bytes(10, 1));
     auto& sim = Insert(disk);
     GoneAfter gone(sim, 1);
-    drive::ScopedDriveA driveA(gone);
+    const Through through(*this, gone);
     // The sector layer's own box, once for each FAT copy.
     m_user.AnswerBox("Failed !", IDOK);
     m_user.AnswerBox("Failed !", IDOK);

@@ -56,13 +56,13 @@ void RecordingUser::ProgressChanged(CWnd& progress) {
 }
 
 Outcome RecoverTest::Recover(const CString& path) {
-    CFileRecoverer recoverer;
+    CFileRecoverer recoverer(DriveA());
     return recoverer.RecoverByPath(path, m_progress);
 }
 
 Outcome RecoverTest::Recover(const CString& path, fat12::CopyReport& report,
                              const fat12::CopyOptions& options) {
-    CFileRecoverer recoverer;
+    CFileRecoverer recoverer(DriveA());
     return recoverer.RecoverByPath(path, m_progress, &report, options);
 }
 

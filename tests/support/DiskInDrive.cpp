@@ -5,10 +5,8 @@
 #include <utility>
 
 drive::SimulatedDrive& DiskInDriveA::Insert(std::vector<std::uint8_t> image) {
-    m_driveA.reset();
     m_image = std::move(image);
     m_drive.emplace(m_image);
-    m_driveA.emplace(*m_drive);
     return *m_drive;
 }
 

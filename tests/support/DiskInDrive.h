@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/drive/SimulatedDrive.h"
@@ -11,6 +13,29 @@
 // object ends, with the disk's own bytes kept to compare what was recovered with.
 class DiskInDriveA {
 public:
+    DiskInDriveA() : m_slot(*this) {}
+    DiskInDriveA(const DiskInDriveA&) = delete;
+    DiskInDriveA& operator=(const DiskInDriveA&) = delete;
+
+    // Drive A: as the code under test is handed it: whichever disk is in now, made before or
+    // after the code's objects; until one goes in, a drive that cannot be opened.
+    drive::IDrive& DriveA() { return m_slot; }
+
+    // For the life of a scope, DriveA() reaches the disk through another drive (one that wraps
+    // the inserted disk, to fail its opens).
+    class Through {
+    public:
+        Through(DiskInDriveA& disk, drive::IDrive& through) : m_disk(disk) {
+            m_disk.m_pThrough = &through;
+        }
+        ~Through() { m_disk.m_pThrough = nullptr; }
+        Through(const Through&) = delete;
+        Through& operator=(const Through&) = delete;
+
+    private:
+        DiskInDriveA& m_disk;
+    };
+
     // Gives the drive, for faults.
     drive::SimulatedDrive& Insert(std::vector<std::uint8_t> image);
     drive::SimulatedDrive& Insert(const Fat12Builder& disk) { return Insert(disk.Image()); }
@@ -31,7 +56,32 @@ public:
     std::vector<std::uint8_t> FileSectors(const Fat12Builder::Entry& file, std::size_t n) const;
 
 private:
+    class Slot : public drive::IDrive {
+    public:
+        explicit Slot(DiskInDriveA& owner) : m_owner(owner) {}
+        std::unique_ptr<drive::IPerSectorChannel> OpenPerSectorChannel() override {
+            return Current().OpenPerSectorChannel();
+        }
+        std::unique_ptr<drive::IRawVolume> OpenRawVolume(drive::Access access) override {
+            return Current().OpenRawVolume(access);
+        }
+        bool IsOwnFile(const std::string& path) const override {
+            return m_owner.m_drive && m_owner.m_drive->IsOwnFile(path);
+        }
+
+    private:
+        drive::IDrive& Current() {
+            if (m_owner.m_pThrough) {
+                return *m_owner.m_pThrough;
+            }
+            return m_owner.m_drive ? static_cast<drive::IDrive&>(*m_owner.m_drive)
+                                   : drive::NoDriveA();
+        }
+        DiskInDriveA& m_owner;
+    };
+
+    Slot m_slot;
+    drive::IDrive* m_pThrough = nullptr;
     std::vector<std::uint8_t> m_image;
     std::optional<drive::SimulatedDrive> m_drive;
-    std::optional<drive::ScopedDriveA> m_driveA;
 };

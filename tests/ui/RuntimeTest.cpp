@@ -57,7 +57,7 @@ TEST(OutputFile, OnWindowsADeviceNameMakesAPlainFileAndAnEndingDotIsDropped) {
         std::string made;
     } cases[] = {{"CON.TXT", "CON_.TXT"}, {"nul", "nul_"}, {"COM1.BIN", "COM1_.BIN"}, {"A.", "A"}};
     for (const auto& c : cases) {
-        auto file = COutputFile::Create(c.bare, drive::DriveA()).file;
+        auto file = COutputFile::Create(c.bare, drive::NoDriveA()).file;
         ASSERT_NE(file, nullptr) << c.bare;
         EXPECT_EQ(file->Name(), c.made);
         EXPECT_TRUE(file->Write(c.bare.data(), c.bare.size())) << c.bare;
@@ -156,7 +156,7 @@ TEST(OutputFile, ReplacesAPlainFileButNeverFollowsALink) {
         std::ofstream old("OLD.TXT");
         old << "previous contents that are longer";
     }
-    auto file = COutputFile::Create("OLD.TXT", drive::DriveA()).file;
+    auto file = COutputFile::Create("OLD.TXT", drive::NoDriveA()).file;
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->Write("new", 3));
     EXPECT_TRUE(file->Close());
@@ -165,13 +165,13 @@ TEST(OutputFile, ReplacesAPlainFileButNeverFollowsALink) {
     std::filesystem::path outside = dir.Path() / "outside";
     std::filesystem::create_directory(outside);
     std::filesystem::create_symlink(outside / "target", dir.Path() / "LINK.TXT");
-    const COutputFile::Created link = COutputFile::Create("LINK.TXT", drive::DriveA());
+    const COutputFile::Created link = COutputFile::Create("LINK.TXT", drive::NoDriveA());
     EXPECT_EQ(link.file, nullptr);
     EXPECT_EQ(link.error, EACCES);
     EXPECT_FALSE(std::filesystem::exists(outside / "target"));
 
     std::filesystem::create_directory(dir.Path() / "DIR.EXT");
-    const COutputFile::Created folder = COutputFile::Create("DIR.EXT", drive::DriveA());
+    const COutputFile::Created folder = COutputFile::Create("DIR.EXT", drive::NoDriveA());
     EXPECT_EQ(folder.file, nullptr);
     EXPECT_EQ(folder.error, EISDIR);
 }
@@ -194,7 +194,7 @@ TEST(OutputFile, AHardLinkUnderTheNameIsReplacedNotWrittenThrough) {
     std::ofstream(outside / "precious") << "kept as it was";
     std::filesystem::create_hard_link(outside / "precious", dir.Path() / "MYFILE.EXT");
 
-    auto file = COutputFile::Create("MYFILE.EXT", drive::DriveA()).file;
+    auto file = COutputFile::Create("MYFILE.EXT", drive::NoDriveA()).file;
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->Write("recovered", 9));
     EXPECT_EQ(Text(dir.Read("MYFILE.EXT")), "kept as it was") << "the name changes on Close";
@@ -211,7 +211,7 @@ TEST(OutputFile, APartlyWrittenFileTakesItsNameWhenDestroyed) {
     TempDir dir;
     std::ofstream("PART.TXT") << "an older, longer file";
     {
-        auto file = COutputFile::Create("PART.TXT", drive::DriveA()).file;
+        auto file = COutputFile::Create("PART.TXT", drive::NoDriveA()).file;
         ASSERT_NE(file, nullptr);
         EXPECT_TRUE(file->Write("half", 4));
     }
@@ -222,7 +222,7 @@ TEST(OutputFile, APartlyWrittenFileTakesItsNameWhenDestroyed) {
 TEST(OutputFile, TakesThePermissionsOfAFileMadeByName) {
     TempDir dir;
     const mode_t previous = umask(022);
-    auto file = COutputFile::Create("MODE.TXT", drive::DriveA()).file;
+    auto file = COutputFile::Create("MODE.TXT", drive::NoDriveA()).file;
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->Close());
     umask(previous);
@@ -256,11 +256,10 @@ TEST(OutputFile, NeverReplacesDriveAsOwnFile) {
         c.plant();
         drive::SimulatedDrive sim;
         sim.SetOwnFile(c.drivePath.string());
-        drive::ScopedDriveA driveA(sim);
         const auto target = std::filesystem::canonical(c.drivePath);
         WriteWatch watch(target);
 
-        EXPECT_EQ(COutputFile::Create("DATA.BIN", drive::DriveA()).file, nullptr) << c.how;
+        EXPECT_EQ(COutputFile::Create("DATA.BIN", sim).file, nullptr) << c.how;
 
         EXPECT_EQ(watch.Events(), "") << c.how;
         EXPECT_EQ(ReadText(target), "the drive's image") << c.how;
@@ -275,8 +274,7 @@ TEST(OutputFile, AFileOfTheDrivesNamePutThereWhileWritingIsNotReplaced) {
     TempDir dir;
     std::ofstream("floppy.img") << "the drive's image";
     drive::SimulatedDrive sim;
-    drive::ScopedDriveA driveA(sim);
-    auto file = COutputFile::Create("OUT.BIN", drive::DriveA()).file;
+    auto file = COutputFile::Create("OUT.BIN", sim).file;
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->Write("data", 4));
     std::filesystem::create_hard_link("floppy.img", "OUT.BIN");
@@ -304,7 +302,7 @@ TEST(OutputBatch, FilesClosedInABatchAreCompleteAndTheBatchFlushesOnce) {
     TempDir dir;
     COutputBatch batch;
     for (const char* name : {"A.TXT", "B.TXT"}) {
-        const auto file = COutputFile::Create(name, drive::DriveA()).file;
+        const auto file = COutputFile::Create(name, drive::NoDriveA()).file;
         ASSERT_TRUE(file) << name;
         ASSERT_TRUE(file->Write(name, 5));
         EXPECT_TRUE(file->Close()) << name;
@@ -314,7 +312,7 @@ TEST(OutputBatch, FilesClosedInABatchAreCompleteAndTheBatchFlushesOnce) {
     EXPECT_TRUE(batch.Finish());
     EXPECT_TRUE(batch.Finish());
     // After the batch, a file is flushed when it is closed again.
-    const auto after = COutputFile::Create("C.TXT", drive::DriveA()).file;
+    const auto after = COutputFile::Create("C.TXT", drive::NoDriveA()).file;
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->Close());
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT"}));

@@ -15,7 +15,7 @@ using undelete::GatherState;
 class Gathering : public testing::Test, protected DiskInDriveA {
 protected:
     undelete::Gathering Gather(int first, std::uint32_t size) {
-        CSectorAccess access;
+        CSectorAccess access(DriveA());
         const auto fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::No);
         EXPECT_TRUE(fat.has_value());
         return fat ? undelete::Gather(*fat, first, size) : undelete::Gathering{};

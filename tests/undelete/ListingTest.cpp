@@ -49,7 +49,7 @@ std::array<std::uint8_t, 32> RawEntry(const std::string& eleven, std::uint8_t at
 class Listing : public UndeleteTest {
 protected:
     std::vector<Row> Rows() {
-        CSectorAccess access;
+        CSectorAccess access(DriveA());
         const auto rows = UndeletableFiles(access);
         EXPECT_TRUE(rows.has_value());
         std::vector<Row> shown;
@@ -179,7 +179,7 @@ TEST_F(Listing, AScanEndedBeforeFurtherEntriesIsTold) {
     disk.AddFile("LIVE.TXT", Bytes(5));
     Insert(disk);
 
-    CSectorAccess access;
+    CSectorAccess access(DriveA());
     fat12::WalkDamage damage;
     ASSERT_TRUE(UndeletableFileEntries(access, &damage).has_value());
 
@@ -209,7 +209,7 @@ TEST_F(Listing, AnUnreadableRootGivesTheListingMessageAndNoRows) {
     m_user.AnswerBox("RootDirectory Sectors Damaged !", IDOK, "Error reading Recoverable Files !!",
                      MB_OK | MB_ICONEXCLAMATION);
 
-    CSectorAccess access;
+    CSectorAccess access(DriveA());
     EXPECT_FALSE(UndeletableFiles(access).has_value());
 }
 

@@ -379,7 +379,7 @@ TEST_F(UndeleteByPath, ReadsThatGiveNoBufferEndTheUndeletionWithAMessage) {
         disk.AddFile(dir1, "NOTES.TXT", Bytes(1500, 1)).Clusters({40, 41, 42}).Deleted();
         auto& sim = Insert(disk);
         FlakyOpens flaky(sim, c.failing);
-        drive::ScopedDriveA scoped(flaky);
+        const Through through(*this, flaky);
         for (const CString& box : c.boxes) {
             if (box == kFailed) {
                 m_user.AnswerBox(box, IDOK, AfxGetAppName(), MB_OK);
@@ -481,7 +481,7 @@ TEST_F(UndeleteByPath, TheReportSaysWhatTheUndeletionMet) {
     disk.AddFile("REPORT.TXT", Bytes(1000, 1)).Deleted();
     disk.AddFile("END.TXT", Bytes(1024, 2)).Clusters({2848}).Size(2048).Deleted();
     Insert(disk);
-    CFileUndeleter undeleter;
+    CFileUndeleter undeleter(DriveA());
     fat12::CopyReport report;
 
     ExpectUndeleted();

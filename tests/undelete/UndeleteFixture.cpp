@@ -3,7 +3,7 @@
 #include <cstring>
 
 Outcome UndeleteTest::Undelete(const CString& path, undelete::Gathering* gathered) {
-    CFileUndeleter undeleter;
+    CFileUndeleter undeleter(DriveA());
     return undeleter.UndeleteByPath(path, m_progress, nullptr, gathered);
 }
 

@@ -70,7 +70,6 @@ protected:
 
     TestUser m_user;
     drive::Win32Drive m_drive;
-    drive::ScopedDriveA m_driveA{m_drive};
 };
 
 #ifdef _WIN64
@@ -90,7 +89,7 @@ TEST_F(RealDriveA, The32BitProgramUnderWineFindsNoVwin32DeviceAndUsesTheRawVolum
 TEST_F(RealDriveA, AReadReachesTheImagesSectorsAcrossATrack) {
     const std::vector<std::uint8_t> image = Numbered();
     Insert(image);
-    CSectorAccess access;
+    CSectorAccess access(m_drive);
     // Head 1, sector 16, cylinder 0 is linear sector 33; the run ends on the next cylinder.
     auto buffer = access.ReadSectors(1, 16, 0, 4, false);
     ASSERT_NE(buffer, nullptr);
@@ -107,7 +106,7 @@ TEST_F(RealDriveA, AWriteOfATrackLandsOnTheImageAndNowhereElse) {
     const std::vector<std::uint8_t> before(Fat12Builder::kDiskBytes, 0);
     Insert(before);
     const std::vector<std::uint8_t> track = Bytes(18 * Fat12Builder::kSectorBytes);
-    CSectorAccess access;
+    CSectorAccess access(m_drive);
     access.WriteSectors(0, 1, 5, 18, track.data());
     EXPECT_FALSE(access.m_bSectorError);
     std::vector<std::uint8_t> expected = before;
@@ -125,7 +124,7 @@ TEST_F(RealDriveA, AFileIsRecoveredThroughTheRawVolume) {
     m_user.AnswerBox("\nFile Recovered !\n", IDOK, "Recovery Wizard !!",
                      MB_OK | MB_ICONINFORMATION);
     CProgressCtrl progress;
-    CFileRecoverer recoverer;
+    CFileRecoverer recoverer(m_drive);
     recoverer.RecoverByPath("dir1\\myfile.ext", progress);
     std::vector<std::uint8_t> expected = contents;
     expected.resize(3072, 0);
@@ -138,7 +137,7 @@ TEST_F(RealDriveA, ADriveThatCannotBeOpenedShowsFailedOncePerCall) {
     const std::string away = image + ".away";
     ASSERT_EQ(std::rename(image.c_str(), away.c_str()), 0);
     m_user.AnswerBox("Failed !", IDOK, std::nullopt, MB_OK);
-    CSectorAccess access;
+    CSectorAccess access(m_drive);
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
     EXPECT_TRUE(access.m_bSectorError);
     ASSERT_EQ(std::rename(away.c_str(), image.c_str()), 0);

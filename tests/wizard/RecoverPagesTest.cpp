@@ -12,8 +12,8 @@
 TEST(RecoverPagesInASheetOfTheirOwn, SetTheButtonsOfTheSheetThatShowsThem) {
     InstallQuorvaneResources();
     // No main window: the pages reach their sheet as their parent.
-    CRecoverPage1 page1;
-    CRecoverPage2 page2;
+    CRecoverPage1 page1(drive::NoDriveA());
+    CRecoverPage2 page2(drive::NoDriveA());
     CPropertySheet sheet;
     sheet.AddPage(&page1);
     sheet.AddPage(&page2);
@@ -60,9 +60,8 @@ TEST(RecoverPage2WithoutAWindow, ListsIntoItsListAndSaysWhetherTheRootCouldBeRea
     auto dir = disk.AddDirectory("DIR");
     disk.AddFile(dir, "B.TXT", Bytes(20));
     drive::SimulatedDrive drive(disk.Image());
-    drive::ScopedDriveA driveA(drive);
     TestUser user;
-    CRecoverPage2 page;
+    CRecoverPage2 page(drive);
     SetUpFileList(page.m_fileList);
 
     EXPECT_EQ(page.ListRecoverableFiles(CString(), 1, 0, 2, 14), Outcome::Succeeded);

@@ -122,7 +122,7 @@ protected:
     TempDir m_dir;
     WizardUser m_user;
     CWinApp m_app;
-    CQuorvaneDlg m_dlg;
+    CQuorvaneDlg m_dlg{DriveA()};
 };
 
 // The recovery wizard.
