@@ -12,7 +12,9 @@
 
 #include "floppy/DirectoryWalk.h"
 #include "fuzz/FuzzDisk.h"
+#include "platform/drive/flux/Scp.h"
 #include "tools/Fat12Builder.h"
+#include "tools/FluxWriter.h"
 
 namespace {
 
@@ -115,7 +117,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    for (const char* harness : {"listing", "recover", "cli", "badmap", "deleted", "undelete"}) {
+    for (const char* harness :
+         {"listing", "recover", "cli", "badmap", "deleted", "undelete", "flux"}) {
         std::filesystem::create_directories(root / harness);
     }
     for (const Seed& seed : Disks()) {
@@ -167,5 +170,32 @@ int main(int argc, char** argv) {
         "0x00002400  0x00000200  -\n"
         "0x00002600  0x00165A00  +\n";
     Write(root / "badmap" / "ddrescue", Data(map.begin(), map.end()));
+    // One track of two sectors at the lowest rate and the highest speed, the smallest there is:
+    // whole, and with a sector that only the vote reads.
+    flux_writer::FluxDisk flux;
+    flux.cylinders = 1;
+    flux.heads = 1;
+    flux.sectorsPerTrack = 2;
+    flux.dataRateKbps = 250;
+    flux.rpm = 360;
+    flux.revolutions = 2;
+    Data track(2 * 512);
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        track[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    const Data scp = flux_writer::WriteFlux(track, flux);
+    Write(root / "flux" / "track", scp);
+    // The same flux values alone, as the harness takes an input without the signature.
+    const std::size_t values = flux::kScpTableEnd + 4 + 24;
+    Write(root / "flux" / "values",
+          Data(scp.begin() + static_cast<std::ptrdiff_t>(values), scp.end()));
+    // Its start alone (the index mark and the first sector), quick to run.
+    Write(root / "flux" / "start", Data(scp.begin() + static_cast<std::ptrdiff_t>(values),
+                                        scp.begin() + static_cast<std::ptrdiff_t>(values + 12000)));
+    flux.revolutions = 3;
+    flux.damage = {{flux_writer::FluxDamage::Kind::Weak, 1, 0, 10, 4},
+                   {flux_writer::FluxDamage::Kind::Weak, 1, 1, 300, 4},
+                   {flux_writer::FluxDamage::Kind::NoFlux, 1, 2, 100, 30}};
+    Write(root / "flux" / "voted", flux_writer::WriteFlux(track, flux));
     return 0;
 }
