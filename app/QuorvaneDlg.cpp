@@ -1,6 +1,7 @@
 #include "app/QuorvaneDlg.h"
 
 #include "app/AboutDlg.h"
+#include "platform/drive/Drive.h"
 #include "platform/ui/File.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Runtime.h"
@@ -16,7 +17,8 @@ CQuorvaneDlg::CQuorvaneDlg(drive::IDrive& driveA, CWnd* pParent)
       m_pageRecover2(driveA),
       m_pageRecover1(driveA),
       m_nOperation(-1),
-      m_hIcon(AfxLoadIcon(IDR_MAINFRAME, 32)) {}
+      m_hIcon(AfxLoadIcon(IDR_MAINFRAME, 32)),
+      m_driveA(driveA) {}
 
 void CQuorvaneDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -133,6 +135,9 @@ void CQuorvaneDlg::OnNext() {
     UpdateData(true);
     // Engines create their files by bare names: they land in the directory made current here.
     SetCurrentDir(m_strDestDir);
+    // The run of the wizard or dialog is one operation: on the track transfer, each track it
+    // needs is read once.
+    drive::Operation operation(m_driveA);
 
     if (m_nOperation == 0) {
         ShowWindow(SW_SHOWMINIMIZED);

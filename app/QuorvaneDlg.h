@@ -34,6 +34,8 @@ public:
     // The destination directory as shown; made current before an operation starts.
     CString m_strDestDir;
     HICON m_hIcon;
+    // Drive A:, on which each run of a wizard or dialog is one operation.
+    drive::IDrive& m_driveA;
 
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;

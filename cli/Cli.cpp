@@ -14,6 +14,7 @@
 #include "cli/Help.h"
 #include "cli/Reporting.h"
 #include "platform/drive/Drive.h"
+#include "platform/drive/DriveOptions.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Runtime.h"
@@ -233,7 +234,7 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     startup::Startup start(
         "Recovers files from damaged 1.44 MB FAT12 floppies, through the same engines "
         "as quorvane.",
-        argc, argv);
+        argc, argv, "Display program version information and exit", drive::kTrack);
     CLI::App& app = start.Options();
     ToolOptions options;
     AddToolOptions(app, options);
@@ -259,6 +260,8 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     if (!start.DriveNote().empty()) {
         Note(streams, start.DriveNote());
     }
+    // The command is one operation: on the track transfer, each track it needs is read once.
+    drive::Operation operation(start.DriveA());
     return RunCommand(*chosen.command, options, start.DriveA(), streams);
 }
 

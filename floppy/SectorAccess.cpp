@@ -110,6 +110,9 @@ void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
                 m_bSectorError = true;
             }
         }
+        if (!channel->Commit()) {
+            m_bSectorError = true;
+        }
         return;
     }
 

@@ -10,8 +10,9 @@
 namespace startup {
 
 Startup::Startup(const std::string& description, int argc, const char* const* argv,
-                 const std::string& versionHelp)
+                 const std::string& versionHelp, const std::string& transfer)
     : m_argc(argc), m_argv(argv), m_versionHelp(versionHelp), m_driveA(&drive::NoDriveA()) {
+    m_driveOptions.transfer = transfer;
     ui::SetAppNameFromPath(argc > 0 ? argv[0] : nullptr);
     const CString name = AfxGetAppName();
     m_options = std::make_unique<CLI::App>(description, name);
@@ -23,8 +24,9 @@ Startup::Startup(const std::string& description, int argc, const char* const* ar
     m_options
         ->add_option("--transfer", m_driveOptions.transfer,
                      "How sectors are read: per-sector, one request a sector, sent three times; "
-                     "whole-run, each run of sectors in one request")
-        ->check(CLI::IsMember({drive::kPerSector, drive::kWholeRun}))
+                     "whole-run, each run of sectors in one request; track, the per-sector "
+                     "requests served from whole tracks, each read once an operation")
+        ->check(CLI::IsMember({drive::kPerSector, drive::kWholeRun, drive::kTrack}))
         ->capture_default_str();
 }
 
@@ -56,6 +58,10 @@ std::optional<std::string> Startup::OpenDriveA(drive::IDrive* given) {
         m_opened = std::move(opened.drive);
         m_strDriveNote = std::move(opened.note);
         given = m_opened.get();
+    }
+    if (m_driveOptions.transfer == drive::kTrack) {
+        m_cache = std::make_unique<drive::TrackCache>(*given);
+        given = m_cache.get();
     }
     m_driveA = given;
     m_protected.reset();

@@ -7,6 +7,7 @@
 
 #include "platform/drive/Drive.h"
 #include "platform/drive/DriveOptions.h"
+#include "platform/drive/TrackCache.h"
 
 class CProtectedFiles;
 namespace CLI {
@@ -34,10 +35,11 @@ struct ParsedCommandLine {
 class Startup {
 public:
     // Names the application after argv[0] (its file name without the extension) and offers
-    // --drive PATH, --bad-map MAPFILE, --transfer per-sector|whole-run and --version, whose line
-    // in the help is versionHelp.
+    // --drive PATH, --bad-map MAPFILE, --transfer per-sector|whole-run|track (transfer unless
+    // given) and --version, whose line in the help is versionHelp.
     Startup(const std::string& description, int argc, const char* const* argv,
-            const std::string& versionHelp = "Display program version information and exit");
+            const std::string& versionHelp = "Display program version information and exit",
+            const std::string& transfer = drive::kPerSector);
     ~Startup();
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;
@@ -50,8 +52,9 @@ public:
     const drive::DriveOptions& DriveOptions() const { return m_driveOptions; }
 
     // Opens the drive that the options name as drive A: for the life of this object, or takes
-    // given instead (the simulated drive of in-process tests) without looking at --drive. Returns
-    // a one-line error when the options name nothing that can be drive A:.
+    // given instead (the simulated drive of in-process tests) without looking at --drive; on the
+    // track transfer, a TrackCache over it. Returns a one-line error when the options name
+    // nothing that can be drive A:.
     std::optional<std::string> OpenDriveA(drive::IDrive* given = nullptr);
     // The drive opened by OpenDriveA; a drive with neither path before it.
     drive::IDrive& DriveA() const { return *m_driveA; }
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<CLI::App> m_options;
     drive::DriveOptions m_driveOptions;
     std::unique_ptr<drive::IDrive> m_opened;
+    std::unique_ptr<drive::TrackCache> m_cache;
     drive::IDrive* m_driveA;
     // No file the stand-in writes replaces the drive's own.
     std::unique_ptr<CProtectedFiles> m_protected;

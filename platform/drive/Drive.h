@@ -18,7 +18,7 @@ constexpr std::uint32_t kDiskBytes = kSectors * kSectorBytes;  // 1,474,560
 struct DIOC_REGISTERS {
     std::uintptr_t reg_EBX;   // transfer address of one 512-byte slot
     std::uint32_t reg_EDX;    // linear sector number
-    std::uint32_t reg_ECX;    // number of sectors (always 1)
+    std::uint32_t reg_ECX;    // number of sectors: 1, or a track where ChannelTakesRuns
     std::uint32_t reg_EAX;    // drive number, 0 = A:
     std::uint32_t reg_EDI;    // not used
     std::uint32_t reg_ESI;    // not used
@@ -36,6 +36,9 @@ public:
     // Sends one request. False when the call itself fails; a failed transfer may instead come
     // back as true with the carry flag set in regs.reg_Flags.
     virtual bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) = 0;
+    // Writes what the write requests sent so far left pending; false when a sector of it would
+    // not write. A channel that writes at each request has nothing pending.
+    virtual bool Commit() { return true; }
 };
 
 // The codes a raw volume's GetLastError gives, as the Windows system codes.
@@ -74,6 +77,26 @@ public:
     // image onto the drive may write there; no output may replace such a name. A drive without
     // a file of its own has none.
     virtual bool IsOwnFile(const std::string& path) const;
+    // True when the per-sector channel also takes a request for a run of sectors (reg_ECX above
+    // 1) and fills the run from reg_EBX on, as the absolute-disk device itself does.
+    virtual bool ChannelTakesRuns() const { return false; }
+    // One operation (one command of quorvane-cli, one run of a dialog or wizard) begins or ends
+    // on this drive. A drive that keeps what it read keeps it only from the one to the other, so
+    // that a disk changed between operations is read anew.
+    virtual void BeginOperation() {}
+    virtual void EndOperation() {}
+};
+
+// One operation on a drive, for the life of a scope.
+class Operation {
+public:
+    explicit Operation(IDrive& drive) : m_drive(drive) { m_drive.BeginOperation(); }
+    ~Operation() { m_drive.EndOperation(); }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    IDrive& m_drive;
 };
 
 // A drive with neither path: both fail to open. For a program that has not been given its drive.

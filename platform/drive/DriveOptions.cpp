@@ -127,9 +127,9 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
     Transfer transfer = Transfer::PerSector;
     if (options.transfer == kWholeRun) {
         transfer = Transfer::WholeRun;
-    } else if (options.transfer != kPerSector) {
-        return Failure("--transfer must be per-sector or whole-run, not \"" + options.transfer +
-                       "\"");
+    } else if (options.transfer != kPerSector && options.transfer != kTrack) {
+        return Failure("--transfer must be per-sector, whole-run or track, not \"" +
+                       options.transfer + "\"");
     }
 #ifdef _WIN32
     if (options.drive == kSystemDriveA) {

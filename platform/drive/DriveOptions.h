@@ -11,6 +11,7 @@ namespace drive {
 // The values of --transfer.
 constexpr const char* kPerSector = "per-sector";
 constexpr const char* kWholeRun = "whole-run";
+constexpr const char* kTrack = "track";  // per-sector requests, served from whole tracks
 
 // The system's own drive A:: on Windows the real drive, elsewhere the first floppy device.
 #ifdef _WIN32
@@ -22,7 +23,7 @@ constexpr const char* kSystemDriveA = "/dev/fd0";
 struct DriveOptions {
     std::string drive = kSystemDriveA;    // an image file of 1,474,560 bytes or a block device
     std::string badMap;                   // a GNU ddrescue mapfile; empty: every sector reads
-    std::string transfer = "per-sector";  // "per-sector" or "whole-run"
+    std::string transfer = kPerSector;  // kPerSector, kWholeRun or kTrack
     // False when drive is the default: then, where the system has no /dev/fd0, the first
     // removable block device of 1,474,560 bytes is drive A:.
     bool driveGiven = false;
@@ -35,7 +36,8 @@ struct OpenedDrive {
     // Which device was taken when the default was not there, for the user to see.
     std::string note;
 };
-// Checks the options: the path must be a regular file of exactly 1,474,560 bytes or a block
+// Checks the options (the track transfer opens the drive as per-sector does; each executable puts
+// its TrackCache over it at start-up): the path must be a regular file of exactly 1,474,560 bytes or a block
 // device (on Windows "A:", the real drive, without a map), and the map must parse. The path must
 // open for reading: a permission error names the group that may read it. A block device whose
 // size is known must hold 1,474,560 bytes; one with no disk in it is taken, and read once a

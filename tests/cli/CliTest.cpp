@@ -416,7 +416,7 @@ TEST(CliAll, ReadsEachDirectorySectorAndTheFatOnce) {
         disk.AddFile(parent, "F.TXT", Bytes(600, static_cast<std::uint8_t>(depth)));
     }
     SimulatedDrive drive(disk.Image());
-    const Result r = RunTool({"--quiet", "recover", "--all"}, &drive);
+    const Result r = RunTool({"--transfer", "per-sector", "--quiet", "recover", "--all"}, &drive);
     EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
     std::map<std::uint32_t, int> reads;
     for (const auto& e : drive.Log()) {

@@ -254,7 +254,8 @@ TEST_F(ImageCommands, VerifyReadsEveryTrackBackAfterWriting) {
     SimulatedDrive drive(StampedDisk(1));
     WriteBytes("disk.img", StampedDisk());
     drive.ClearLog();
-    const Result result = RunTool({"copy-image", "disk.img", "--verify"}, &drive);
+    const Result result =
+        RunTool({"--transfer", "per-sector", "copy-image", "disk.img", "--verify"}, &drive);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
               std::string(kCreated) +
@@ -349,8 +350,8 @@ TEST_P(Rescue, ADiskReadWholeGivesAMapWithoutABadSectorAndStatusZero) {
 INSTANTIATE_TEST_SUITE_P(Paths, Rescue, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "PerSector" : "WholeRun"; });
 
-// A sector whose first k requests fail: the track read spends three, the read of the sector on
-// its own three more, and each retry three more.
+// On the per-sector path, a sector whose first k requests fail: the track read spends three, the
+// read of the sector on its own three more, and each retry three more.
 struct RetryCase {
     int failingRequests;
     int retries;
@@ -363,9 +364,9 @@ TEST_P(RescueRetries, ReadEachUnreadableSectorAgain) {
     const RetryCase& c = GetParam();
     SimulatedDrive drive(StampedDisk());
     drive.FailSectorFirst(77, c.failingRequests);
-    const Result result = RunTool(
-        {"make-image", "r.img", "--rescue", "r.map", "--retries", std::to_string(c.retries)},
-        &drive);
+    const Result result = RunTool({"--transfer", "per-sector", "make-image", "r.img", "--rescue",
+                                   "r.map", "--retries", std::to_string(c.retries)},
+                                  &drive);
     EXPECT_EQ(result.status, c.read ? 0 : 1) << result.err;
     EXPECT_EQ(MapUnreadable("r.map"),
               c.read ? std::set<std::uint32_t>{} : std::set<std::uint32_t>{77});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/drive/DeviceDrive.h"
+#include "platform/drive/DriveOptions.h"
 #include "platform/drive/SimulatedDrive.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
@@ -58,6 +59,7 @@ struct Kind {
     const char* name;
     bool imageFile;  // false: the simulated drive, whose own file a test names
     drive::Transfer transfer;
+    const char* option;  // --transfer
 };
 
 struct Operation {
@@ -144,7 +146,8 @@ TEST_P(NeverWrites, ReadingOperationsNeverWriteTheDriveNorLandOnItsFile) {
     for (const char* dest : {".", "links"}) {
         for (const Operation& op : kReadingOperations) {
             const std::string what = std::string(op.name) + " in " + dest;
-            std::vector<std::string> args{"--yes", "--quiet", "--dest", dest};
+            std::vector<std::string> args{"--yes", "--quiet", "--dest", dest, "--transfer",
+                                          GetParam().option};
             args.insert(args.end(), op.args.begin(), op.args.end());
             WriteWatch watch(m_own);
             if (m_sim) {
@@ -175,7 +178,8 @@ TEST_P(NeverWrites, CopyingAnImageWritesTheDisksSectorsAndNothingElse) {
         m_sim->ClearLog();
     }
 
-    const Result r = RunTool({"--quiet", "copy-image", "source.img"}, m_drive.get());
+    const Result r = RunTool(
+        {"--quiet", "--transfer", GetParam().option, "copy-image", "source.img"}, m_drive.get());
 
     EXPECT_EQ(r.status, 0) << r.err;
     if (m_sim) {
@@ -185,7 +189,8 @@ TEST_P(NeverWrites, CopyingAnImageWritesTheDisksSectorsAndNothingElse) {
             ASSERT_LT(s, 2880u);
             ++times[s];
         }
-        const int sends = GetParam().transfer == drive::Transfer::PerSector ? 3 : 1;
+        // The track transfer writes each track in one transfer.
+        const int sends = GetParam().option == std::string(drive::kPerSector) ? 3 : 1;
         EXPECT_EQ(times, std::vector<int>(2880, sends));
     } else {
         EXPECT_EQ(ReadBytes(m_own), source);
@@ -198,10 +203,13 @@ TEST_P(NeverWrites, CopyingAnImageWritesTheDisksSectorsAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drives, NeverWrites,
-    testing::Values(Kind{"SimulatedPerSector", false, drive::Transfer::PerSector},
-                    Kind{"SimulatedWholeRun", false, drive::Transfer::WholeRun},
-                    Kind{"ImageFilePerSector", true, drive::Transfer::PerSector},
-                    Kind{"ImageFileWholeRun", true, drive::Transfer::WholeRun}),
+    testing::Values(
+        Kind{"SimulatedPerSector", false, drive::Transfer::PerSector, drive::kPerSector},
+        Kind{"SimulatedWholeRun", false, drive::Transfer::WholeRun, drive::kWholeRun},
+        Kind{"SimulatedTrack", false, drive::Transfer::PerSector, drive::kTrack},
+        Kind{"ImageFilePerSector", true, drive::Transfer::PerSector, drive::kPerSector},
+        Kind{"ImageFileWholeRun", true, drive::Transfer::WholeRun, drive::kWholeRun},
+        Kind{"ImageFileTrack", true, drive::Transfer::PerSector, drive::kTrack}),
     [](const testing::TestParamInfo<Kind>& info) { return info.param.name; });
 
 }  // namespace

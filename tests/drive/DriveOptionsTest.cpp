@@ -163,7 +163,7 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
         {{"floppy.img", ".", "per-sector"}, "bad-sector map . is not a regular file"},
         {{"floppy.img", "broken.map", "per-sector"},
          "bad-sector map broken.map, line 2: expected \"pos size status\""},
-        {{"floppy.img", "", "whole"}, "--transfer must be per-sector or whole-run, not \"whole\""},
+        {{"floppy.img", "", "whole"}, "--transfer must be per-sector, whole-run or track, not \"whole\""},
     };
     for (const Case& c : cases) {
         const auto opened = drive::OpenDrive(c.options);

@@ -16,6 +16,8 @@ public:
 
     std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() override;
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
+    // The absolute-disk device reads reg_ECX sectors a request.
+    bool ChannelTakesRuns() const override { return m_bPerSector; }
 
 private:
     bool m_bPerSector;

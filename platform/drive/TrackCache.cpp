@@ -1,0 +1,251 @@
+#include "platform/drive/TrackCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+namespace drive {
+
+// One sector-access call's channel: the drive's raw volume and channel, each opened once at most.
+class CachedChannel : public IPerSectorChannel {
+public:
+    // The channel was tried first, as a sector-access call tries it; the volume only where it
+    // did not open.
+    CachedChannel(TrackCache& cache, std::unique_ptr<IPerSectorChannel> channel,
+                  std::unique_ptr<IRawVolume> volume)
+        : m_cache(cache),
+          m_channel(std::move(channel)),
+          m_volume(std::move(volume)),
+          m_volumeTried(!m_channel) {}
+
+    ~CachedChannel() override {
+        if (!m_cache.InOperation()) {
+            m_cache.ForgetAll();
+        }
+    }
+
+    bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) override {
+        const bool write = code == VWIN32_DIOC_DOS_INT26;
+        if ((code != VWIN32_DIOC_DOS_INT25 && !write) || regs.reg_ECX != 1 || regs.reg_EAX != 0 ||
+            regs.reg_EBX == 0) {
+            return false;
+        }
+        auto* slot = reinterpret_cast<std::uint8_t*>(regs.reg_EBX);
+        if (write) {
+            Hold(regs.reg_EDX, slot);
+            regs.reg_Flags &= ~CARRY_FLAG;
+            return true;
+        }
+        return Read(regs, slot);
+    }
+
+    bool Commit() override {
+        bool ok = true;
+        auto it = m_pending.begin();
+        while (it != m_pending.end()) {
+            const std::uint32_t track = it->first / kSectorsPerTrack;
+            const auto end = m_pending.lower_bound((track + 1) * kSectorsPerTrack);
+            m_cache.Forget(track);
+            const bool whole = track < kTracks && std::distance(it, end) == kSectorsPerTrack &&
+                               WriteTrack(track, it, end);
+            for (; it != end; ++it) {
+                if (!whole && !WriteAlone(it->first, it->second)) {
+                    ok = false;
+                }
+            }
+        }
+        m_pending.clear();
+        return ok;
+    }
+
+private:
+    struct Pending {
+        std::vector<std::uint8_t> bytes;
+        int sends = 0;
+    };
+    using PendingMap = std::map<std::uint32_t, Pending>;
+
+    bool Read(DIOC_REGISTERS& regs, std::uint8_t* slot) {
+        const std::uint32_t linear = regs.reg_EDX;
+        if (linear >= kSectors) {
+            return ReadAlone(regs, slot);
+        }
+        TrackCache::Track& track = m_cache.Kept(
+            linear / kSectorsPerTrack,
+            [&](std::uint8_t* bytes) { return ReadTrack(linear / kSectorsPerTrack, bytes); });
+        const std::uint32_t i = linear % kSectorsPerTrack;
+        std::uint8_t* kept = track.bytes.data() + std::size_t{i} * kSectorBytes;
+        if (track.kept[i]) {
+            std::memcpy(slot, kept, kSectorBytes);
+            regs.reg_Flags &= ~CARRY_FLAG;
+            return true;
+        }
+        if (!ReadAlone(regs, slot)) {
+            return false;
+        }
+        if ((regs.reg_Flags & CARRY_FLAG) == 0) {
+            std::memcpy(kept, slot, kSectorBytes);
+            track.kept[i] = true;
+        }
+        return true;
+    }
+
+    // The whole track in one transfer: true when every byte of it came.
+    bool ReadTrack(std::uint32_t track, std::uint8_t* bytes) {
+        if (IRawVolume* volume = Volume()) {
+            std::uint32_t transferred = 0;
+            return volume->SetFilePointer(track * kTrackBytes) &&
+                   volume->ReadFile(bytes, kTrackBytes, transferred) && transferred == kTrackBytes;
+        }
+        if (!m_channel || !m_cache.m_drive.ChannelTakesRuns()) {
+            return false;
+        }
+        DIOC_REGISTERS regs{};
+        regs.reg_EBX = reinterpret_cast<std::uintptr_t>(bytes);
+        regs.reg_EDX = track * kSectorsPerTrack;
+        regs.reg_ECX = kSectorsPerTrack;
+        return m_channel->DeviceIoControl(VWIN32_DIOC_DOS_INT25, regs) &&
+               (regs.reg_Flags & CARRY_FLAG) == 0;
+    }
+
+    // One sector as the request asks for it, on the drive's channel, or its raw volume where it
+    // offers no channel.
+    bool ReadAlone(DIOC_REGISTERS& regs, std::uint8_t* slot) {
+        if (IPerSectorChannel* channel = Channel()) {
+            return channel->DeviceIoControl(VWIN32_DIOC_DOS_INT25, regs);
+        }
+        IRawVolume* volume = Volume();
+        std::uint32_t transferred = 0;
+        const bool read = volume && volume->SetFilePointer(regs.reg_EDX * kSectorBytes) &&
+                          volume->ReadFile(slot, kSectorBytes, transferred) &&
+                          transferred == kSectorBytes;
+        regs.reg_Flags = read ? regs.reg_Flags & ~CARRY_FLAG : regs.reg_Flags | CARRY_FLAG;
+        return true;
+    }
+
+    void Hold(std::uint32_t linear, const std::uint8_t* slot) {
+        Pending& pending = m_pending[linear];
+        pending.bytes.assign(slot, slot + kSectorBytes);
+        ++pending.sends;
+    }
+
+    bool WriteTrack(std::uint32_t track, PendingMap::iterator first, PendingMap::iterator end) {
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(kTrackBytes);
+        for (auto it = first; it != end; ++it) {
+            bytes.insert(bytes.end(), it->second.bytes.begin(), it->second.bytes.end());
+        }
+        if (!m_writeVolume && !m_writeVolumeTried) {
+            m_writeVolumeTried = true;
+            m_writeVolume = m_cache.m_drive.OpenRawVolume(Access::Write);
+        }
+        std::uint32_t transferred = 0;
+        return m_writeVolume && m_writeVolume->SetFilePointer(track * kTrackBytes) &&
+               m_writeVolume->WriteFile(bytes.data(), kTrackBytes, transferred) &&
+               transferred == kTrackBytes;
+    }
+
+    // The sector with as many sends as its requests made; the last one decides.
+    bool WriteAlone(std::uint32_t linear, Pending& pending) {
+        bool ok = false;
+        for (int send = 0; send < pending.sends; ++send) {
+            if (IPerSectorChannel* channel = Channel()) {
+                DIOC_REGISTERS regs{};
+                regs.reg_EBX = reinterpret_cast<std::uintptr_t>(pending.bytes.data());
+                regs.reg_EDX = linear;
+                regs.reg_ECX = 1;
+                ok = channel->DeviceIoControl(VWIN32_DIOC_DOS_INT26, regs) &&
+                     (regs.reg_Flags & CARRY_FLAG) == 0;
+                continue;
+            }
+            if (!m_writeVolume && !m_writeVolumeTried) {
+                m_writeVolumeTried = true;
+                m_writeVolume = m_cache.m_drive.OpenRawVolume(Access::Write);
+            }
+            std::uint32_t transferred = 0;
+            ok = m_writeVolume && m_writeVolume->SetFilePointer(linear * kSectorBytes) &&
+                 m_writeVolume->WriteFile(pending.bytes.data(), kSectorBytes, transferred) &&
+                 transferred == kSectorBytes;
+        }
+        return ok;
+    }
+
+    // The drive's channel: null where it did not open.
+    IPerSectorChannel* Channel() { return m_channel.get(); }
+
+    // The drive's raw volume for reading, opened at the first request that needs it; null when
+    // it cannot be opened.
+    IRawVolume* Volume() {
+        if (!m_volume && !m_volumeTried) {
+            m_volumeTried = true;
+            m_volume = m_cache.m_drive.OpenRawVolume(Access::Read);
+        }
+        return m_volume.get();
+    }
+
+    TrackCache& m_cache;
+    std::unique_ptr<IPerSectorChannel> m_channel;
+    std::unique_ptr<IRawVolume> m_volume;
+    bool m_volumeTried;
+    std::unique_ptr<IRawVolume> m_writeVolume;
+    bool m_writeVolumeTried = false;
+    PendingMap m_pending;
+};
+
+TrackCache::TrackCache(IDrive& drive) : m_drive(drive) {}
+
+TrackCache::TrackCache(std::unique_ptr<IDrive> drive)
+    : m_owned(std::move(drive)), m_drive(*m_owned) {}
+
+TrackCache::~TrackCache() = default;
+
+std::unique_ptr<IPerSectorChannel> TrackCache::OpenPerSectorChannel() {
+    std::unique_ptr<IPerSectorChannel> channel = m_drive.OpenPerSectorChannel();
+    std::unique_ptr<IRawVolume> volume;
+    if (!channel) {
+        volume = m_drive.OpenRawVolume(Access::Read);
+        if (!volume) {
+            return nullptr;
+        }
+    }
+    return std::make_unique<CachedChannel>(*this, std::move(channel), std::move(volume));
+}
+
+std::unique_ptr<IRawVolume> TrackCache::OpenRawVolume(Access access) {
+    if (access == Access::Write) {
+        ForgetAll();
+    }
+    return m_drive.OpenRawVolume(access);
+}
+
+bool TrackCache::IsOwnFile(const std::string& path) const {
+    return m_drive.IsOwnFile(path);
+}
+
+void TrackCache::BeginOperation() {
+    if (m_operations++ == 0) {
+        ForgetAll();
+    }
+}
+
+void TrackCache::EndOperation() {
+    if (m_operations > 0 && --m_operations == 0) {
+        ForgetAll();
+    }
+}
+
+TrackCache::Track& TrackCache::Kept(std::uint32_t track,
+                                    const std::function<bool(std::uint8_t*)>& readWhole) {
+    auto it = m_tracks.find(track);
+    if (it == m_tracks.end()) {
+        it = m_tracks.emplace(track, Track{}).first;
+        if (readWhole(it->second.bytes.data())) {
+            std::fill(it->second.kept.begin(), it->second.kept.end(), true);
+        }
+        m_peakBytes = std::max(m_peakBytes, KeptBytes());
+    }
+    return it->second;
+}
+
+}  // namespace drive
