@@ -41,13 +41,15 @@ public:
     }
 
     bool Commit() override {
+        const std::uint32_t perTrack = SectorsPerTrack();
         bool ok = true;
         auto it = m_pending.begin();
         while (it != m_pending.end()) {
-            const std::uint32_t track = it->first / kSectorsPerTrack;
-            const auto end = m_pending.lower_bound((track + 1) * kSectorsPerTrack);
+            const std::uint32_t track = it->first / perTrack;
+            const auto end = m_pending.lower_bound((track + 1) * perTrack);
             m_cache.Forget(track);
-            const bool whole = track < kTracks && std::distance(it, end) == kSectorsPerTrack &&
+            const bool whole = track < Tracks() &&
+                               std::distance(it, end) == static_cast<std::ptrdiff_t>(perTrack) &&
                                WriteTrack(track, it, end);
             for (; it != end; ++it) {
                 if (!whole && !WriteAlone(it->first, it->second)) {
@@ -67,14 +69,15 @@ private:
     using PendingMap = std::map<std::uint32_t, Pending>;
 
     bool Read(DIOC_REGISTERS& regs, std::uint8_t* slot) {
+        const std::uint32_t perTrack = SectorsPerTrack();
         const std::uint32_t linear = regs.reg_EDX;
-        if (linear >= kSectors) {
+        if (linear >= Tracks() * perTrack) {
             return ReadAlone(regs, slot);
         }
-        TrackCache::Track& track = m_cache.Kept(
-            linear / kSectorsPerTrack,
-            [&](std::uint8_t* bytes) { return ReadTrack(linear / kSectorsPerTrack, bytes); });
-        const std::uint32_t i = linear % kSectorsPerTrack;
+        TrackCache::Track& track = m_cache.Kept(linear / perTrack, [&](std::uint8_t* bytes) {
+            return ReadTrack(linear / perTrack, bytes);
+        });
+        const std::uint32_t i = linear % perTrack;
         std::uint8_t* kept = track.bytes.data() + std::size_t{i} * kSectorBytes;
         if (track.kept[i]) {
             std::memcpy(slot, kept, kSectorBytes);
@@ -93,18 +96,19 @@ private:
 
     // The whole track in one transfer: true when every byte of it came.
     bool ReadTrack(std::uint32_t track, std::uint8_t* bytes) {
+        const std::uint32_t trackBytes = m_cache.m_geometry.TrackBytes();
         if (IRawVolume* volume = Volume()) {
             std::uint32_t transferred = 0;
-            return volume->SetFilePointer(track * kTrackBytes) &&
-                   volume->ReadFile(bytes, kTrackBytes, transferred) && transferred == kTrackBytes;
+            return volume->SetFilePointer(track * trackBytes) &&
+                   volume->ReadFile(bytes, trackBytes, transferred) && transferred == trackBytes;
         }
         if (!m_channel || !m_cache.m_drive.ChannelTakesRuns()) {
             return false;
         }
         DIOC_REGISTERS regs{};
         regs.reg_EBX = reinterpret_cast<std::uintptr_t>(bytes);
-        regs.reg_EDX = track * kSectorsPerTrack;
-        regs.reg_ECX = kSectorsPerTrack;
+        regs.reg_EDX = track * SectorsPerTrack();
+        regs.reg_ECX = SectorsPerTrack();
         return m_channel->DeviceIoControl(VWIN32_DIOC_DOS_INT25, regs) &&
                (regs.reg_Flags & CARRY_FLAG) == 0;
     }
@@ -131,8 +135,9 @@ private:
     }
 
     bool WriteTrack(std::uint32_t track, PendingMap::iterator first, PendingMap::iterator end) {
+        const std::uint32_t trackBytes = m_cache.m_geometry.TrackBytes();
         std::vector<std::uint8_t> bytes;
-        bytes.reserve(kTrackBytes);
+        bytes.reserve(trackBytes);
         for (auto it = first; it != end; ++it) {
             bytes.insert(bytes.end(), it->second.bytes.begin(), it->second.bytes.end());
         }
@@ -141,9 +146,9 @@ private:
             m_writeVolume = m_cache.m_drive.OpenRawVolume(Access::Write);
         }
         std::uint32_t transferred = 0;
-        return m_writeVolume && m_writeVolume->SetFilePointer(track * kTrackBytes) &&
-               m_writeVolume->WriteFile(bytes.data(), kTrackBytes, transferred) &&
-               transferred == kTrackBytes;
+        return m_writeVolume && m_writeVolume->SetFilePointer(track * trackBytes) &&
+               m_writeVolume->WriteFile(bytes.data(), trackBytes, transferred) &&
+               transferred == trackBytes;
     }
 
     // The sector with as many sends as its requests made; the last one decides.
@@ -171,6 +176,11 @@ private:
         return ok;
     }
 
+    std::uint32_t SectorsPerTrack() const {
+        return static_cast<std::uint32_t>(m_cache.m_geometry.sectorsPerTrack);
+    }
+    std::uint32_t Tracks() const { return static_cast<std::uint32_t>(m_cache.m_geometry.Tracks()); }
+
     // The drive's channel: null where it did not open.
     IPerSectorChannel* Channel() { return m_channel.get(); }
 
@@ -193,10 +203,11 @@ private:
     PendingMap m_pending;
 };
 
-TrackCache::TrackCache(IDrive& drive) : m_drive(drive) {}
+TrackCache::TrackCache(IDrive& drive, const Geometry& geometry)
+    : m_drive(drive), m_geometry(geometry) {}
 
-TrackCache::TrackCache(std::unique_ptr<IDrive> drive)
-    : m_owned(std::move(drive)), m_drive(*m_owned) {}
+TrackCache::TrackCache(std::unique_ptr<IDrive> drive, const Geometry& geometry)
+    : m_owned(std::move(drive)), m_drive(*m_owned), m_geometry(geometry) {}
 
 TrackCache::~TrackCache() = default;
 
@@ -239,7 +250,11 @@ TrackCache::Track& TrackCache::Kept(std::uint32_t track,
                                     const std::function<bool(std::uint8_t*)>& readWhole) {
     auto it = m_tracks.find(track);
     if (it == m_tracks.end()) {
-        it = m_tracks.emplace(track, Track{}).first;
+        const auto sectors = static_cast<std::size_t>(m_geometry.sectorsPerTrack);
+        it = m_tracks
+                 .emplace(track, Track{std::vector<std::uint8_t>(m_geometry.TrackBytes()),
+                                       std::vector<bool>(sectors, false)})
+                 .first;
         if (readWhole(it->second.bytes.data())) {
             std::fill(it->second.kept.begin(), it->second.kept.end(), true);
         }

@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "platform/drive/Drive.h"
+#include "platform/drive/Geometry.h"
 
 namespace drive {
-
-constexpr std::uint32_t kSectorsPerTrack = 18;
-constexpr std::uint32_t kTrackBytes = kSectorsPerTrack * kSectorBytes;  // 9,216
-constexpr std::uint32_t kTracks = kSectors / kSectorsPerTrack;          // 160
 
 // The track transfer: drive A: with a per-sector channel whose requests are served from whole
 // tracks. The first read request for a sector of a track reads the whole track in one transfer
@@ -28,8 +25,10 @@ constexpr std::uint32_t kTracks = kSectors / kSectorsPerTrack;          // 160
 // Outside an operation nothing outlives the channel that read it.
 class TrackCache : public IDrive {
 public:
-    explicit TrackCache(IDrive& drive);
-    explicit TrackCache(std::unique_ptr<IDrive> drive);
+    // The tracks are those of geometry, the disk's shape.
+    explicit TrackCache(IDrive& drive, const Geometry& geometry = Format1440().geometry);
+    explicit TrackCache(std::unique_ptr<IDrive> drive,
+                        const Geometry& geometry = Format1440().geometry);
     ~TrackCache() override;
     TrackCache(const TrackCache&) = delete;
     TrackCache& operator=(const TrackCache&) = delete;
@@ -46,7 +45,7 @@ public:
 
     // The bytes of the track buffers kept now, and the most kept at once since the cache was made
     // (one buffer per track read, so at most the disk).
-    std::size_t KeptBytes() const { return m_tracks.size() * kTrackBytes; }
+    std::size_t KeptBytes() const { return m_tracks.size() * m_geometry.TrackBytes(); }
     std::size_t PeakBytes() const { return m_peakBytes; }
 
 private:
@@ -54,8 +53,8 @@ private:
 
     // A track's bytes and which of its sectors they hold.
     struct Track {
-        std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kTrackBytes);
-        std::vector<bool> kept = std::vector<bool>(kSectorsPerTrack, false);
+        std::vector<std::uint8_t> bytes;
+        std::vector<bool> kept;
     };
     // The track as kept, read whole by readWhole when nothing of it is kept yet.
     Track& Kept(std::uint32_t track, const std::function<bool(std::uint8_t*)>& readWhole);
@@ -65,6 +64,7 @@ private:
 
     std::unique_ptr<IDrive> m_owned;
     IDrive& m_drive;
+    Geometry m_geometry;
     std::map<std::uint32_t, Track> m_tracks;
     int m_operations = 0;
     std::size_t m_peakBytes = 0;

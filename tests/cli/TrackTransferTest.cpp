@@ -23,6 +23,8 @@ using Event = SimulatedDrive::Event;
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
+constexpr std::uint32_t kSectorsPerTrack = 18;
+
 // Twenty files in four folders, one of them deleted, and a file long enough to span tracks.
 std::vector<std::uint8_t> Disk() {
     Fat12Builder disk;
@@ -77,9 +79,9 @@ TEST(TrackTransfer, ASoundDisksTracksAreReadOnceEach) {
         for (const auto& e : drive.Log()) {
             EXPECT_NE(e.event, Event::Request) << command[0];
             if (e.event == Event::RawRead) {
-                EXPECT_EQ(e.count, drive::kSectorsPerTrack) << command[0];
-                EXPECT_EQ(e.sector % drive::kSectorsPerTrack, 0u) << command[0];
-                ++reads[e.sector / drive::kSectorsPerTrack];
+                EXPECT_EQ(e.count, kSectorsPerTrack) << command[0];
+                EXPECT_EQ(e.sector % kSectorsPerTrack, 0u) << command[0];
+                ++reads[e.sector / kSectorsPerTrack];
             }
         }
         for (const auto& [track, times] : reads) {

@@ -20,6 +20,7 @@ using Event = SimulatedDrive::Event;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kSector = 512;
+constexpr std::uint32_t kSectorsPerTrack = 18;
 
 // How many whole-track reads each track had, and how many requests reached each sector.
 struct Reads {
@@ -33,8 +34,8 @@ Reads Counted(const SimulatedDrive& drive) {
         if (e.event != Event::RawRead) {
             continue;
         }
-        if (e.count == drive::kSectorsPerTrack && e.sector % drive::kSectorsPerTrack == 0) {
-            ++reads.tracks[e.sector / drive::kSectorsPerTrack];
+        if (e.count == kSectorsPerTrack && e.sector % kSectorsPerTrack == 0) {
+            ++reads.tracks[e.sector / kSectorsPerTrack];
         } else {
             ++reads.otherRuns;
         }
@@ -89,7 +90,7 @@ TEST(TrackCache, ATrackIsReadOnceAnOperationAndItsSectorsComeFromIt) {
     EXPECT_EQ(reads.tracks, (std::map<std::uint32_t, int>{{2, 1}, {3, 1}}));
     EXPECT_EQ(reads.otherRuns, 0);
     EXPECT_EQ(disk.Count(Event::Request), 0u);
-    EXPECT_EQ(cache.KeptBytes(), 2u * drive::kTrackBytes);
+    EXPECT_EQ(cache.KeptBytes(), 2u * kTrackBytes);
 }
 
 // A track with a bad sector: its transfer fails once, then that sector is read alone at each of
@@ -160,7 +161,7 @@ TEST(TrackCache, NothingIsKeptPastAnOperationNorOutsideOne) {
     ReadRun(cache, 0, 1, false);
     EXPECT_EQ(Counted(disk).tracks[0], 4);
     EXPECT_EQ(cache.KeptBytes(), 0u);
-    EXPECT_EQ(cache.PeakBytes(), drive::kTrackBytes);
+    EXPECT_EQ(cache.PeakBytes(), kTrackBytes);
 }
 
 // Writes: each whole track in one transfer; a track that would not write is written sector by
