@@ -111,7 +111,8 @@ FileState EndOfOne(const Run& run, const CString& typed, FileState state,
 }
 
 int ForEveryFile(const Run& run, const char* verb, const char* done,
-                 const std::vector<TreeFile>& files, const fat12::FatTable* fat,
+                 const std::vector<TreeFile>& files,
+                 const std::vector<std::vector<CString>>& folders, const fat12::FatTable* fat,
                  const std::function<Copied(const TreeFile&, const CString& bareName,
                                             std::shared_ptr<const sys::Folder> directory)>& copy) {
     TreeWriter writer(run.driveA, [&](const std::string& text) { Note(run.streams, text); });
@@ -128,10 +129,13 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
     // The first cluster of each file made in this run, with its path as shown.
     std::map<std::uint16_t, std::string> starts;
     std::uint64_t written = 0;
+    bool stopped = false;
     for (const TreeFile& file : files) {
         const CString path = fat12::TrimmedPath(file.diskPath);
         const std::string shown = ShownPath(path, run.streams.errIsTerminal);
-        if (const auto earlier = starts.find(file.entry.firstCluster); earlier != starts.end()) {
+        // An empty file reads no cluster, whatever its entry names.
+        if (const auto earlier = starts.find(file.entry.firstCluster);
+            file.entry.size != 0 && earlier != starts.end()) {
             Note(run.streams, shown + " is not copied: its chain starts at cluster " +
                                   std::to_string(file.entry.firstCluster) + ", as that of " +
                                   earlier->second + ", " + done + " earlier in this run");
@@ -144,6 +148,7 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
                                   "of any real floppy can need; the files " +
                                   done + " so far stay");
             tally.Add(FileState::Failed);
+            stopped = true;
             break;
         }
         if (!run.quiet) {
@@ -161,14 +166,21 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
         tally.Add(EndOfOne(run, path, file.diskPath, copied.state, copied.report, outputPath,
                            WithRemarks::No, copied.endNoted));
         written += copied.report.bytesWritten;
-        if (copied.outcome == Outcome::Succeeded) {
+        if (copied.outcome == Outcome::Succeeded && file.entry.size != 0) {
             starts.emplace(file.entry.firstCluster, shown);
         }
         if (IsFull(copied.report.outputError)) {
             Note(run.streams, "the destination is full (" +
                                   std::string(std::strerror(copied.report.outputError)) +
                                   "): stopping; what was written stays");
+            stopped = true;
             break;
+        }
+    }
+    // The directories that no file made, empty ones on the disk, are made too.
+    for (auto folder = folders.begin(); !stopped && folder != folders.end(); ++folder) {
+        if (!writer.MakeFolder(*folder)) {
+            tally.Add(FileState::Failed);
         }
     }
     if (!batch.Finish()) {

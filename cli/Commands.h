@@ -54,15 +54,17 @@ FileState EndOfOne(const Run& run, const CString& typed, FileState state,
 // --all: with fat, the FAT read once for the run (null when none was read), runs copy for every
 // file in turn inside its directory of the disk's tree, recreated
 // under the current directory (the destination), with the bare name to create there; no file of
-// the run replaces another. A file whose first cluster an earlier file of the run had is not
-// done again, the run stops before its files pass four times a floppy's data area and at the
-// first file that finds the destination full, and the files are flushed to the device once at
-// the end. verb names the operation in the line printed before each file ("undeleting"), done
-// in the notes ("undeleted"). That the FAT came from its second copy is said once, before the
-// files. A summary line ends the run. The exit status: failed when any file failed, else
-// damaged when any is, else whole.
+// the run replaces another. Then each of folders (shown names, as TreeGatherer gives them) that
+// no file made is made, empty, unless the run stopped; one that cannot be made counts as failed. A
+// file whose first cluster an earlier file of the run had is not done again, the run stops before
+// its files pass four times a floppy's data area and at the first file that finds the destination
+// full, and the files are flushed to the device once at the end. verb names the operation in the
+// line printed before each file ("undeleting"), done in the notes ("undeleted"). That the FAT came
+// from its second copy is said once, before the files. A summary line ends the run. The exit
+// status: failed when any file failed, else damaged when any is, else whole.
 int ForEveryFile(const Run& run, const char* verb, const char* done,
-                 const std::vector<TreeFile>& files, const fat12::FatTable* fat,
+                 const std::vector<TreeFile>& files,
+                 const std::vector<std::vector<CString>>& folders, const fat12::FatTable* fat,
                  const std::function<Copied(const TreeFile&, const CString& bareName,
                                             std::shared_ptr<const sys::Folder> directory)>& copy);
 

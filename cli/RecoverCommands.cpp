@@ -24,8 +24,8 @@ namespace {
 using ui::console::ConsoleStreams;
 
 // The listing's entries from the root directory in the order the walk meets them: the files
-// and, for each directory before the walk enters it, the directory. False when the root
-// directory could not be read. What kept files from it is said on standard error (the page
+// (empty ones too) and, for each directory before the walk enters it, the directory. False when the
+// root directory could not be read. What kept files from it is said on standard error (the page
 // says nothing).
 bool WalkListing(const ConsoleStreams& streams, drive::IDrive& driveA,
                  const std::function<void(const ListedEntry&)>& onEntry) {
@@ -41,7 +41,7 @@ bool WalkListing(const ConsoleStreams& streams, drive::IDrive& driveA,
 int List(const ConsoleStreams& streams, drive::IDrive& driveA, bool withLongNames) {
     std::vector<std::pair<fat12::FileRow, CString>> rows;
     const bool read = WalkListing(streams, driveA, [&](const ListedEntry& listed) {
-        if (!listed.entry.IsDirectory()) {
+        if (!listed.entry.IsDirectory() && listed.entry.size != 0) {
             rows.emplace_back(fat12::RowOf(listed.prefix, listed.entry),
                               listed.longName.value_or(CString()));
         }
@@ -97,7 +97,8 @@ int RecoverAll(const Run& run) {
             return kExitFailed;
         }
     }
-    return ForEveryFile(run, "recovering", "recovered", tree.Files(), fat ? &*fat : nullptr,
+    return ForEveryFile(run, "recovering", "recovered", tree.Files(), tree.Folders(),
+                        fat ? &*fat : nullptr,
                         [&](const TreeFile& file, const CString& bareName,
                             std::shared_ptr<const sys::Folder> directory) {
                             CFileRecoverer recoverer(run.driveA);

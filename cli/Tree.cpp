@@ -58,6 +58,7 @@ void TreeGatherer::Directory(const CString& prefix, const fat12::DirEntry& entry
                              const std::optional<CString>& longName) {
     std::vector<CString> names = m_directories[prefix];
     names.push_back(ShownName(entry, longName));
+    m_folders.push_back(names);
     m_directories[prefix + entry.Name() + "\\"] = std::move(names);
 }
 

@@ -43,11 +43,14 @@ public:
     void File(const CString& prefix, const fat12::DirEntry& entry,
               const std::optional<CString>& longName);
     const std::vector<TreeFile>& Files() const { return m_files; }
+    // The shown names on the way to each directory told of, itself included, in the order told.
+    const std::vector<std::vector<CString>>& Folders() const { return m_folders; }
 
 private:
     // The shown names on the way to each directory, by its path as the listing writes it.
     std::map<CString, std::vector<CString>> m_directories;
     std::vector<TreeFile> m_files;
+    std::vector<std::vector<CString>> m_folders;
 };
 
 // How one file came out of a copy.
@@ -83,6 +86,11 @@ public:
     // NAME~2.EXT (~3, ...). The output path relative to the destination is in outputPath when
     // copy made a file.
     Copied Write(const TreeFile& file, const Copy& copy, std::string& outputPath);
+    // Makes the directories of the shown names, as Write makes a file's, so that an empty one
+    // is there too; false when one could not be made.
+    bool MakeFolder(const std::vector<CString>& names) {
+        return MakeDirectories(names).has_value();
+    }
 
 private:
     struct Made {

@@ -167,7 +167,7 @@ int UndeleteAll(const Run& run) {
     }
     // From the entries themselves: a path can name an earlier file of the same name.
     return ForEveryFile(
-        run, "undeleting", "undeleted", named, fat ? &*fat : nullptr,
+        run, "undeleting", "undeleted", named, tree.Folders(), fat ? &*fat : nullptr,
         [&](const TreeFile& file, const CString& bareName,
             std::shared_ptr<const sys::Folder> directory) {
             CFileUndeleter undeleter(run.driveA);

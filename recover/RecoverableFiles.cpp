@@ -40,7 +40,7 @@ public:
             entry.attribute == DirEntry::kAttrLabelArchive) {
             return WalkStep::Next;
         }
-        if (entry.size != 0 && m_pOnEntry != nullptr) {
+        if (m_pOnEntry != nullptr) {
             (*m_pOnEntry)({prefix, entry, m_longNames.NameFor(entry)});
         } else if (entry.size != 0) {
             Row(prefix, entry);

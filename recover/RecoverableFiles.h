@@ -26,7 +26,8 @@ struct ListedEntry {
 };
 
 // The listing's walk from the root directory, telling of every directory before it is entered
-// (the walk may still leave it out, as one already listed) and of every file that gives a row.
+// (the walk may still leave it out, as one already listed) and of every file that gives a row,
+// and of every empty file, which gives none.
 // Boxes, damage and the result as ListRecoverableFiles.
 bool WalkRecoverableEntries(CSectorAccess& access, CWnd* pBoxOwner,
                             const std::function<void(const ListedEntry&)>& onEntry,

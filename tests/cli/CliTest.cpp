@@ -319,6 +319,31 @@ TEST_F(CliTest, AllRecreatesTheTreeWithNamesAndSizesAsTheEntriesGiveThem) {
     EXPECT_EQ(m_dir.Read("README"), Bytes(700, 4));
 }
 
+TEST(CliAll, MakesTheEmptyFilesAndFoldersTheDiskHolds) {
+    Fat12Builder disk;
+    auto holds = disk.AddDirectory("HOLDS");
+    disk.AddDirectory(holds, "INNER");
+    disk.AddDirectory("EMPTYDIR");
+    // Two empty files: neither reads a cluster, so the second is no copy of the first.
+    disk.AddFile("EMPTY.TXT", {});
+    disk.AddFile(holds, "NONE.BIN", {});
+    disk.AddFile("A.TXT", Bytes(10, 1));
+    SimulatedDrive drive(disk.Image());
+    TempDir dir;
+    const Result r = RunTool({"recover", "--all"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    EXPECT_EQ(r.err, "quorvane-cli: 3 files whole, 0 damaged, 0 failed\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"A.TXT", "EMPTY.TXT", "EMPTYDIR", "HOLDS"}));
+    EXPECT_TRUE(dir.Read("EMPTY.TXT").empty());
+    EXPECT_TRUE(dir.Read("HOLDS/NONE.BIN").empty());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "HOLDS" / "INNER"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "HOLDS" / "INNER"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "EMPTYDIR"));
+    EXPECT_EQ(dir.Read("A.TXT"), Bytes(10, 1));
+    // The listing still gives no row for an empty file.
+    EXPECT_EQ(RunTool({"list"}, &drive).out, "A       .TXT\t10\n");
+}
+
 TEST_F(CliTest, AllWithWholeSectorsKeepsTheLastSectorWhole) {
     const Result r = RunTool({"--whole-sectors", "recover", "--all"}, &Drive());
     EXPECT_EQ(r.status, cli::kExitSucceeded);
