@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/drive/Geometry.h"
 #include "platform/system/File.h"
 
 namespace drive {
@@ -156,9 +157,9 @@ private:
         const std::uint64_t last =
             (end + DeviceDrive::kSectorBytes - 1) / DeviceDrive::kSectorBytes;
         if (bytes > 0 && !m_drive.Transferable(first, last - first)) {
-            return Fail(last > DeviceDrive::kSectors ? kErrorSectorNotFound
-                        : write                      ? kErrorWriteFault
-                                                     : kErrorCrc);
+            return Fail(!m_drive.OnDisk(first, last - first) ? kErrorSectorNotFound
+                        : write                              ? kErrorWriteFault
+                                                             : kErrorCrc);
         }
         while (transferred < bytes) {
             const std::uint64_t at = std::uint64_t{m_offset} + transferred;
@@ -197,8 +198,15 @@ private:
 
 }  // namespace
 
-DeviceDrive::DeviceDrive(std::string path, Transfer transfer, std::set<std::uint32_t> unreadable)
-    : m_path(std::move(path)), m_transfer(transfer), m_unreadable(std::move(unreadable)) {}
+DeviceDrive::DeviceDrive(std::string path, Transfer transfer, std::set<std::uint32_t> unreadable,
+                         std::uint32_t sectors)
+    : m_path(std::move(path)),
+      m_transfer(transfer),
+      m_unreadable(std::move(unreadable)),
+      m_sectors(sectors),
+      m_bound(sectors != 0
+                  ? sectors
+                  : static_cast<std::uint32_t>(StandardFormats().back().geometry.Sectors())) {}
 
 std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
     if (m_transfer != Transfer::PerSector) {
@@ -223,8 +231,12 @@ bool DeviceDrive::IsOwnFile(const std::string& path) const {
     return LeadsToSameFile(path, m_path);
 }
 
+bool DeviceDrive::OnDisk(std::uint64_t first, std::uint64_t count) const {
+    return first < m_bound && count <= m_bound - first;
+}
+
 bool DeviceDrive::Transferable(std::uint64_t first, std::uint64_t count) const {
-    if (first >= kSectors || count > kSectors - first) {
+    if (!OnDisk(first, count)) {
         return false;
     }
     auto bad = m_unreadable.lower_bound(static_cast<std::uint32_t>(first));

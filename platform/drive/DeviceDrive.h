@@ -13,15 +13,17 @@ namespace drive {
 // when the channel cannot be opened), or the raw volume alone.
 enum class Transfer { PerSector, WholeRun };
 
-// Drive A: over a 1.44 MB image file or a floppy block device. Every open opens the path anew and
-// the returned object closes it. Sectors beyond linear 2,879 and the given unreadable sectors
-// fail with EIO and transfer nothing.
+// Drive A: over a floppy image file or a floppy block device of a disk of the given sectors (0: a
+// device that could not tell, bounded by the largest floppy). Every open opens the path anew and
+// the returned object closes it. Sectors beyond the disk and the given unreadable sectors fail
+// with EIO and transfer nothing.
 class DeviceDrive : public IDrive {
 public:
     static constexpr std::uint32_t kSectors = drive::kSectors;
     static constexpr std::uint32_t kSectorBytes = drive::kSectorBytes;
 
-    DeviceDrive(std::string path, Transfer transfer, std::set<std::uint32_t> unreadable = {});
+    DeviceDrive(std::string path, Transfer transfer, std::set<std::uint32_t> unreadable = {},
+                std::uint32_t sectors = kSectors);
 
     const std::string& Path() const { return m_path; }
     Transfer Offered() const { return m_transfer; }
@@ -37,7 +39,10 @@ public:
     // EINVAL and moves nothing.
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
     bool IsOwnFile(const std::string& path) const override;
+    std::uint64_t DiskSectors() const override { return m_sectors; }
 
+    // True when linear sectors [first, first + count) are all on the disk.
+    bool OnDisk(std::uint64_t first, std::uint64_t count) const;
     // True when linear sectors [first, first + count) are all on the disk and readable.
     bool Transferable(std::uint64_t first, std::uint64_t count) const;
 
@@ -45,6 +50,8 @@ private:
     std::string m_path;
     Transfer m_transfer;
     std::set<std::uint32_t> m_unreadable;
+    std::uint32_t m_sectors;
+    std::uint32_t m_bound;  // the sectors a transfer may reach
 };
 
 }  // namespace drive

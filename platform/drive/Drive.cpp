@@ -21,4 +21,8 @@ bool IDrive::IsOwnFile(const std::string&) const {
     return false;
 }
 
+std::uint64_t IDrive::DiskSectors() const {
+    return 0;
+}
+
 }  // namespace drive

@@ -8,7 +8,8 @@
 // sector-access call and closed when the returned object is destroyed.
 namespace drive {
 
-// The disk behind drive A:: a 3.5-inch 1.44 MB floppy.
+// Sectors of 512 bytes; the disk behind drive A: is taken to be a 3.5-inch 1.44 MB floppy when the
+// drive cannot tell its size.
 constexpr std::uint32_t kSectorBytes = 512;
 constexpr std::uint32_t kSectors = 2880;
 constexpr std::uint32_t kDiskBytes = kSectors * kSectorBytes;  // 1,474,560
@@ -85,6 +86,9 @@ public:
     // that a disk changed between operations is read anew.
     virtual void BeginOperation() {}
     virtual void EndOperation() {}
+    // The sectors of the disk in the drive: an image file's or a block device's own size; 0 when
+    // the drive cannot tell (Windows' own drive), and then the boot sector tells.
+    virtual std::uint64_t DiskSectors() const;
 };
 
 // One operation on a drive, for the life of a scope.

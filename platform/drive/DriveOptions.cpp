@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,14 +21,13 @@
 
 #include "platform/drive/BadSectorMap.h"
 #include "platform/drive/DeviceDrive.h"
+#include "platform/drive/Geometry.h"
 #ifdef _WIN32
 #include "platform/drive/win32/Win32Drive.h"
 #endif
 
 namespace drive {
 namespace {
-
-constexpr long long kImageBytes = kDiskBytes;
 
 OpenedDrive Failure(std::string error) {
     return OpenedDrive{nullptr, std::move(error), {}};
@@ -71,24 +71,39 @@ std::optional<std::string> CheckReadable(const std::string& path, const struct s
 }
 #endif
 
-// The images of the smaller floppies (160 KB to 1.2 MB): padding one would not make it a 1.44 MB
-// disk.
-bool IsSmallerFloppysImage(long long bytes) {
-    constexpr long long kSizes[] = {163840, 184320, 327680, 368640, 737280, 1228800};
-    return std::find(std::begin(kSizes), std::end(kSizes), bytes) != std::end(kSizes);
+// The disk an image cut short to bytes was a copy of: the standard disk whose sectors its boot
+// sector counts, when that is larger; otherwise the smallest standard disk larger than bytes. None
+// above the largest.
+const Format* WholeDiskOf(const std::string& path, long long bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 21> boot{};
+    in.read(reinterpret_cast<char*>(boot.data()), boot.size());
+    const bool sectors512 = in && boot[11] == 0x00 && boot[12] == 0x02;
+    const Format* counted = sectors512 ? FormatOfSectors(boot[19] | (boot[20] << 8)) : nullptr;
+    if (counted != nullptr && static_cast<long long>(counted->geometry.Bytes()) > bytes) {
+        return counted;
+    }
+    for (const Format& format : StandardFormats()) {
+        if (static_cast<long long>(format.geometry.Bytes()) > bytes) {
+            return &format;
+        }
+    }
+    return nullptr;
 }
 
-// A regular file of another size than a 1.44 MB disk's. One cut short (a copy that stopped early)
-// can still be read once a copy of it is whole; the original is left as it is.
+// A regular file of no standard disk's size. One cut short (a copy that stopped early) can still
+// be read once a copy of it is whole, padded to its disk's size; the original is left as it is.
 std::string WrongSize(const std::string& path, long long bytes) {
-    std::string error =
-        path + " is not a 1.44 MB floppy image (" + std::to_string(bytes) + " bytes)";
-    if (bytes > 0 && bytes < kImageBytes && !IsSmallerFloppysImage(bytes)) {
+    std::string error = path + " is not a floppy image (" + std::to_string(bytes) +
+                        " bytes; a floppy image holds " + StandardSizesInBytes() + " bytes)";
+    const Format* larger = WholeDiskOf(path, bytes);
+    if (bytes > 0 && larger != nullptr) {
+        const std::string whole = std::to_string(larger->geometry.Bytes());
         error += "; drive A: must be a whole disk: if " + path +
-                 " is one cut short, copy it and pad the copy with zeros to " +
-                 std::to_string(kImageBytes) + " bytes";
+                 " is one cut short, copy it and pad the copy with zeros to " + whole +
+                 " bytes (a " + larger->size + " disk)";
 #ifndef _WIN32
-        error += " (truncate -s " + std::to_string(kImageBytes) + " COPY)";
+        error += " (truncate -s " + whole + " COPY)";
 #endif
         error += ", then give the copy as --drive; its missing end reads as zeros";
     }
@@ -115,8 +130,12 @@ std::string FirstRemovableFloppy(const std::string& sysBlock) {
     for (const std::string& name : names) {
         const std::filesystem::path device = std::filesystem::path(sysBlock) / name;
         // The size file counts 512-byte units whatever the device's own sector size.
-        if (ReadLine(device / "removable") == "1" &&
-            ReadLine(device / "size") == std::to_string(kDiskBytes / 512)) {
+        const std::string size = ReadLine(device / "size");
+        const bool floppySize = std::any_of(
+            StandardFormats().begin(), StandardFormats().end(), [&](const Format& format) {
+                return size == std::to_string(format.geometry.Sectors());
+            });
+        if (ReadLine(device / "removable") == "1" && floppySize) {
             return "/dev/" + name;
         }
     }
@@ -146,19 +165,22 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
         path = FirstRemovableFloppy(sysBlock);
         if (path.empty()) {
             return Failure(std::string("there is no ") + kSystemDriveA +
-                           " and no removable block device holding a 1.44 MB floppy; name the "
+                           " and no removable block device holding a floppy; name the "
                            "drive or an image file with --drive PATH");
         }
-        note = "drive A: is " + path + ", a removable 1.44 MB block device (there is no " +
+        note = "drive A: is " + path + ", a removable floppy block device (there is no " +
                kSystemDriveA + ")";
     }
     if (::stat(path.c_str(), &st) != 0) {
         return Failure(path + ": " + std::strerror(errno));
     }
+    // A block device with no disk in it cannot tell its size yet: the boot sector will.
+    std::uint64_t diskBytes = 0;
     if (S_ISREG(st.st_mode)) {
-        if (st.st_size != kImageBytes) {
+        if (FormatOfBytes(static_cast<std::uint64_t>(st.st_size)) == nullptr) {
             return Failure(WrongSize(path, st.st_size));
         }
+        diskBytes = static_cast<std::uint64_t>(st.st_size);
     } else if (!S_ISBLK(st.st_mode)) {
         return Failure(path + " is neither a floppy image file nor a block device");
     }
@@ -167,10 +189,12 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
     if (const auto unreadable = CheckReadable(path, st, deviceBytes)) {
         return Failure(*unreadable);
     }
-    // A 720 KB or 2.88 MB disk would be read as garbage with the fixed layout.
-    if (deviceBytes != 0 && deviceBytes != kImageBytes) {
+    if (deviceBytes != 0 && FormatOfBytes(deviceBytes) == nullptr) {
         return Failure(path + " is a block device of " + std::to_string(deviceBytes) +
-                       " bytes, not a 1.44 MB floppy (1474560 bytes)");
+                       " bytes, not a floppy (" + StandardSizesInBytes() + " bytes)");
+    }
+    if (S_ISBLK(st.st_mode)) {
+        diskBytes = deviceBytes;
     }
 #endif
     BadSectorMap map;
@@ -188,7 +212,10 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
         return Failure(path + ": " + error.message());
     }
     return OpenedDrive{
-        std::make_unique<DeviceDrive>(absolute.string(), transfer, map.unreadable), {}, note};
+        std::make_unique<DeviceDrive>(absolute.string(), transfer, map.unreadable,
+                                      static_cast<std::uint32_t>(diskBytes / kSectorBytes)),
+        {},
+        note};
 }
 
 }  // namespace drive

@@ -21,11 +21,11 @@ constexpr const char* kSystemDriveA = "/dev/fd0";
 #endif
 
 struct DriveOptions {
-    std::string drive = kSystemDriveA;    // an image file of 1,474,560 bytes or a block device
-    std::string badMap;                   // a GNU ddrescue mapfile; empty: every sector reads
+    std::string drive = kSystemDriveA;  // a floppy image file or a block device
+    std::string badMap;                 // a GNU ddrescue mapfile; empty: every sector reads
     std::string transfer = kPerSector;  // kPerSector, kWholeRun or kTrack
     // False when drive is the default: then, where the system has no /dev/fd0, the first
-    // removable block device of 1,474,560 bytes is drive A:.
+    // removable block device of a floppy's size is drive A:.
     bool driveGiven = false;
 };
 
@@ -37,16 +37,17 @@ struct OpenedDrive {
     std::string note;
 };
 // Checks the options (the track transfer opens the drive as per-sector does; each executable puts
-// its TrackCache over it at start-up): the path must be a regular file of exactly 1,474,560 bytes or a block
-// device (on Windows "A:", the real drive, without a map), and the map must parse. The path must
-// open for reading: a permission error names the group that may read it. A block device whose
-// size is known must hold 1,474,560 bytes; one with no disk in it is taken, and read once a
-// floppy is put in. The drive itself is opened only by each sector access. sysBlock is where the
+// its TrackCache over it at start-up): the path must be a regular file of a standard floppy's size
+// (160 KB to 2.88 MB) or a block device (on Windows "A:", the real drive, without a map), and the
+// map must parse. The path must open for reading: a permission error names the group that may read
+// it. A block device whose size is known must hold a standard floppy; one with no disk in it is
+// taken as a 1.44 MB drive, and read once a floppy is put in. The drive's disk is the file's or the
+// device's size. The drive itself is opened only by each sector access. sysBlock is where the
 // system lists its block devices, for the default drive's search.
 OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock = "/sys/block");
 
-// The first block device that sysBlock lists as removable and holding 1,474,560 bytes (a USB
-// floppy drive with a disk in it), as /dev/NAME; empty when there is none.
+// The first block device that sysBlock lists as removable and holding a standard floppy's bytes
+// (a USB floppy drive with a disk in it), as /dev/NAME; empty when there is none.
 std::string FirstRemovableFloppy(const std::string& sysBlock);
 
 }  // namespace drive

@@ -1,5 +1,7 @@
 #include "platform/drive/SimulatedDrive.h"
 
+#include "platform/drive/Geometry.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -94,7 +96,7 @@ private:
             for (std::uint32_t i = 0; i < count; ++i) {
                 std::uint8_t* slot = write ? nullptr : readTo + std::size_t{i} * kSector;
                 if (!m_drive.Attempt(first + i, slot, write) && error == 0) {
-                    error = first + i >= SimulatedDrive::kSectors
+                    error = first + i >= m_drive.DiskSectors()
                                 ? SimulatedDrive::kErrorSectorNotFound
                                 : (write ? SimulatedDrive::kErrorWriteFault
                                          : SimulatedDrive::kErrorCrc);
@@ -127,7 +129,9 @@ private:
 SimulatedDrive::SimulatedDrive() : m_bytes(std::size_t{kSectors} * kSectorBytes, 0) {}
 
 SimulatedDrive::SimulatedDrive(std::vector<std::uint8_t> image) : m_bytes(std::move(image)) {
-    m_bytes.resize(std::size_t{kSectors} * kSectorBytes, 0);
+    if (FormatOfBytes(m_bytes.size()) == nullptr) {
+        m_bytes.resize(std::size_t{kSectors} * kSectorBytes, 0);
+    }
 }
 
 void SimulatedDrive::FailSector(std::uint32_t linear) {
@@ -207,7 +211,7 @@ bool SimulatedDrive::IsOwnFile(const std::string& path) const {
 }
 
 bool SimulatedDrive::Attempt(std::uint32_t linear, std::uint8_t* slot, bool write) {
-    if (linear >= kSectors || (write && m_writeProtected)) {
+    if (linear >= DiskSectors() || (write && m_writeProtected)) {
         return false;
     }
     auto it = m_faults.find(linear);

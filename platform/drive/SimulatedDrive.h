@@ -10,8 +10,8 @@
 
 namespace drive {
 
-// A floppy in memory for tests: 2,880 sectors, faults scripted per sector and per request, and a
-// log of every open, request and transfer.
+// A floppy in memory for tests: 2,880 sectors (or those of another standard format's image),
+// faults scripted per sector and per request, and a log of every open, request and transfer.
 class SimulatedDrive : public IDrive {
 public:
     static constexpr std::uint32_t kSectors = drive::kSectors;
@@ -25,8 +25,10 @@ public:
     static constexpr std::uint32_t kErrorWriteFault = drive::kErrorWriteFault;
     static constexpr std::uint32_t kErrorInvalidParameter = drive::kErrorInvalidParameter;
 
-    SimulatedDrive();                                          // a disk of zero bytes
-    explicit SimulatedDrive(std::vector<std::uint8_t> image);  // padded or cut to 1,474,560 bytes
+    SimulatedDrive();  // a disk of zero bytes
+    // An image of a standard format's size keeps it; any other is padded or cut to 1,474,560
+    // bytes.
+    explicit SimulatedDrive(std::vector<std::uint8_t> image);
 
     std::vector<std::uint8_t>& Bytes() { return m_bytes; }
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
@@ -76,6 +78,7 @@ public:
     // the drive's, by its identity, as an image file's does.
     bool IsOwnFile(const std::string& path) const override;
     void SetOwnFile(std::string path) { m_ownFile = std::move(path); }
+    std::uint64_t DiskSectors() const override { return m_bytes.size() / kSectorBytes; }
 
 private:
     friend class SimulatedChannel;

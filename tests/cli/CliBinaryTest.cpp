@@ -272,7 +272,7 @@ TEST(CliBinary, BlockDevicesOfTheWrongSizeAreRefusedAndWriteProtectedOnesRead) {
     std::ofstream("disk.map") << "0 +\n0x0 0x200 +\n0x200 0x200 -\n0x400 0x3C00 +\n0x4000 0x200 "
                                  "-\n0x4200 0x163E00 +\n";
     const Shell run = Bash(R"(
-head -c 2949120 /dev/zero >ed.img
+head -c 2097152 /dev/zero >ed.img
 big=$(losetup -f --show ed.img 2>/dev/null) || exit 77
 ro=$(losetup -r -f --show disk.img 2>/dev/null) || { losetup -d "$big"; exit 77; }
 "$CLI" --drive "$big" list; echo "status $?"
@@ -282,8 +282,10 @@ losetup -d "$big" "$ro"
     if (run.status == 77) {
         GTEST_SKIP() << "no loop devices here";
     }
-    EXPECT_NE(run.err.find(" is a block device of 2949120 bytes, not a 1.44 MB floppy (1474560 "
-                           "bytes)\n"),
+    EXPECT_NE(run.err.find(" is a block device of 2097152 bytes, not a floppy (163840 (160 KB), "
+                           "184320 (180 KB), 327680 (320 KB), 368640 (360 KB), 737280 (720 KB), "
+                           "1228800 (1.2 MB), 1474560 (1.44 MB), 1720320 (1.68 MB), 1763328 "
+                           "(1.72 MB), 2949120 (2.88 MB) bytes)\n"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.out.find("status 2\nRecovery Wizard !!: \nFile Recovered !\nstatus 0\n"),
@@ -400,10 +402,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DriveIsADirectory", "--drive . list",
                   ". is neither a floppy image file nor a block device", false},
         UsageCase{"ShortImage", "--drive short.img list",
-                  "short.img is not a 1.44 MB floppy image (1000000 bytes); drive A: must be a "
-                  "whole disk: if short.img is one cut short, copy it and pad the copy with "
-                  "zeros to 1474560 bytes (truncate -s 1474560 COPY), then give the copy as "
-                  "--drive; its missing end reads as zeros",
+                  "short.img is not a floppy image (1000000 bytes; a floppy image holds 163840 "
+                  "(160 KB), 184320 (180 KB), 327680 (320 KB), 368640 (360 KB), 737280 (720 KB), "
+                  "1228800 (1.2 MB), 1474560 (1.44 MB), 1720320 (1.68 MB), 1763328 (1.72 MB), "
+                  "2949120 (2.88 MB) bytes); drive A: must be a whole disk: if short.img is one "
+                  "cut short, copy it and pad the copy with zeros to 1474560 bytes (a 1.44 MB "
+                  "disk) (truncate -s 1474560 COPY), then give the copy as --drive; its missing "
+                  "end reads as zeros",
                   false},
         UsageCase{"UnreadableMap", "--drive disk.img --bad-map nothing.map list",
                   "bad-sector map nothing.map: No such file or directory", false}),

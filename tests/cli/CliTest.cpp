@@ -983,11 +983,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "missing.img: No such file or directory"},
         NamedFileCase{"NotAnImage",
                       {"--drive", "small.img", "list"},
-                      "small.img is not a 1.44 MB floppy image (9 bytes); drive A: must be a "
-                      "whole disk: if small.img is one cut short, copy it and pad the copy with "
-                      "zeros to 1474560 bytes"
+                      "small.img is not a floppy image (9 bytes; a floppy image holds 163840 "
+                      "(160 KB), 184320 (180 KB), 327680 (320 KB), 368640 (360 KB), 737280 (720 "
+                      "KB), 1228800 (1.2 MB), 1474560 (1.44 MB), 1720320 (1.68 MB), 1763328 (1.72 "
+                      "MB), 2949120 (2.88 MB) bytes); drive A: must be a whole disk: if small.img "
+                      "is one cut short, copy it and pad the copy with zeros to 163840 bytes (a "
+                      "160 KB disk)"
 #ifndef _WIN32
-                      " (truncate -s 1474560 COPY)"
+                      " (truncate -s 163840 COPY)"
 #endif
                       ", then give the copy as --drive; its missing end reads as zeros"},
         NamedFileCase{"MissingMap",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/drive/DeviceDrive.h"
+#include "platform/drive/Geometry.h"
 #include "startup/Startup.h"
 #include "tests/support/TempDir.h"
 
@@ -116,6 +117,24 @@ TEST(DriveOptions, OpensAnImageWithItsMapAndPaths) {
     }
 }
 
+// An image of every standard floppy's size is a drive of that disk.
+TEST(DriveOptions, ImagesOfEveryStandardSizeAreTaken) {
+    TempDir dir;
+    for (const drive::Format& format : drive::StandardFormats()) {
+        MakeFile("floppy.img", format.geometry.Bytes());
+        const auto opened = drive::OpenDrive({"floppy.img", "", "per-sector"});
+        ASSERT_NE(opened.drive, nullptr) << format.Name() << ": " << opened.error;
+        EXPECT_EQ(opened.drive->DiskSectors(),
+                  static_cast<std::uint64_t>(format.geometry.Sectors()))
+            << format.Name();
+        auto* device = dynamic_cast<drive::DeviceDrive*>(opened.drive.get());
+        ASSERT_NE(device, nullptr);
+        const auto sectors = static_cast<std::uint64_t>(format.geometry.Sectors());
+        EXPECT_TRUE(device->Transferable(sectors - 1, 1)) << format.Name();
+        EXPECT_FALSE(device->Transferable(sectors, 1)) << format.Name();
+    }
+}
+
 TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
     TempDir dir;
     MakeFile("floppy.img", 1474560);
@@ -123,12 +142,23 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
     MakeFile("large.img", 1474561);
     MakeFile("empty.img", 0);
     MakeFile("last.img", 1474560 - 512);
-    MakeFile("720k.img", 737280);
+    MakeFile("huge.img", 3000000);
+    const std::string sizes =
+        "; a floppy image holds 163840 (160 KB), 184320 (180 KB), 327680 (320 KB), 368640 (360 "
+        "KB), 737280 (720 KB), 1228800 (1.2 MB), 1474560 (1.44 MB), 1720320 (1.68 MB), 1763328 "
+        "(1.72 MB), 2949120 (2.88 MB) bytes)";
+    // The way on for an image cut short: a copy padded to the next size up.
+    auto padded = [](const std::string& name, const std::string& bytes, const char* size) {
 #ifdef _WIN32
-    const std::string padCommand;
+        const std::string command;
 #else
-    const std::string padCommand = " (truncate -s 1474560 COPY)";
+        const std::string command = " (truncate -s " + bytes + " COPY)";
 #endif
+        return "; drive A: must be a whole disk: if " + name +
+               " is one cut short, copy it and pad the copy with zeros to " + bytes + " bytes (a " +
+               size + " disk)" + command +
+               ", then give the copy as --drive; its missing end reads as zeros";
+    };
     {
         std::ofstream map("broken.map");
         map << "0 +\n0 0x168000\n";
@@ -139,18 +169,17 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
     } cases[] = {
         {{"missing.img", "", "per-sector"}, "missing.img: No such file or directory"},
         {{"small.img", "", "per-sector"},
-         "small.img is not a 1.44 MB floppy image (1000 bytes); drive A: must be a whole disk: if "
-         "small.img is one cut short, copy it and pad the copy with zeros to 1474560 bytes" +
-             padCommand + ", then give the copy as --drive; its missing end reads as zeros"},
+         "small.img is not a floppy image (1000 bytes" + sizes +
+             padded("small.img", "163840", "160 KB")},
         {{"last.img", "", "per-sector"},
-         "last.img is not a 1.44 MB floppy image (1474048 bytes); drive A: must be a whole disk: "
-         "if last.img is one cut short, copy it and pad the copy with zeros to 1474560 bytes" +
-             padCommand + ", then give the copy as --drive; its missing end reads as zeros"},
-        // A smaller floppy's image is no 1.44 MB disk, however it is padded.
-        {{"720k.img", "", "per-sector"}, "720k.img is not a 1.44 MB floppy image (737280 bytes)"},
+         "last.img is not a floppy image (1474048 bytes" + sizes +
+             padded("last.img", "1474560", "1.44 MB")},
         {{"large.img", "", "per-sector"},
-         "large.img is not a 1.44 MB floppy image (1474561 bytes)"},
-        {{"empty.img", "", "per-sector"}, "empty.img is not a 1.44 MB floppy image (0 bytes)"},
+         "large.img is not a floppy image (1474561 bytes" + sizes +
+             padded("large.img", "1720320", "1.68 MB")},
+        // Larger than any floppy: no padding makes it one.
+        {{"huge.img", "", "per-sector"}, "huge.img is not a floppy image (3000000 bytes" + sizes},
+        {{"empty.img", "", "per-sector"}, "empty.img is not a floppy image (0 bytes" + sizes},
         {{".", "", "per-sector"}, ". is neither a floppy image file nor a block device"},
 #ifdef _WIN32
         {{"A:", "floppy.map", "per-sector"}, "--bad-map needs an image file given with --drive"},
@@ -188,10 +217,11 @@ void FakeBlockDevice(const std::string& sys, const std::string& name, const char
 TEST(DefaultDrive, TheFirstRemovableBlockDeviceOfAFloppysSize) {
     TempDir dir;
     FakeBlockDevice("sys", "sda", "0", "2880");
-    FakeBlockDevice("sys", "sdb", "1", "5760");
+    FakeBlockDevice("sys", "sdb", "1", "5000");
+    FakeBlockDevice("sys", "sde", "1", "11520");
     EXPECT_EQ(drive::FirstRemovableFloppy("sys"), "");
     FakeBlockDevice("sys", "sdd", "1", "2880");
-    FakeBlockDevice("sys", "sdc", "1", "2880");
+    FakeBlockDevice("sys", "sdc", "1", "1440");
     EXPECT_EQ(drive::FirstRemovableFloppy("sys"), "/dev/sdc");
     EXPECT_EQ(drive::FirstRemovableFloppy("nothing"), "");
 }
@@ -206,8 +236,8 @@ TEST(DefaultDrive, WithoutTheFirstFloppyDeviceTheSearchDecides) {
     const auto none = drive::OpenDrive(DriveOptions{}, "sys");
     EXPECT_EQ(none.drive, nullptr);
     EXPECT_EQ(none.error,
-              "there is no /dev/fd0 and no removable block device holding a 1.44 MB floppy; name "
-              "the drive or an image file with --drive PATH");
+              "there is no /dev/fd0 and no removable block device holding a floppy; name the "
+              "drive or an image file with --drive PATH");
     // The device the search names is taken (here it does not exist, which the error shows).
     FakeBlockDevice("sys", "sdq", "1", "2880");
     const auto found = drive::OpenDrive(DriveOptions{}, "sys");

@@ -25,5 +25,5 @@ screen=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 keys Return
 wait_gone '^quorvane$'
 expect_exit 2
-grep -q 'short.img is not a 1.44 MB floppy image (1000000 bytes)' "$WORK/program.err" ||
+grep -q 'short.img is not a floppy image (1000000 bytes' "$WORK/program.err" ||
     fail "standard error holds \"$(cat "$WORK/program.err")\""
