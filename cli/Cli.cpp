@@ -13,8 +13,11 @@
 #include "cli/Commands.h"
 #include "cli/Help.h"
 #include "cli/Reporting.h"
+#include "floppy/Layout.h"
+#include "floppy/SectorAccess.h"
 #include "platform/drive/Drive.h"
 #include "platform/drive/DriveOptions.h"
+#include "platform/drive/Geometry.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Cp1252.h"
 #include "platform/ui/Runtime.h"
@@ -71,7 +74,27 @@ struct ToolOptions {
     bool quiet = false;
     std::string reportPath;
     bool wholeSectors = false;
+    std::string format;
 };
+
+// The standard format whose size in kilobytes the text names; null for any other text.
+const drive::Format* FormatNamed(const std::string& kilobytes) {
+    for (const drive::Format& format : drive::StandardFormats()) {
+        if (kilobytes == std::to_string(format.kilobytes)) {
+            return &format;
+        }
+    }
+    return nullptr;
+}
+
+// The sizes that --format takes, "160, 180, …, 2880".
+std::string FormatSizes() {
+    std::string sizes;
+    for (const drive::Format& format : drive::StandardFormats()) {
+        sizes += (sizes.empty() ? "" : ", ") + std::to_string(format.kilobytes);
+    }
+    return sizes;
+}
 
 void AddToolOptions(CLI::App& app, ToolOptions& options) {
     app.get_option("--drive")->type_name("PATH");
@@ -85,6 +108,10 @@ void AddToolOptions(CLI::App& app, ToolOptions& options) {
                  "Only warnings and errors: no progress bar, no success lines");
     app.add_option("--report", options.reportPath, "Write a line per file for scripts into FILE")
         ->type_name("FILE");
+    app.add_option("--format", options.format,
+                   "Read the floppy with the standard layout of a SIZE-kilobyte disk (" +
+                       FormatSizes() + "), whatever its boot sector says")
+        ->type_name("SIZE");
     app.add_flag("--whole-sectors", options.wholeSectors,
                  "Keep the whole last sector, as the windows write it, instead of cutting the "
                  "file at its size");
@@ -173,13 +200,22 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
                         : options.no ? ui::console::Answer::Cancel
                                      : ui::console::Answer::Default;
     ui::console::CConsoleBackend backend(streams, answer, options.quiet);
+    // The layout is read once, for every engine of the run.
+    fat12::DiskLayout layout;
+    if (const drive::Format* forced = FormatNamed(options.format)) {
+        layout = fat12::ForcedLayout(*forced);
+    } else {
+        CSectorAccess access(driveA);
+        layout = access.GetDiskLayout();
+    }
     const Run run{
         streams,
         driveA,
         options.quiet,
         options.wholeSectors ? fat12::OutputLength::WholeSectors : fat12::OutputLength::EntrySize,
         report.get(),
-        command.listing};
+        command.listing,
+        layout};
     const int status = command.run(run);
     if (report && !report->Close()) {
         Note(streams, "--report " + options.reportPath + ": " + std::strerror(errno));
@@ -232,8 +268,8 @@ std::string ShownPath(const CString& path, bool terminal) {
 int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, drive::IDrive* drive) {
     AfxSetAppName("quorvane-cli");
     startup::Startup start(
-        "Recovers files from damaged 1.44 MB FAT12 floppies, through the same engines "
-        "as quorvane.",
+        "Recovers files from damaged PC FAT12 floppies of every standard size (160 KB to 2.88 MB), "
+        "through the same engines as quorvane.",
         argc, argv, "Display program version information and exit", drive::kTrack);
     CLI::App& app = start.Options();
     ToolOptions options;
@@ -253,6 +289,10 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     const Chosen chosen = ChosenCommand(app, commands);
     if (!chosen.command) {
         return UsageError(app, streams, chosen.fault);
+    }
+    if (!options.format.empty() && FormatNamed(options.format) == nullptr) {
+        return UsageError(app, streams,
+                          "--format takes " + FormatSizes() + ", not \"" + options.format + "\"");
     }
     if (const auto error = start.OpenDriveA(drive)) {
         return NamedFileError(streams, *error);

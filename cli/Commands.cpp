@@ -23,19 +23,17 @@ std::string Plural(int n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// A sound floppy's files share no cluster, so together they fit in its data area of 2,847
-// sectors (1,457,664 bytes). A damaged FAT can run chains into each other, so a run is allowed
-// four times that; a disk that asks for more (tens of thousands of rows, each a chain through
-// the whole disk) is crafted or garbage, and --all stops before it.
-constexpr std::uint64_t kMostBytesOfARun =
-    4ull * (fat12::kLastDataCluster - fat12::kFirstDataCluster + 1) * fat12::kBytesPerSector;
+// A sound floppy's files share no cluster, so together they fit in its data area (2,847 sectors,
+// 1,457,664 bytes, on a 1.44 MB disk). A damaged FAT can run chains into each other, so a run is
+// allowed four times that; a disk that asks for more (tens of thousands of rows, each a chain
+// through the whole disk) is crafted or garbage, and --all stops before it.
+std::uint64_t MostBytesOfARun(const fat12::Layout& layout) {
+    return 4ull * static_cast<std::uint64_t>(layout.DataSectors()) * fat12::kBytesPerSector;
+}
 
 // The most a file's copy can write: its size in whole sectors, never more than the data area.
-std::uint64_t MostBytes(const fat12::DirEntry& entry) {
-    const std::uint64_t sectors = std::min<std::uint64_t>(
-        (std::uint64_t{entry.size} + fat12::kBytesPerSector - 1) / fat12::kBytesPerSector,
-        fat12::kLastDataCluster - fat12::kFirstDataCluster + 1);
-    return sectors * fat12::kBytesPerSector;
+std::uint64_t MostBytes(const fat12::Layout& layout, const fat12::DirEntry& entry) {
+    return std::uint64_t{fat12::SectorsOf(layout, entry.size)} * fat12::kBytesPerSector;
 }
 
 // Errors after which no further file can be written to the destination.
@@ -64,6 +62,22 @@ FileState EndOfOne(const Run& run, const CString& notePath, const CString& diskP
 void Note(const ConsoleStreams& streams, const std::string& text) {
     streams.err << AfxGetAppName() << ": " << text << '\n';
     streams.err.flush();
+}
+
+void ShowLayout(const Run& run) {
+    run.streams.out << "disk: " << fat12::Describe(run.layout) << " ("
+                    << fat12::DescribeSource(run.layout) << ")\n";
+}
+
+bool LayoutUsable(const Run& run) {
+    if (run.layout.Refused()) {
+        Note(run.streams, fat12::RefusalText(run.layout));
+        return false;
+    }
+    if (const std::string note = fat12::ContradictionNote(run.layout); !note.empty()) {
+        Note(run.streams, note);
+    }
+    return true;
 }
 
 void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& damage, bool rootRead,
@@ -141,9 +155,10 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
                                   earlier->second + ", " + done + " earlier in this run");
             continue;
         }
-        if (written + MostBytes(file.entry) > kMostBytesOfARun) {
+        const std::uint64_t most = MostBytesOfARun(run.layout.layout);
+        if (written + MostBytes(run.layout.layout, file.entry) > most) {
             Note(run.streams, "stopping before " + shown + ": the files of this run would pass " +
-                                  std::to_string(kMostBytesOfARun) +
+                                  std::to_string(most) +
                                   " bytes, four times a floppy's data area, more than the files "
                                   "of any real floppy can need; the files " +
                                   done + " so far stay");

@@ -11,6 +11,7 @@
 #include "floppy/CopyReport.h"
 #include "floppy/DirectoryWalk.h"
 #include "floppy/FatTable.h"
+#include "floppy/Layout.h"
 #include "floppy/Outcome.h"
 #include "platform/Types.h"
 #include "platform/ui/console/ConsoleBackend.h"
@@ -45,7 +46,17 @@ struct Run {
     fat12::OutputLength length;
     ReportFile* report;   // null without --report
     const char* listing;  // the command whose listing shows what can be done: "list", "deleted"
+    // The disk's layout, read once for the run (or as --format names it).
+    const fat12::DiskLayout& layout;
 };
+
+// For a command that reads the disk's files: false, with the reason said, when its boot sector
+// describes a FAT16 or FAT32 file system; otherwise true, after saying once that a boot sector
+// that contradicts the disk was not believed.
+bool LayoutUsable(const Run& run);
+
+// The line before a long listing that names the disk's format and where its layout came from.
+void ShowLayout(const Run& run);
 
 // The notes and the report line for one file done by its path (shown as typed); its state.
 FileState EndOfOne(const Run& run, const CString& typed, FileState state,

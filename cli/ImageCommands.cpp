@@ -9,6 +9,7 @@
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "image/engine/ImageEngine.h"
+#include "platform/drive/Geometry.h"
 #include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Wnd.h"
@@ -48,10 +49,10 @@ std::string Numbers(const std::vector<int>& numbers) {
 }
 
 // A track of the image's order (cylinder × 2 + head) as the notes name it.
-std::string TrackName(int track) {
+std::string TrackName(const drive::Geometry& geometry, int track) {
     return "track " + std::to_string(track) + " (cylinder " +
-           std::to_string(track / fat12::kHeads) + ", head " +
-           std::to_string(track % fat12::kHeads) + ")";
+           std::to_string(track / geometry.heads) + ", head " +
+           std::to_string(track % geometry.heads) + ")";
 }
 
 // The tracks done before the one a run stopped at.
@@ -70,20 +71,18 @@ std::string TracksWrittenBefore(int done) {
 
 using Stop = image::ImageReport::Stop;
 
-constexpr int kTracks = fat12::kCylinders * fat12::kHeads;
-
 // Where make-image stopped, beside the dialog's box: the track or the file, and the way on.
 void NoteMakeStop(const ConsoleStreams& streams, const std::string& file,
-                  const image::ImageReport& report) {
+                  const image::ImageReport& report, const drive::Geometry& geometry) {
     if (report.stop == Stop::TrackUnreadable) {
-        Note(streams, "make-image: stopped at " + TrackName(report.tracksDone) +
+        Note(streams, "make-image: stopped at " + TrackName(geometry, report.tracksDone) +
                           ", which could not be read; " + file + " holds " +
                           TracksBefore(report.tracksDone) +
                           "; make-image FILE --rescue MAPFILE reads around unreadable sectors");
     } else if (report.stop == Stop::FileError) {
-        Note(streams, report.tracksDone < kTracks
-                          ? "make-image: stopped at " + TrackName(report.tracksDone) + ": " + file +
-                                " could not be written; it keeps what was written"
+        Note(streams, report.tracksDone < geometry.Tracks()
+                          ? "make-image: stopped at " + TrackName(geometry, report.tracksDone) +
+                                ": " + file + " could not be written; it keeps what was written"
                           : "make-image: every track was read, but " + file +
                                 " could not be completed; it keeps what was written");
     }
@@ -92,19 +91,19 @@ void NoteMakeStop(const ConsoleStreams& streams, const std::string& file,
 // Where copy-image stopped, beside the dialog's box: what was written, and that the rest of the
 // disk was not.
 void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
-                  const image::ImageReport& report) {
+                  const image::ImageReport& report, const drive::Geometry& geometry) {
     const int done = report.tracksDone;
     switch (report.stop) {
         case Stop::ImageEnded: {
             std::string text = "copy-image: " + file + " is " + std::to_string(report.fileBytes) +
                                " bytes long, not a whole disk (" +
-                               std::to_string(fat12::kDiskBytes) + " bytes): ";
+                               std::to_string(geometry.Bytes()) + " bytes): ";
             if (done == 0) {
                 text += "no track was written";
             } else {
                 text += done == 1 ? std::string("the first track was written")
                                   : "the first " + std::to_string(done) + " tracks were written";
-                if (report.fileBytes % fat12::kTrackBytes != 0) {
+                if (report.fileBytes % geometry.TrackBytes() != 0) {
                     text += std::string(", the last one past the file's end with ") +
                             (done == 1 ? "zeros" : "the bytes of the track before");
                 }
@@ -114,15 +113,17 @@ void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
             break;
         }
         case Stop::TrackUnwritten:
-            Note(streams, "copy-image: " + TrackName(done) + " could not be written whole; " +
-                              TracksWrittenBefore(done) + ", and none after it");
+            Note(streams, "copy-image: " + TrackName(geometry, done) +
+                              " could not be written whole; " + TracksWrittenBefore(done) +
+                              ", and none after it");
             break;
         case Stop::FileError:
             // After the last track only the file's close is left to fail.
             Note(streams,
-                 done < kTracks
-                     ? "copy-image: " + file + " could not be read for " + TrackName(done) + "; " +
-                           TracksWrittenBefore(done) + ", and the rest of the disk was not"
+                 done < geometry.Tracks()
+                     ? "copy-image: " + file + " could not be read for " +
+                           TrackName(geometry, done) + "; " + TracksWrittenBefore(done) +
+                           ", and the rest of the disk was not"
                      : "copy-image: every track was written, but " + file + " could not be closed");
             break;
         case Stop::NotStarted:  // the box said it all
@@ -133,9 +134,10 @@ void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
 }
 
 // Names, on standard error, the tracks that read back otherwise; true when there were none.
-bool NoteReadBack(const image::ReadBackReport& report, const ConsoleStreams& streams) {
+bool NoteReadBack(const image::ReadBackReport& report, const ConsoleStreams& streams,
+                  const drive::Geometry& geometry) {
     for (const image::TrackMismatch& mismatch : report.mismatches) {
-        std::string text = "verify: " + TrackName(mismatch.track);
+        std::string text = "verify: " + TrackName(geometry, mismatch.track);
         if (!mismatch.different.empty()) {
             text += " reads back otherwise in sectors " + Numbers(mismatch.different);
         }
@@ -162,21 +164,37 @@ int MakeImage(drive::IDrive& driveA, const CString& file, const std::string& sho
     ConsoleView view;
     image::ImageReport report;
     const Outcome outcome = CImageEngine(access, view).MakeImage(file, report);
-    NoteMakeStop(streams, shownFile, report);
+    NoteMakeStop(streams, shownFile, report, access.GetLayout().geometry);
     return StatusOf(outcome);
 }
 
 int CopyImage(drive::IDrive& driveA, const CString& file, const std::string& shownFile, bool verify,
               const ConsoleStreams& streams) {
     CSectorAccess access(driveA);
+    // An image of another floppy's size is another disk: writing it would leave this one
+    // neither what it was nor that disk. An image of no floppy's size is one cut short, which
+    // the engine writes as far as it goes.
+    std::error_code sizeError;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(file, sizeError);
+    const drive::Format* imageFormat = sizeError ? nullptr : drive::FormatOfBytes(fileBytes);
+    const drive::Format* diskFormat = drive::FormatOfSectors(access.DiskSectors());
+    if (imageFormat != nullptr && diskFormat != nullptr && imageFormat != diskFormat) {
+        Note(streams, "copy-image: " + shownFile + " is an image of a " + imageFormat->Name() +
+                          " disk (" + std::to_string(fileBytes) +
+                          " bytes), and the disk in drive A: is a " + diskFormat->Name() +
+                          " one (" + std::to_string(diskFormat->geometry.Bytes()) +
+                          " bytes): nothing was written");
+        return kExitFailed;
+    }
     ConsoleView view;
     CImageEngine engine(access, view);
     image::ImageReport report;
     const Outcome outcome =
         engine.CopyImage(file, report, verify ? image::Keep::WrittenTracks : image::Keep::Nothing);
-    NoteCopyStop(streams, shownFile, report);
+    const drive::Geometry geometry = access.GetLayout().geometry;
+    NoteCopyStop(streams, shownFile, report, geometry);
     const bool verified =
-        !verify || report.tracksDone == 0 || NoteReadBack(engine.ReadBack(), streams);
+        !verify || report.tracksDone == 0 || NoteReadBack(engine.ReadBack(), streams, geometry);
     return outcome == Outcome::Succeeded && verified ? kExitSucceeded : kExitFailed;
 }
 

@@ -28,8 +28,10 @@ using ui::console::ConsoleStreams;
 // root directory could not be read. What kept files from it is said on standard error (the page
 // says nothing).
 bool WalkListing(const ConsoleStreams& streams, drive::IDrive& driveA,
+                 const fat12::DiskLayout& layout,
                  const std::function<void(const ListedEntry&)>& onEntry) {
     CSectorAccess access(driveA);
+    access.SetDiskLayout(layout);
     fat12::WalkDamage damage;
     const bool read = WalkRecoverableEntries(access, nullptr, onEntry, &damage);
     NoteWalkDamage(streams, damage, read, "recovers");
@@ -38,9 +40,16 @@ bool WalkListing(const ConsoleStreams& streams, drive::IDrive& driveA,
 
 // The listing as the page's "Show Recoverable Files" shows it (top row first), with the long
 // name as a third column when asked for.
-int List(const ConsoleStreams& streams, drive::IDrive& driveA, bool withLongNames) {
+int List(const Run& run, bool withLongNames) {
+    const ConsoleStreams& streams = run.streams;
+    if (!LayoutUsable(run)) {
+        return kExitFailed;
+    }
+    if (withLongNames) {
+        ShowLayout(run);
+    }
     std::vector<std::pair<fat12::FileRow, CString>> rows;
-    const bool read = WalkListing(streams, driveA, [&](const ListedEntry& listed) {
+    const bool read = WalkListing(streams, run.driveA, run.layout, [&](const ListedEntry& listed) {
         if (!listed.entry.IsDirectory() && listed.entry.size != 0) {
             rows.emplace_back(fat12::RowOf(listed.prefix, listed.entry),
                               listed.longName.value_or(CString()));
@@ -64,7 +73,11 @@ int List(const ConsoleStreams& streams, drive::IDrive& driveA, bool withLongName
 
 // recover PATH: the engine's rules, with the output named without filling spaces.
 int RecoverOne(const Run& run, const std::string& argument) {
+    if (!LayoutUsable(run)) {
+        return kExitFailed;
+    }
     CFileRecoverer recoverer(run.driveA);
+    recoverer.SetDiskLayout(run.layout);
     CProgressCtrl progress;
     fat12::CopyReport report;
     const Outcome outcome = recoverer.RecoverByPath(PathOnFloppy(argument), progress, &report,
@@ -77,20 +90,25 @@ int RecoverOne(const Run& run, const std::string& argument) {
 // recover --all: the listing is walked once and the FAT read once; each file is then copied from
 // its entry by the engine into the disk's tree under the destination.
 int RecoverAll(const Run& run) {
+    if (!LayoutUsable(run)) {
+        return kExitFailed;
+    }
     TreeGatherer tree;
-    const bool read = WalkListing(run.streams, run.driveA, [&](const ListedEntry& listed) {
-        if (listed.entry.IsDirectory()) {
-            tree.Directory(listed.prefix, listed.entry, listed.longName);
-        } else {
-            tree.File(listed.prefix, listed.entry, listed.longName);
-        }
-    });
+    const bool read =
+        WalkListing(run.streams, run.driveA, run.layout, [&](const ListedEntry& listed) {
+            if (listed.entry.IsDirectory()) {
+                tree.Directory(listed.prefix, listed.entry, listed.longName);
+            } else {
+                tree.File(listed.prefix, listed.entry, listed.longName);
+            }
+        });
     if (!read) {
         return kExitFailed;
     }
     std::optional<fat12::FatTable> fat;
     if (!tree.Files().empty()) {
         CFileRecoverer reader(run.driveA);
+        reader.SetDiskLayout(run.layout);
         fat = reader.ReadFat();
         if (!fat) {
             Note(run.streams, "neither FAT copy could be read; nothing recovered");
@@ -103,6 +121,7 @@ int RecoverAll(const Run& run) {
                             std::shared_ptr<const sys::Folder> directory) {
                             CFileRecoverer recoverer(run.driveA);
                             recoverer.SetDestination(std::move(directory));
+                            recoverer.SetDiskLayout(run.layout);
                             CProgressCtrl progress;
                             Copied copied;
                             copied.outcome = recoverer.RecoverEntry(
@@ -127,9 +146,8 @@ std::vector<Command> AddRecoverCommands(CLI::App& app) {
     CLI::Option* path = recover->add_option("PATH", values->path, "the file's path on the floppy");
     path->excludes(
         recover->add_flag("--all", values->all, "recover every file of the recoverable listing"));
-    Command listing{list, "list", nullptr, [values](const Run& run) {
-                        return List(run.streams, run.driveA, values->longNames);
-                    }};
+    Command listing{list, "list", nullptr,
+                    [values](const Run& run) { return List(run, values->longNames); }};
     Command recovery{recover, "list",
                      [values, path] {
                          return path->count() == 0 && !values->all

@@ -37,7 +37,8 @@ std::string LinkWord(unsigned next) {
     if (next == 0xFF7) {
         return "a cluster marked bad";
     }
-    if (next > fat12::kLastDataCluster && next < 0xFF0) {
+    // A link the engines report that lies in the range of cluster numbers lies beyond the disk.
+    if (next >= fat12::kFirstDataCluster && next < 0xFF0) {
         return "no cluster of the disk";
     }
     return "a reserved value";

@@ -45,7 +45,7 @@ EndNoted NoteState(const ConsoleStreams& streams, const CString& path,
                 "other data";
             break;
         case GatherState::Short: {
-            const std::size_t gathered = gathering.clusters.size();
+            const std::uint32_t gathered = gathering.GatheredSectors();
             const std::string end = std::to_string(gathered * fat12::kBytesPerSector);
             what = "only " + std::to_string(gathered) + " of " + std::to_string(gathering.wanted) +
                    " sectors could be gathered; the output ends at byte " + end;
@@ -60,8 +60,13 @@ EndNoted NoteState(const ConsoleStreams& streams, const CString& path,
     return gathering.state == GatherState::Short ? EndNoted::Yes : EndNoted::No;
 }
 
-int ListDeleted(const ConsoleStreams& streams, drive::IDrive& driveA, bool withState) {
-    CSectorAccess access(driveA);
+int ListDeleted(const Run& run, bool withState) {
+    const ConsoleStreams& streams = run.streams;
+    if (!LayoutUsable(run)) {
+        return kExitFailed;
+    }
+    CSectorAccess access(run.driveA);
+    access.SetDiskLayout(run.layout);
     fat12::WalkDamage damage;
     const auto files = UndeletableFileEntries(access, &damage);
     NoteWalkDamage(streams, damage, files.has_value(), "undeletes");
@@ -122,7 +127,11 @@ FileState StateOfUndeletion(Outcome outcome, const fat12::CopyReport& report,
 
 int UndeletePath(const Run& run, const std::string& argument) {
     const CString typed = PathFromArgument(argument);
+    if (!LayoutUsable(run)) {
+        return kExitFailed;
+    }
     CFileUndeleter undeleter(run.driveA);
+    undeleter.SetDiskLayout(run.layout);
     CProgressCtrl progress;
     fat12::CopyReport report;
     undelete::Gathering gathering;
@@ -137,7 +146,11 @@ int UndeletePath(const Run& run, const std::string& argument) {
 }
 
 int UndeleteAll(const Run& run) {
+    if (!LayoutUsable(run)) {
+        return kExitFailed;
+    }
     CSectorAccess access(run.driveA);
+    access.SetDiskLayout(run.layout);
     fat12::WalkDamage damage;
     auto files = UndeletableFileEntries(access, &damage);
     NoteWalkDamage(run.streams, damage, files.has_value(), "undeletes");
@@ -172,6 +185,7 @@ int UndeleteAll(const Run& run) {
             std::shared_ptr<const sys::Folder> directory) {
             CFileUndeleter undeleter(run.driveA);
             undeleter.SetDestination(std::move(directory));
+            undeleter.SetDiskLayout(run.layout);
             CProgressCtrl progress;
             undelete::Gathering gathering;
             Copied copied;
@@ -201,9 +215,8 @@ std::vector<Command> AddUndeleteCommands(CLI::App& app) {
         undelete->add_option("PATH", values->path, "the deleted file's path on the floppy");
     path->excludes(undelete->add_flag("--all", values->all,
                                       "undelete every file of the deleted-file listing"));
-    Command listing{deleted, "deleted", nullptr, [values](const Run& run) {
-                        return ListDeleted(run.streams, run.driveA, values->withState);
-                    }};
+    Command listing{deleted, "deleted", nullptr,
+                    [values](const Run& run) { return ListDeleted(run, values->withState); }};
     Command undeletion{undelete, "deleted",
                        [values, path] {
                            return path->count() == 0 && !values->all

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     if (!WriteText(argv[2],
                    drive::FormatBadSectorMap({static_cast<std::uint32_t>(kFirstFatSector),
                                               static_cast<std::uint32_t>(letter.Sector(1))},
-                                             "quorvane-make-demo"))) {
+                                             drive::kSectors, "quorvane-make-demo"))) {
         std::fprintf(stderr, "quorvane-make-demo: cannot write %s\n", argv[2]);
         return 1;
     }

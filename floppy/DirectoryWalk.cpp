@@ -34,7 +34,8 @@ public:
     Walk(CSectorAccess& access, DirectoryVisitor& visitor) : m_access(access), m_visitor(visitor) {}
 
     bool List(const CString& prefix, Chs start, int count, int depth) {
-        const int first = LinearSector(start);
+        const Layout& layout = m_access.GetLayout();
+        const int first = layout.Linear(start);
         for (int i = 0; i < count; ++i) {
             m_listed.insert(first + i);
         }
@@ -61,16 +62,16 @@ public:
                 break;
             }
             if (step == WalkStep::Enter) {
-                const Chs at = ClusterToChs(entry.firstCluster);
-                // A subdirectory is read as the one sector of its first cluster: its further
+                const Chs at = layout.ClusterToChs(entry.firstCluster);
+                // A subdirectory is read as the sectors of its first cluster: its further
                 // clusters would need its chain in the FAT, which a listing does not read, so
-                // only its first 16 entries are seen.
+                // only the entries of one cluster are seen (16 on a 1.44 MB disk).
                 if (depth >= kMaxWalkDepth) {
                     m_visitor.NotEntered(prefix, entry, DirectoryVisitor::Bound::TooDeep);
-                } else if (m_listed.contains(LinearSector(at))) {
+                } else if (m_listed.contains(layout.Linear(at))) {
                     m_visitor.NotEntered(prefix, entry, DirectoryVisitor::Bound::AlreadyListed);
                 } else {
-                    List(prefix + entry.Name() + "\\", at, 1, depth + 1);
+                    List(prefix + entry.Name() + "\\", at, layout.sectorsPerCluster, depth + 1);
                 }
             }
         }
@@ -99,7 +100,9 @@ bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& p
 }
 
 bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor) {
-    return WalkDirectory(access, kRootDir, kRootDirSectors, CString(), visitor);
+    const Layout& layout = access.GetLayout();
+    return WalkDirectory(access, RootDirectory(layout), layout.RootDirSectors(), CString(),
+                         visitor);
 }
 
 FileRow RowOf(const CString& prefix, const DirEntry& entry) {

@@ -10,14 +10,16 @@ namespace {
 // Fills the sectors of the first copy that failed, untried, from the second copy where it reads.
 // True when a sector was taken from it.
 bool MendFromSecondCopy(CSectorAccess& access, CSectorBuffer& copy) {
+    const Layout& layout = access.GetLayout();
     bool untried = false;
     for (int i = 0; i < copy.SectorCount(); ++i) {
         untried = untried || (copy.IsUnread(i) && !copy.FatCopyTried(i));
     }
-    if (!untried) {
+    if (!untried || !layout.HasSecondFat()) {
         return false;
     }
-    const auto second = access.ReadSectors(kSecondFat, kFatSectors, false);
+    const auto second =
+        access.ReadSectors(layout.ToChs(layout.SecondFatSector()), layout.fatSectors, false);
     if (!second) {
         return false;
     }
@@ -35,12 +37,14 @@ bool MendFromSecondCopy(CSectorAccess& access, CSectorBuffer& copy) {
 
 }  // namespace
 
-FatTable::FatTable(std::unique_ptr<CSectorBuffer> copy, bool secondCopyUsed)
-    : m_copy(std::move(copy)), m_secondCopyUsed(secondCopyUsed) {}
+FatTable::FatTable(const Layout& layout, std::unique_ptr<CSectorBuffer> copy, bool secondCopyUsed)
+    : m_layout(layout), m_copy(std::move(copy)), m_secondCopyUsed(secondCopyUsed) {}
 
 std::optional<FatTable> FatTable::Read(CSectorAccess& access, SectorFallback fallback) {
+    const Layout& layout = access.GetLayout();
     const bool withFallback = fallback == SectorFallback::Yes;
-    if (auto copy = access.ReadSectors(kFirstFat, kFatSectors, withFallback)) {
+    if (auto copy = access.ReadSectors(layout.ToChs(layout.FirstFatSector()), layout.fatSectors,
+                                       withFallback)) {
         bool secondUsed = false;
         for (int i = 0; i < copy->SectorCount(); ++i) {
             secondUsed = secondUsed || (copy->FatCopyTried(i) && !copy->IsUnread(i));
@@ -48,16 +52,20 @@ std::optional<FatTable> FatTable::Read(CSectorAccess& access, SectorFallback fal
         if (withFallback && MendFromSecondCopy(access, *copy)) {
             secondUsed = true;
         }
-        return FatTable(std::move(copy), secondUsed);
+        return FatTable(layout, std::move(copy), secondUsed);
     }
-    if (auto copy = access.ReadSectors(kSecondFat, kFatSectors, false)) {
-        return FatTable(std::move(copy), true);
+    if (!layout.HasSecondFat()) {
+        return std::nullopt;
+    }
+    if (auto copy =
+            access.ReadSectors(layout.ToChs(layout.SecondFatSector()), layout.fatSectors, false)) {
+        return FatTable(layout, std::move(copy), true);
     }
     return std::nullopt;
 }
 
 bool FatTable::IsUnread(int cluster) const {
-    if (!EntryInFat(cluster)) {
+    if (!EntryInFat(m_layout, cluster)) {
         return false;
     }
     const int j = 3 * cluster / 2;
@@ -65,17 +73,18 @@ bool FatTable::IsUnread(int cluster) const {
 }
 
 unsigned FatTable::NextInChain(int cluster) const {
-    if (!EntryInFat(cluster)) {
+    if (!EntryInFat(m_layout, cluster)) {
         return kEndOfChain;
     }
     if (IsUnread(cluster)) {
         return static_cast<unsigned>(cluster + 1);
     }
-    return NextCluster(m_copy->Data(), cluster);
+    return NextCluster(m_layout, m_copy->Data(), cluster);
 }
 
 bool FatTable::IsFree(int cluster) const {
-    return EntryInFat(cluster) && !IsUnread(cluster) && NextCluster(m_copy->Data(), cluster) == 0;
+    return EntryInFat(m_layout, cluster) && !IsUnread(cluster) &&
+           NextCluster(m_layout, m_copy->Data(), cluster) == 0;
 }
 
 }  // namespace fat12

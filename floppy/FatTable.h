@@ -14,7 +14,8 @@ public:
     // comes.
     enum class SectorFallback { No, Yes };
 
-    // Reads the first copy; when that gives no buffer, the second copy whole. None when neither
+    // Reads the first copy of the access's layout; when that gives no buffer, the second copy
+    // whole (a disk with one copy has none). None when neither
     // gives one. With the fallback, a sector of the first copy that failed and whose second copy
     // the read did not try (a run transferred as one fails whole) is taken from a read of the
     // second copy, so that a sector counts as unread only where neither copy could be read.
@@ -36,9 +37,13 @@ public:
     // True when a sector of the table, or the whole table, came from the second copy.
     bool SecondCopyUsed() const { return m_secondCopyUsed; }
 
-private:
-    FatTable(std::unique_ptr<CSectorBuffer> copy, bool secondCopyUsed);
+    // The layout the table was read with.
+    const Layout& GetLayout() const { return m_layout; }
 
+private:
+    FatTable(const Layout& layout, std::unique_ptr<CSectorBuffer> copy, bool secondCopyUsed);
+
+    Layout m_layout;
     std::unique_ptr<CSectorBuffer> m_copy;
     bool m_secondCopyUsed;
 };

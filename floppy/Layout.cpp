@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "floppy/SectorAccess.h"
-
 namespace fat12 {
 namespace {
 
@@ -97,6 +95,26 @@ const drive::Format* FormatHolding(std::uint32_t totalSectors) {
 
 }  // namespace
 
+std::uint32_t SectorsOf(const Layout& layout, std::uint32_t size) {
+    constexpr std::uint32_t bytes = kBytesPerSector;
+    const auto dataSectors = static_cast<std::uint32_t>(layout.DataSectors());
+    return std::min(size / bytes + (size % bytes != 0 ? 1 : 0), dataSectors);
+}
+
+bool EntryInFat(const Layout& layout, int cluster) {
+    return cluster >= 0 && cluster <= layout.LastClusterInFat();
+}
+
+unsigned NextCluster(const Layout& layout, const BYTE* fat, int cluster) {
+    constexpr unsigned kEntryMask = 0xFFF;
+    if (!EntryInFat(layout, cluster)) {
+        return kEntryMask;
+    }
+    const int i = 3 * cluster / 2;
+    const unsigned v = fat[i] + 256u * fat[i + 1];
+    return (cluster % 2 != 0) ? v >> 4 : v & kEntryMask;
+}
+
 int Layout::Linear(Chs at) const {
     return (at.cylinder * geometry.heads + at.head) * geometry.sectorsPerTrack + at.sector - 1;
 }
@@ -181,10 +199,10 @@ DiskLayout ForcedLayout(const drive::Format& format) {
     return disk;
 }
 
-DiskLayout ReadLayout(CSectorAccess& access, std::uint64_t diskSectors) {
-    const auto boot = access.ReadSectors(Chs{0, 1, 0}, 1, false);
-    const bool read = boot && !boot->IsUnread(0);
-    return LayoutOfDisk(read ? boot->Data() : nullptr, diskSectors);
+DiskLayout LayoutOfSize(std::uint64_t diskSectors) {
+    const drive::Format* format = drive::FormatOfSectors(diskSectors);
+    return Standard(format != nullptr ? *format : drive::Format1440(),
+                    BootSectorVerdict::NotConsulted);
 }
 
 std::string Describe(const DiskLayout& disk) {
@@ -201,6 +219,9 @@ std::string Describe(const DiskLayout& disk) {
 std::string DescribeSource(const DiskLayout& disk) {
     const std::string standard =
         std::string("the standard layout of a ") + disk.format->size + " disk";
+    if (disk.source == LayoutSource::Forced) {
+        return standard + ", as --format names it";
+    }
     switch (disk.bootSector) {
         case BootSectorVerdict::Believed:
             return "read from the boot sector";
@@ -213,7 +234,7 @@ std::string DescribeSource(const DiskLayout& disk) {
         case BootSectorVerdict::NotFat12:
             return standard + ": the boot sector describes a " + disk.fileSystem + " file system";
         case BootSectorVerdict::NotConsulted:
-            return standard + ", as --format names it";
+            return standard;
     }
     return standard;
 }

@@ -7,8 +7,6 @@
 #include "platform/Types.h"
 #include "platform/drive/Geometry.h"
 
-class CSectorAccess;
-
 namespace fat12 {
 
 // Where a FAT12 floppy keeps what: its geometry and the regions its boot sector's parameter block
@@ -40,6 +38,8 @@ struct Layout {
     constexpr int ClusterCount() const {
         return (totalSectors - FirstDataSector()) / sectorsPerCluster;
     }
+    // The sectors of the whole clusters of the data area, what the largest file can fill.
+    constexpr int DataSectors() const { return ClusterCount() * sectorsPerCluster; }
     constexpr int LastDataCluster() const { return kFirstDataCluster + ClusterCount() - 1; }
     // The largest cluster whose entry lies inside one FAT copy: the entry of cluster c occupies
     // bytes 3c/2 and 3c/2 + 1, and the last of them must be below FatBytes().
@@ -58,6 +58,27 @@ struct Layout {
 
     bool operator==(const Layout&) const = default;
 };
+
+// The address of the root directory's first sector.
+inline Chs RootDirectory(const Layout& layout) {
+    return layout.ToChs(layout.RootDirSector());
+}
+
+// The sectors a file of this size fills: its size rounded up to whole sectors, never more than
+// the data area holds (a larger size field is damage).
+std::uint32_t SectorsOf(const Layout& layout, std::uint32_t size);
+
+// True when the 12-bit entry of the cluster lies inside a FAT copy of the layout.
+bool EntryInFat(const Layout& layout, int cluster);
+// The 12-bit entry of a cluster from the bytes of a FAT copy. Each entry takes a byte and a half,
+// low nibble first:
+//
+//   byte 3k/2:  [ entry 2k, bits 0-7 ]
+//   next byte:  [ entry 2k+1, bits 0-3 | entry 2k, bits 8-11 ]
+//   next byte:  [ entry 2k+1, bits 4-11 ]
+//
+// A cluster that does not satisfy EntryInFat reads nothing and gives 0xFFF, the end of a chain.
+unsigned NextCluster(const Layout& layout, const BYTE* fat, int cluster);
 
 // The layout of a 3.5-inch 1.44 MB disk, the one the program was first written for.
 constexpr Layout kLayout1440{};
@@ -114,8 +135,9 @@ DiskLayout LayoutOfDisk(const BYTE* bootSector, std::uint64_t diskSectors);
 // The standard layout of a named format, whatever the boot sector says.
 DiskLayout ForcedLayout(const drive::Format& format);
 
-// Reads the boot sector (one sector, no FAT-copy fallback) and decides as LayoutOfDisk does.
-DiskLayout ReadLayout(CSectorAccess& access, std::uint64_t diskSectors);
+// The standard layout of a disk of diskSectors sectors (the 1.44 MB one when that is no standard
+// size), for what needs only the disk's geometry: its images.
+DiskLayout LayoutOfSize(std::uint64_t diskSectors);
 
 // "720 KB 3.5-inch DD, 9 sectors per track, 2 sectors per cluster, 112 root entries".
 std::string Describe(const DiskLayout& disk);

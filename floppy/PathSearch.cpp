@@ -96,8 +96,9 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
     }
     const CString head = upper.substr(0, upper.find('\\'));
 
-    Chs directory = kRootDir;
-    int directorySectors = kRootDirSectors;
+    const Layout& layout = access.GetLayout();
+    Chs directory = RootDirectory(layout);
+    int directorySectors = layout.RootDirSectors();
     for (const CString& component : components) {
         const bool isFile = IsFileComponent(component);
         std::optional<CString> sought = SoughtName(component);
@@ -121,8 +122,8 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
         if (isFile) {
             return {Result::Found, entry, component, 0, false};
         }
-        directory = ClusterToChs(entry.firstCluster);
-        directorySectors = 1;
+        directory = layout.ClusterToChs(entry.firstCluster);
+        directorySectors = layout.sectorsPerCluster;
     }
     PathSearch notFound = Ended(Result::NotFound);
     notFound.endsInDirectory = true;

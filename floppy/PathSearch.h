@@ -66,9 +66,9 @@ struct PathSearch {
     bool endsInDirectory = false;
 };
 
-// Follows the upper-cased path from the root directory (14 sectors) through the first sector of
-// each directory it names, down to its first file component; components after it are ignored.
-// Every read is one run without the FAT-copy fallback.
+// Follows the upper-cased path from the root directory (14 sectors on a 1.44 MB disk) through the
+// first cluster of each directory it names, down to its first file component; components after it
+// are ignored. Every read is one run without the FAT-copy fallback.
 PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark);
 
 // An engine's own words for a search that found no file: the engines share the search and its

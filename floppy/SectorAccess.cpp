@@ -1,6 +1,7 @@
 #include "floppy/SectorAccess.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "floppy/Fat12.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-// The second FAT copy lies this many sectors after the first.
-constexpr int kFatCopyDistance = fat12::kFatSectors;
 constexpr int kSendsPerSector = 3;
 
 // Sends the request for one sector three times, each with its block filled anew; only the third
@@ -55,8 +54,12 @@ CSectorAccess::CSectorAccess(drive::IDrive& driveA, CWnd* pOwner)
 std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, int cylinder,
                                                           int count, bool useFatCopy) {
     count = std::max(count, 0);
-    const int linear = fat12::LinearSector(head, sector, cylinder);
+    const fat12::Layout& layout = GetLayout();
+    const int linear = layout.Linear(fat12::Chs{head, sector, cylinder});
     auto buffer = std::make_unique<CSectorBuffer>(count);
+    // The second FAT copy lies a FAT's size after the first; a disk with one copy has none.
+    useFatCopy = useFatCopy && layout.HasSecondFat();
+    const int fatCopyDistance = layout.fatSectors;
 
     if (auto channel = m_driveA.OpenPerSectorChannel()) {
         for (int i = 0; i < count; ++i) {
@@ -70,7 +73,7 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
             }
             const bool fallbackRead =
                 useFatCopy && SendThree(*channel, drive::VWIN32_DIOC_DOS_INT25, slot,
-                                        linear + i + kFatCopyDistance);
+                                        linear + i + fatCopyDistance);
             buffer->SetUnread(i, !fallbackRead);
         }
         return buffer;
@@ -101,7 +104,7 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
 void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
                                  const BYTE* buffer) {
     count = std::max(count, 0);
-    const int linear = fat12::LinearSector(head, sector, cylinder);
+    const int linear = GetLayout().Linear(fat12::Chs{head, sector, cylinder});
 
     if (auto channel = m_driveA.OpenPerSectorChannel()) {
         for (int i = 0; i < count; ++i) {
@@ -133,6 +136,19 @@ void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
                       "Reading sectors ...Failed  ", MB_OK);
         m_bSectorError = true;
     }
+}
+
+const fat12::DiskLayout& CSectorAccess::GetDiskLayout() {
+    if (!m_layout) {
+        std::array<BYTE, fat12::kBytesPerSector> boot{};
+        const bool read = m_driveA.ReadBootSector(boot.data());
+        m_layout = fat12::LayoutOfDisk(read ? boot.data() : nullptr, DiskSectors());
+    }
+    return *m_layout;
+}
+
+std::uint64_t CSectorAccess::DiskSectors() const {
+    return m_driveA.DiskSectors();
 }
 
 CWnd* CSectorAccess::Owner() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "floppy/Fat12.h"
+#include "floppy/Layout.h"
 #include "platform/Types.h"
 
 class CWnd;
@@ -41,6 +43,8 @@ private:
 
 // The one component that reads and writes floppy sectors of drive A:. Every call opens the drive
 // anew and chooses its path: the per-sector channel where it opens, the raw volume otherwise.
+// Addresses are turned into linear sectors by the geometry of the disk's layout, and the FAT-copy
+// fallback reads the sector a FAT's size further on.
 class CSectorAccess {
 public:
     // Reads and writes driveA, which must outlive this object. Message boxes are owned by pOwner;
@@ -62,6 +66,18 @@ public:
         WriteSectors(at.head, at.sector, at.cylinder, count, buffer);
     }
 
+    // The disk's layout for the operation: the one given, or else the one the drive's boot sector
+    // and size give (read as the system reads them to know the disk, outside the requests of
+    // either path) the first time it is asked for. Every later call gives the same until it is
+    // forgotten.
+    const fat12::DiskLayout& GetDiskLayout();
+    const fat12::Layout& GetLayout() { return GetDiskLayout().layout; }
+    void SetDiskLayout(const fat12::DiskLayout& layout) { m_layout = layout; }
+    // The next operation reads the layout anew (a floppy may have been changed).
+    void ForgetLayout() { m_layout.reset(); }
+    // The sectors of the disk in the drive; 0 when the drive cannot tell.
+    std::uint64_t DiskSectors() const;
+
     // Raised when a transfer fails, never lowered here; the client lowers it.
     bool m_bSectorError = false;
 
@@ -73,4 +89,5 @@ private:
 
     drive::IDrive& m_driveA;
     CWnd* m_pOwner;
+    std::optional<fat12::DiskLayout> m_layout;
 };

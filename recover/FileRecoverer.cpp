@@ -35,8 +35,6 @@ constexpr fat12::SearchTexts kSearchTexts = {
 };
 
 constexpr unsigned kSectorBytes = fat12::kBytesPerSector;
-// No file on the disk can hold more sectors than its data area: a larger size field is damage.
-constexpr std::uint32_t kDataSectors = fat12::kLastDataCluster - fat12::kFirstDataCluster + 1;
 
 }  // namespace
 
@@ -94,10 +92,13 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
                                  const fat12::FatTable& fat, CProgressCtrl& progress,
                                  fat12::CopyReport& report, const fat12::CopyOptions& options) {
     using End = fat12::CopyReport::End;
-    const std::uint32_t wholeSectors = std::min(entry.size / kSectorBytes, kDataSectors);
+    const fat12::Layout& layout = fat.GetLayout();
+    // No file on the disk can hold more sectors than its data area: a larger size field is damage.
+    const std::uint32_t wholeSectors =
+        std::min(entry.size / kSectorBytes, static_cast<std::uint32_t>(layout.DataSectors()));
     const std::uint32_t sizeSectors =
         entry.size / kSectorBytes + (entry.size % kSectorBytes != 0 ? 1 : 0);
-    const std::uint32_t sectors = fat12::SectorsOf(entry.size);
+    const std::uint32_t sectors = fat12::SectorsOf(layout, entry.size);
     const int top = static_cast<int>(wholeSectors) + 1;
     // Where the output ends: the whole sectors, or the size in the entry.
     const std::uint64_t limit = options.length == fat12::OutputLength::EntrySize
@@ -119,10 +120,13 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
     report.stop = fat12::CopyReport::Stop::Copied;
     report.outputName = output->Name();
 
+    // Cluster by cluster along the chain, each of a cluster's sectors read on its own.
     int cluster = entry.firstCluster;
+    int inCluster = 0;
     std::uint32_t written = 0;
     while (written < sectors) {
-        const fat12::Chs at = fat12::ClusterToChs(cluster);
+        const int linear = layout.ClusterSector(cluster) + inCluster;
+        const fat12::Chs at = layout.ToChs(linear);
         const auto sector = m_sectorAccess.ReadSectors(at, 1, false);
         if (!sector) {
             if (MessageBox(kSectorUnreadable, kErrorCaption, MB_OKCANCEL | MB_ICONEXCLAMATION) ==
@@ -144,23 +148,28 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
             return Outcome::Failed;
         }
         if (sector->IsUnread(0)) {
-            report.filler.push_back({written, fat12::LinearSector(at)});
+            report.filler.push_back({written, linear});
         }
         ++written;
         report.sectorsWritten = written;
         report.bytesWritten += bytes;
+        if (++inCluster < layout.sectorsPerCluster) {
+            continue;
+        }
+        inCluster = 0;
         const unsigned next = fat.NextInChain(cluster);
         if (written < sectors) {
             if (fat.IsUnread(cluster)) {
                 report.guesses.push_back({cluster, written});
             } else if (next < fat12::kEndOfChain &&
-                       (next < fat12::kFirstDataCluster || next > fat12::kLastDataCluster)) {
+                       (next < fat12::kFirstDataCluster ||
+                        next > static_cast<unsigned>(layout.LastDataCluster()))) {
                 report.badLinks.push_back({cluster, next, written});
             }
         }
         if (next >= fat12::kEndOfChain) {
             if (written < sectors) {
-                report.end = fat12::EntryInFat(cluster) ? End::ChainEnd : End::Bound;
+                report.end = fat12::EntryInFat(layout, cluster) ? End::ChainEnd : End::Bound;
             }
             break;
         }

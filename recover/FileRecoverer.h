@@ -33,6 +33,9 @@ public:
     void SetDestination(std::shared_ptr<const sys::Folder> folder) {
         m_destination = std::move(folder);
     }
+    // The disk's layout for what the engine reads, when its caller read it already; otherwise
+    // the engine's sector access reads it at the first read.
+    void SetDiskLayout(const fat12::DiskLayout& layout) { m_sectorAccess.SetDiskLayout(layout); }
 
     // Finds the file at path and copies it into the current directory. When report is given it
     // receives what the recovery met; the messages shown are the same either way, and so are

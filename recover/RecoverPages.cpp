@@ -66,8 +66,9 @@ bool CRecoverPage2::OnSetActive() {
 
 void CRecoverPage2::OnShowFiles() {
     m_fileList.DeleteAllItems();
-    ListRecoverableFiles(CString(), fat12::kRootDir.head, fat12::kRootDir.cylinder,
-                         fat12::kRootDir.sector, fat12::kRootDirSectors);
+    int sectors = 0;
+    const fat12::Chs root = ListingRoot(sectors);
+    ListRecoverableFiles(CString(), root.head, root.cylinder, root.sector, sectors);
 }
 
 void CRecoverPage2::OnRecover() {
@@ -79,9 +80,8 @@ void CRecoverPage2::OnRecover() {
 
 Outcome CRecoverPage2::ListRecoverableFiles(CString prefix, int head, int cylinder, int sector,
                                             int count) {
-    CSectorAccess access(m_driveA);
     const bool read =
-        ::ListRecoverableFiles(access, this, fat12::Chs{head, sector, cylinder}, count, prefix,
-                               [this](const fat12::FileRow& row) { AddRowAtTop(row); });
+        ::ListRecoverableFiles(m_listingAccess, this, fat12::Chs{head, sector, cylinder}, count,
+                               prefix, [this](const fat12::FileRow& row) { AddRowAtTop(row); });
     return read ? Outcome::Succeeded : Outcome::Failed;
 }

@@ -65,14 +65,16 @@ bool ListRecoverableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs sta
 bool WalkRecoverableEntries(CSectorAccess& access, CWnd* pBoxOwner,
                             const std::function<void(const ListedEntry&)>& onEntry,
                             fat12::WalkDamage* pDamage) {
+    const fat12::Layout& layout = access.GetLayout();
     return RecoverableFileVisitor(pBoxOwner, onEntry, pDamage)
-        .List(access, fat12::kRootDir, fat12::kRootDirSectors, CString());
+        .List(access, fat12::RootDirectory(layout), layout.RootDirSectors(), CString());
 }
 
 std::optional<std::vector<fat12::FileRow>> RecoverableFiles(CSectorAccess& access,
                                                             fat12::WalkDamage* pDamage) {
     return fat12::RowsAsListed([&](const fat12::RowSink& onRow) {
-        return ListRecoverableFiles(access, nullptr, fat12::kRootDir, fat12::kRootDirSectors,
-                                    CString(), onRow, pDamage);
+        const fat12::Layout& layout = access.GetLayout();
+        return ListRecoverableFiles(access, nullptr, fat12::RootDirectory(layout),
+                                    layout.RootDirSectors(), CString(), onRow, pDamage);
     });
 }

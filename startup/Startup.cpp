@@ -60,7 +60,10 @@ std::optional<std::string> Startup::OpenDriveA(drive::IDrive* given) {
         given = m_opened.get();
     }
     if (m_driveOptions.transfer == drive::kTrack) {
-        m_cache = std::make_unique<drive::TrackCache>(*given);
+        // The tracks are those of the disk's size; a drive that cannot tell it has a 1.44 MB one.
+        const drive::Format* format = drive::FormatOfSectors(given->DiskSectors());
+        m_cache = std::make_unique<drive::TrackCache>(
+            *given, format != nullptr ? format->geometry : drive::Format1440().geometry);
         given = m_cache.get();
     }
     m_driveA = given;

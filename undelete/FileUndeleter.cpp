@@ -126,16 +126,21 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
     report.stop = fat12::CopyReport::Stop::Copied;
     report.outputName = output->Name();
 
-    for (const int cluster : gathering.clusters) {
-        const fat12::Chs at = fat12::ClusterToChs(cluster);
-        const auto sector = m_sectorAccess.ReadSectors(at, 1, false);
+    // Each cluster's sectors one by one, until the output has the sectors gathered.
+    const fat12::Layout& layout = fat->GetLayout();
+    const std::uint32_t gatheredSectors = gathering.GatheredSectors();
+    for (std::uint32_t n = 0; n < gatheredSectors; ++n) {
+        const auto perCluster = static_cast<std::uint32_t>(layout.sectorsPerCluster);
+        const int cluster = gathering.clusters[n / perCluster];
+        const int linear = layout.ClusterSector(cluster) + static_cast<int>(n % perCluster);
+        const auto sector = m_sectorAccess.ReadSectors(layout.ToChs(linear), 1, false);
         if (!sector) {
             output->Close();
             MessageBox(kSectorUnreadable, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
         }
         if (sector->IsUnread(0)) {
-            report.filler.push_back({report.sectorsWritten, fat12::LinearSector(at)});
+            report.filler.push_back({report.sectorsWritten, linear});
         }
         const std::uint64_t offset = std::uint64_t{report.sectorsWritten} * kSectorBytes;
         const auto bytes = static_cast<std::size_t>(

@@ -3,6 +3,8 @@
 #include "floppy/Fat12.h"
 #include "floppy/FatTable.h"
 
+#include <algorithm>
+
 namespace undelete {
 
 namespace {
@@ -25,24 +27,32 @@ const char* StateWord(GatherState state) {
     return "";
 }
 
+std::uint32_t Gathering::GatheredSectors() const {
+    const auto perCluster = static_cast<std::uint32_t>(sectorsPerCluster);
+    return std::min(static_cast<std::uint32_t>(clusters.size()) * perCluster, wanted);
+}
+
 std::uint32_t Gathering::FollowingBytes() const {
     std::uint32_t following = 0;
     while (following < clusters.size() &&
            clusters[following] == first + static_cast<int>(following)) {
         ++following;
     }
-    return following * kSectorBytes;
+    const auto perCluster = static_cast<std::uint32_t>(sectorsPerCluster);
+    return std::min(following * perCluster, GatheredSectors()) * kSectorBytes;
 }
 
 Gathering Gather(const fat12::FatTable& fat, int firstCluster, std::uint32_t size) {
+    const fat12::Layout& layout = fat.GetLayout();
+    const int last = layout.LastDataCluster();
     Gathering gathering;
     gathering.first = firstCluster;
-    gathering.wanted = fat12::SectorsOf(size);
-    const bool inDataArea =
-        firstCluster >= fat12::kFirstDataCluster && firstCluster <= fat12::kLastDataCluster;
+    gathering.wanted = fat12::SectorsOf(layout, size);
+    gathering.sectorsPerCluster = layout.sectorsPerCluster;
+    const bool inDataArea = firstCluster >= fat12::kFirstDataCluster && firstCluster <= last;
     bool stepped = false;
-    for (int cluster = firstCluster; inDataArea && cluster <= fat12::kLastDataCluster &&
-                                     gathering.clusters.size() < gathering.wanted;
+    for (int cluster = firstCluster;
+         inDataArea && cluster <= last && gathering.GatheredSectors() < gathering.wanted;
          ++cluster) {
         if (fat.IsFree(cluster)) {
             gathering.clusters.push_back(cluster);
@@ -50,7 +60,7 @@ Gathering Gather(const fat12::FatTable& fat, int firstCluster, std::uint32_t siz
             stepped = true;
         }
     }
-    if (gathering.clusters.size() < gathering.wanted) {
+    if (gathering.GatheredSectors() < gathering.wanted) {
         gathering.state = GatherState::Short;
     } else if (gathering.wanted > 0 && gathering.clusters.front() != firstCluster) {
         gathering.state = GatherState::StartUsed;

@@ -34,18 +34,23 @@ struct Gathering {
     int first = 0;
     // The sectors the size asks for (bounded by the data area: a larger size is damage).
     std::uint32_t wanted = 0;
-    // The free clusters taken, in ascending order; each gives one sector of the output.
+    // The free clusters taken, in ascending order; each gives its sectors to the output, the
+    // last of them as many as the size still asks for.
     std::vector<int> clusters;
+    int sectorsPerCluster = 1;
     GatherState state = GatherState::Contiguous;
+
+    // The sectors the clusters give the output.
+    std::uint32_t GatheredSectors() const;
 
     // The bytes at the start of the output that come from the first cluster and the clusters
     // right after it, with no gap: beyond them the output may hold other data.
     std::uint32_t FollowingBytes() const;
 };
 
-// Gathers for a file whose entry gives this first cluster and size. Only data clusters (2 to
-// 2,848) are taken; a cluster whose FAT entry could not be read is not known to be free and is
-// not taken. A first cluster outside the data area gathers nothing.
+// Gathers for a file whose entry gives this first cluster and size. Only data clusters (2 to the
+// layout's last, 2,848 on a 1.44 MB disk) are taken; a cluster whose FAT entry could not be read is
+// not known to be free and is not taken. A first cluster outside the data area gathers nothing.
 Gathering Gather(const fat12::FatTable& fat, int firstCluster, std::uint32_t size);
 
 }  // namespace undelete

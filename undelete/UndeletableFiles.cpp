@@ -59,8 +59,9 @@ bool ListUndeletableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs sta
 std::optional<std::vector<fat12::FileRow>> UndeletableFiles(CSectorAccess& access,
                                                             fat12::WalkDamage* pDamage) {
     return fat12::RowsAsListed([&](const fat12::RowSink& onRow) {
-        return ListUndeletableFiles(access, nullptr, fat12::kRootDir, fat12::kRootDirSectors,
-                                    CString(), onRow, pDamage);
+        const fat12::Layout& layout = access.GetLayout();
+        return ListUndeletableFiles(access, nullptr, fat12::RootDirectory(layout),
+                                    layout.RootDirSectors(), CString(), onRow, pDamage);
     });
 }
 
@@ -73,7 +74,8 @@ std::optional<std::vector<UndeletableFile>> UndeletableFileEntries(CSectorAccess
             files.push_back({row, entry});
         },
         pDamage);
-    if (!visitor.List(access, fat12::kRootDir, fat12::kRootDirSectors, CString())) {
+    const fat12::Layout& layout = access.GetLayout();
+    if (!visitor.List(access, fat12::RootDirectory(layout), layout.RootDirSectors(), CString())) {
         return std::nullopt;
     }
     std::reverse(files.begin(), files.end());

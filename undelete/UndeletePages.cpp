@@ -61,8 +61,9 @@ bool CUndeletePage2::OnSetActive() {
 
 void CUndeletePage2::OnShowFiles() {
     m_fileList.DeleteAllItems();
-    ListUndeletableFiles(CString(), fat12::kRootDir.head, fat12::kRootDir.cylinder,
-                         fat12::kRootDir.sector, fat12::kRootDirSectors);
+    int sectors = 0;
+    const fat12::Chs root = ListingRoot(sectors);
+    ListUndeletableFiles(CString(), root.head, root.cylinder, root.sector, sectors);
 }
 
 void CUndeletePage2::OnUndelete() {
@@ -75,7 +76,6 @@ void CUndeletePage2::OnUndelete() {
 
 bool CUndeletePage2::ListUndeletableFiles(CString prefix, int head, int cylinder, int sector,
                                           int count) {
-    CSectorAccess access(m_driveA);
-    return ::ListUndeletableFiles(access, this, fat12::Chs{head, sector, cylinder}, count, prefix,
-                                  [this](const fat12::FileRow& row) { AddRowAtTop(row); });
+    return ::ListUndeletableFiles(m_listingAccess, this, fat12::Chs{head, sector, cylinder}, count,
+                                  prefix, [this](const fat12::FileRow& row) { AddRowAtTop(row); });
 }

@@ -29,7 +29,7 @@ void SetUpFileList(CListCtrl& list) {
 }
 
 CFileListPage::CFileListPage(UINT nIDTemplate, drive::IDrive& driveA)
-    : CPropertyPage(nIDTemplate), m_driveA(driveA) {}
+    : CPropertyPage(nIDTemplate), m_driveA(driveA), m_listingAccess(driveA) {}
 
 void CFileListPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -64,4 +64,11 @@ void CFileListPage::EndWork(int nIDButton) {
     EnableButton(*this, nIDButton, true);
     m_strStatus.clear();
     UpdateData(false);
+}
+
+fat12::Chs CFileListPage::ListingRoot(int& sectors) {
+    m_listingAccess.ForgetLayout();
+    const fat12::Layout& layout = m_listingAccess.GetLayout();
+    sectors = layout.RootDirSectors();
+    return fat12::RootDirectory(layout);
 }

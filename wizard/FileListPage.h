@@ -1,6 +1,7 @@
 #pragma once
 
 #include "floppy/DirectoryWalk.h"
+#include "floppy/SectorAccess.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -39,6 +40,12 @@ protected:
     void EndWork(int nIDButton);
 
     drive::IDrive& m_driveA;
+    // The root directory of the disk in the drive, with its layout read anew for the listing
+    // about to start: the first sector's address and the directory's sectors.
+    fat12::Chs ListingRoot(int& sectors);
+
+    // The sector access of the listings, whose layout each listing reads once.
+    CSectorAccess m_listingAccess;
 };
 
 // The list set-up that both wizards' second pages share.

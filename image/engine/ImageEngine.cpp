@@ -11,7 +11,6 @@ namespace {
 using image::ImageReport;
 using Stop = ImageReport::Stop;
 
-constexpr int kTracks = fat12::kCylinders * fat12::kHeads;
 constexpr UINT kCreate =
     CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary;
 
@@ -49,6 +48,14 @@ Reread ReadAgain(CSectorAccess& access, fat12::Chs at, int retries, BYTE* slot) 
 CImageEngine::CImageEngine(CSectorAccess& access, image::IImageView& view)
     : m_access(access), m_view(view) {}
 
+drive::Geometry CImageEngine::BeginRun() {
+    m_access.ForgetLayout();
+    if (const std::uint64_t sectors = m_access.DiskSectors(); sectors != 0) {
+        m_access.SetDiskLayout(fat12::LayoutOfSize(sectors));
+    }
+    return m_access.GetLayout().geometry;
+}
+
 Outcome CImageEngine::MakeImage(const CString& fileName, ImageReport& report) {
     report = {};
     if (fileName.empty()) {
@@ -63,13 +70,14 @@ Outcome CImageEngine::MakeImage(const CString& fileName, ImageReport& report) {
             m_view.Box("Error openinng Target for writing !", MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
         }
-        m_view.BeginTracks(kTracks);
+        const drive::Geometry geometry = BeginRun();
+        m_view.BeginTracks(geometry.Tracks());
         // In the order the image stores the tracks, so that the file grows by whole tracks and
         // only one track is held at a time.
-        for (int cylinder = 0; cylinder < fat12::kCylinders; ++cylinder) {
-            for (int head = 0; head < fat12::kHeads; ++head) {
+        for (int cylinder = 0; cylinder < geometry.cylinders; ++cylinder) {
+            for (int head = 0; head < geometry.heads; ++head) {
                 const auto track =
-                    m_access.ReadSectors(head, 1, cylinder, fat12::kSectorsPerTrack, false);
+                    m_access.ReadSectors(head, 1, cylinder, geometry.sectorsPerTrack, false);
                 if (m_access.m_bSectorError || !track) {
                     m_access.m_bSectorError = false;
                     report.stop = Stop::TrackUnreadable;
@@ -97,14 +105,17 @@ Outcome CImageEngine::MakeImage(const CString& fileName, ImageReport& report) {
 Outcome CImageEngine::CopyImage(const CString& fileName, ImageReport& report, image::Keep keep) {
     report = {};
     m_written.clear();
-    // One buffer for every track. Zeros to start with: an image shorter than a track would
-    // otherwise send undefined bytes to the rest of the first one. A later short read leaves
-    // the previous track's bytes behind its own, and those are written with it.
-    std::vector<BYTE> track(fat12::kTrackBytes, 0);
     if (fileName.empty()) {
         m_view.Box("Please give file name !", MB_OK | MB_ICONINFORMATION);
         return Outcome::Failed;
     }
+    const drive::Geometry geometry = BeginRun();
+    const UINT trackBytes = geometry.TrackBytes();
+    // One buffer for every track. Zeros to start with: an image shorter than a track would
+    // otherwise send undefined bytes to the rest of the first one. A later short read leaves
+    // the previous track's bytes behind its own, and those are written with it.
+    std::vector<BYTE> track(trackBytes, 0);
+
     try {
         // Declared in here, so that a file error closes the file before it is reported.
         CFile file;
@@ -112,10 +123,10 @@ Outcome CImageEngine::CopyImage(const CString& fileName, ImageReport& report, im
             m_view.Box("Error openinng Image for reading !", MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
         }
-        m_view.BeginTracks(kTracks);
-        for (int cylinder = 0; cylinder < fat12::kCylinders; ++cylinder) {
-            for (int head = 0; head < fat12::kHeads; ++head) {
-                const UINT read = file.Read(track.data(), fat12::kTrackBytes);
+        m_view.BeginTracks(geometry.Tracks());
+        for (int cylinder = 0; cylinder < geometry.cylinders; ++cylinder) {
+            for (int head = 0; head < geometry.heads; ++head) {
+                const UINT read = file.Read(track.data(), trackBytes);
                 if (read == 0) {
                     report.stop = Stop::ImageEnded;
                     m_view.Box("Error copying Image !", MB_OK | MB_ICONEXCLAMATION);
@@ -123,7 +134,7 @@ Outcome CImageEngine::CopyImage(const CString& fileName, ImageReport& report, im
                     return Outcome::Failed;
                 }
                 report.fileBytes += read;
-                m_access.WriteSectors(head, 1, cylinder, fat12::kSectorsPerTrack, track.data());
+                m_access.WriteSectors(head, 1, cylinder, geometry.sectorsPerTrack, track.data());
                 if (m_access.m_bSectorError) {
                     m_access.m_bSectorError = false;
                     report.stop = Stop::TrackUnwritten;
@@ -151,14 +162,17 @@ Outcome CImageEngine::CopyImage(const CString& fileName, ImageReport& report, im
 
 image::ReadBackReport CImageEngine::ReadBack() {
     image::ReadBackReport report;
+    // The geometry the copy wrote with.
+    const fat12::Layout& layout = m_access.GetLayout();
+    const drive::Geometry& geometry = layout.geometry;
     for (const WrittenTrack& track : m_written) {
         const auto read =
-            m_access.ReadSectors(track.head, 1, track.cylinder, fat12::kSectorsPerTrack, false);
+            m_access.ReadSectors(track.head, 1, track.cylinder, geometry.sectorsPerTrack, false);
         // What failed shows in the sectors left unread.
         m_access.m_bSectorError = false;
-        image::TrackMismatch mismatch{track.cylinder * fat12::kHeads + track.head, {}, {}};
-        const int first = fat12::LinearSector(track.head, 1, track.cylinder);
-        for (int i = 0; i < fat12::kSectorsPerTrack; ++i) {
+        image::TrackMismatch mismatch{track.cylinder * geometry.heads + track.head, {}, {}};
+        const int first = layout.Linear(fat12::Chs{track.head, 1, track.cylinder});
+        for (int i = 0; i < geometry.sectorsPerTrack; ++i) {
             const auto offset = static_cast<std::ptrdiff_t>(i) * fat12::kBytesPerSector;
             const auto written = track.bytes.begin() + offset;
             if (!read || read->IsUnread(i)) {
@@ -183,12 +197,14 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
         if (!Create(image, request.imageFile, m_view)) {
             return report;
         }
-        m_view.BeginTracks(kTracks);
-        for (int cylinder = 0; cylinder < fat12::kCylinders; ++cylinder) {
-            for (int head = 0; head < fat12::kHeads; ++head) {
-                const int trackNumber = cylinder * fat12::kHeads + head;
+        const drive::Geometry geometry = BeginRun();
+        const fat12::Layout& layout = m_access.GetLayout();
+        m_view.BeginTracks(geometry.Tracks());
+        for (int cylinder = 0; cylinder < geometry.cylinders; ++cylinder) {
+            for (int head = 0; head < geometry.heads; ++head) {
+                const int trackNumber = cylinder * geometry.heads + head;
                 const auto track =
-                    m_access.ReadSectors(head, 1, cylinder, fat12::kSectorsPerTrack, false);
+                    m_access.ReadSectors(head, 1, cylinder, geometry.sectorsPerTrack, false);
                 const bool trackFailed = m_access.m_bSectorError;
                 m_access.m_bSectorError = false;
                 if (!track) {
@@ -198,7 +214,7 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
                 }
                 // Only the sectors of a failed track that the track read could not give are
                 // read again: on the per-sector path the others were read on their own already.
-                for (int i = 0; trackFailed && i < fat12::kSectorsPerTrack; ++i) {
+                for (int i = 0; trackFailed && i < geometry.sectorsPerTrack; ++i) {
                     if (!track->IsUnread(i)) {
                         continue;
                     }
@@ -213,8 +229,8 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
                     }
                     if (reread == Reread::Unreadable) {
                         std::fill_n(slot, fat12::kBytesPerSector, BYTE{0});
-                        report.unreadable.insert(
-                            static_cast<std::uint32_t>(fat12::LinearSector(head, i + 1, cylinder)));
+                        report.unreadable.insert(static_cast<std::uint32_t>(
+                            layout.Linear(fat12::Chs{head, i + 1, cylinder})));
                     }
                 }
                 image.Write(track->Data(), static_cast<UINT>(track->Size()));
@@ -226,7 +242,8 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
         if (!Create(map, request.mapFile, m_view)) {
             return report;
         }
-        const std::string text = drive::FormatBadSectorMap(report.unreadable, request.writer);
+        const std::string text = drive::FormatBadSectorMap(
+            report.unreadable, static_cast<std::uint32_t>(geometry.Sectors()), request.writer);
         map.Write(text.data(), static_cast<UINT>(text.size()));
         map.Close();
     } catch (CFileException& e) {

@@ -7,6 +7,7 @@
 #include "floppy/Outcome.h"
 #include "floppy/SectorAccess.h"
 #include "platform/Types.h"
+#include "platform/drive/Geometry.h"
 
 class CFileException;
 
@@ -92,32 +93,38 @@ enum class Keep { Nothing, WrittenTracks };
 
 // The image engine: window-less, over the caller's sector access (whose owner owns the boxes the
 // access shows itself), showing what it meets through the caller's view. Every run reads or
-// writes drive A: one track (18 sectors) a call, in the image's order.
+// writes drive A: one track a call (18 sectors on a 1.44 MB disk), in the image's order, over
+// every track of the disk's geometry, which each run takes anew from the disk's size (or, where
+// the drive cannot tell it, from the boot sector).
 class CImageEngine {
 public:
     CImageEngine(CSectorAccess& access, image::IImageView& view);
 
-    // The 160 tracks read into the file named fileName in disk order, until a track fails; the
-    // file is replaced without a question and keeps the whole tracks read before a failure. Every
-    // outcome shown; succeeded only when the whole image was written.
+    // The disk's tracks (160 on a 1.44 MB disk) read into the file named fileName in disk order,
+    // until a track fails; the file is replaced without a question and keeps the whole tracks read
+    // before a failure. Every outcome shown; succeeded only when the whole image was written.
     Outcome MakeImage(const CString& fileName, image::ImageReport& report);
 
-    // The file named fileName written to the floppy 9,216 bytes a track, for as long as it lasts
-    // and up to 160 tracks, until a write fails; every outcome shown. Succeeded only when all
-    // 160 tracks were written. With Keep::WrittenTracks the tracks written are kept for ReadBack.
+    // The file named fileName written to the floppy a track at a time (9,216 bytes on a 1.44 MB
+    // disk), for as long as it lasts and up to the disk's tracks, until a write fails; every
+    // outcome shown. Succeeded only when every track was written. With
+    // Keep::WrittenTracks the tracks written are kept for ReadBack.
     Outcome CopyImage(const CString& fileName, image::ImageReport& report,
                       image::Keep keep = image::Keep::Nothing);
 
     // Reads back every track that the last copy kept and compares it with what was written.
     image::ReadBackReport ReadBack();
 
-    // Reads all 160 tracks into the image file in the image's order. A track that fails is read
-    // again sector by sector, and each sector still unreadable request.retries more times; what
-    // stays unreadable is zeros. Then writes the map file, a GNU ddrescue mapfile of the whole
+    // Reads all the disk's tracks into the image file in the image's order. A track that fails is
+    // read again sector by sector, and each sector still unreadable request.retries more times;
+    // what stays unreadable is zeros. Then writes the map file, a GNU ddrescue mapfile of the whole
     // disk. Both files are replaced; a file error is shown and ends the run.
     image::RescueReport Rescue(const image::RescueRequest& request);
 
 private:
+    // The geometry of the disk for a run, its layout set in the access from the disk's size.
+    drive::Geometry BeginRun();
+
     struct WrittenTrack {
         int cylinder;
         int head;

@@ -18,7 +18,6 @@ namespace {
 
 // Map positions are 64-bit byte offsets.
 constexpr std::int64_t kMapSectorBytes = kSectorBytes;
-constexpr std::int64_t kMapSectors = kSectors;
 
 // A line split at blanks.
 std::vector<std::string> Fields(const std::string& line) {
@@ -61,7 +60,8 @@ bool IsCurrentStatus(const std::string& s) {
 
 class Parser {
 public:
-    explicit Parser(const std::string& name) : m_name(name) {}
+    Parser(const std::string& name, std::uint32_t sectors)
+        : m_name(name), m_sectors(sectors), m_good(sectors, false), m_bad(sectors, false) {}
 
     BadSectorMap Parse(const std::string& text) {
         std::istringstream in(text);
@@ -89,7 +89,7 @@ public:
         }
         BadSectorMap map;
         map.ok = true;
-        for (std::int64_t s = 0; s < kMapSectors; ++s) {
+        for (std::int64_t s = 0; s < m_sectors; ++s) {
             if (!m_good[static_cast<std::size_t>(s)] || m_bad[static_cast<std::size_t>(s)]) {
                 map.unreadable.insert(static_cast<std::uint32_t>(s));
             }
@@ -141,11 +141,11 @@ private:
 
     // Marks every sector of the disk that the area [pos, pos + size) overlaps.
     void Mark(std::int64_t pos, std::int64_t size, bool good) {
-        if (size == 0 || pos >= kMapSectors * kMapSectorBytes) {
+        if (size == 0 || pos >= m_sectors * kMapSectorBytes) {
             return;
         }
         const std::int64_t first = pos / kMapSectorBytes;
-        const std::int64_t last = std::min((pos + size - 1) / kMapSectorBytes, kMapSectors - 1);
+        const std::int64_t last = std::min((pos + size - 1) / kMapSectorBytes, m_sectors - 1);
         for (std::int64_t s = first; s <= last; ++s) {
             (good ? m_good : m_bad)[static_cast<std::size_t>(s)] = true;
         }
@@ -158,17 +158,19 @@ private:
     }
 
     std::string m_name;
-    std::vector<bool> m_good = std::vector<bool>(kMapSectors, false);
-    std::vector<bool> m_bad = std::vector<bool>(kMapSectors, false);
+    std::int64_t m_sectors;
+    std::vector<bool> m_good;
+    std::vector<bool> m_bad;
 };
 
 }  // namespace
 
-BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name) {
-    return Parser(name).Parse(text);
+BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name,
+                               std::uint32_t sectors) {
+    return Parser(name, sectors).Parse(text);
 }
 
-BadSectorMap ReadBadSectorMap(const std::string& path) {
+BadSectorMap ReadBadSectorMap(const std::string& path, std::uint32_t sectors) {
     BadSectorMap failed;
     const std::string notRegular = "bad-sector map " + path + " is not a regular file";
     if (sys::NotPlainBeforeOpen(path)) {
@@ -211,10 +213,10 @@ BadSectorMap ReadBadSectorMap(const std::string& path) {
                        " bytes, far more than the map of a 1.44 MB floppy can hold";
         return failed;
     }
-    return ParseBadSectorMap(text, path);
+    return ParseBadSectorMap(text, path, sectors);
 }
 
-std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable,
+std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable, std::uint32_t sectors,
                                const std::string& creator) {
     // The status line: at the disk's start, pass 1 finished ("+").
     std::string map = "# Mapfile. Created by " + creator +
@@ -229,8 +231,8 @@ std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable,
         map += line;
     };
     std::uint32_t first = 0;
-    for (std::uint32_t s = 1; s <= kSectors; ++s) {
-        if (s == kSectors || unreadable.contains(s) != unreadable.contains(first)) {
+    for (std::uint32_t s = 1; s <= sectors; ++s) {
+        if (s == sectors || unreadable.contains(s) != unreadable.contains(first)) {
             area(first, s, unreadable.contains(first));
             first = s;
         }

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "platform/drive/Drive.h"
+
 // GNU ddrescue's mapfile as a map of the floppy's bad sectors.
 namespace drive {
 
@@ -12,26 +14,28 @@ struct BadSectorMap {
     // True when the map was read; otherwise error says why, naming the file (and the line).
     bool ok = false;
     std::string error;
-    // The linear sectors of the 1.44 MB disk (0 to 2,879) that are unreadable: those overlapping
-    // an area whose status is not "+", and those the map does not cover (ddrescue counts them as
-    // not tried).
+    // The linear sectors of the disk (0 to 2,879 on a 1.44 MB one) that are unreadable: those
+    // overlapping an area whose status is not "+", and those the map does not cover (ddrescue
+    // counts them as not tried).
     std::set<std::uint32_t> unreadable;
 };
 
-// Parses a mapfile's text; name is the file's name for the error text.
-BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name);
+// Parses a mapfile's text for a disk of that many sectors; name is the file's name for the error
+// text.
+BadSectorMap ParseBadSectorMap(const std::string& text, const std::string& name,
+                               std::uint32_t sectors = kSectors);
 // The largest mapfile read. A map of a 1.44 MB floppy whose status changes at every one of its
 // 2,880 sectors has 2,880 lines of about 30 bytes, under 100 KB; 1 MiB leaves room for comments
 // and wide numbers, and keeps a map that never ends (a device, a huge file) from filling memory.
 constexpr std::size_t kMaxMapBytes = 1024 * 1024;
 
 // Reads and parses the mapfile at path, which must be a regular file of at most kMaxMapBytes.
-BadSectorMap ReadBadSectorMap(const std::string& path);
+BadSectorMap ReadBadSectorMap(const std::string& path, std::uint32_t sectors = kSectors);
 
-// The mapfile of a finished pass over the whole 1.44 MB disk: "+" for the sectors read, "-" for
-// the unreadable ones (linear numbers; those beyond the disk are left out), adjacent sectors of
-// one status as one area. creator names the program in the first comment.
-std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable,
+// The mapfile of a finished pass over a whole disk of that many sectors: "+" for the sectors read,
+// "-" for the unreadable ones (linear numbers; those beyond the disk are left out), adjacent
+// sectors of one status as one area. creator names the program in the first comment.
+std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable, std::uint32_t sectors,
                                const std::string& creator);
 
 }  // namespace drive

@@ -231,6 +231,15 @@ bool DeviceDrive::IsOwnFile(const std::string& path) const {
     return LeadsToSameFile(path, m_path);
 }
 
+bool DeviceDrive::ReadBootSector(std::uint8_t* sector) {
+    if (!Transferable(0, 1)) {
+        return false;
+    }
+    const Fd fd(sys::Open(m_path, sys::kRead));
+    return fd.Get() >= 0 && sys::ReadAt(fd.Get(), sector, kSectorBytes, 0) ==
+                                static_cast<std::ptrdiff_t>(kSectorBytes);
+}
+
 bool DeviceDrive::OnDisk(std::uint64_t first, std::uint64_t count) const {
     return first < m_bound && count <= m_bound - first;
 }

@@ -40,6 +40,8 @@ public:
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
     bool IsOwnFile(const std::string& path) const override;
     std::uint64_t DiskSectors() const override { return m_sectors; }
+    // Read from the path itself; fails where the map makes sector 0 unreadable.
+    bool ReadBootSector(std::uint8_t* sector) override;
 
     // True when linear sectors [first, first + count) are all on the disk.
     bool OnDisk(std::uint64_t first, std::uint64_t count) const;

@@ -89,6 +89,10 @@ public:
     // The sectors of the disk in the drive: an image file's or a block device's own size; 0 when
     // the drive cannot tell (Windows' own drive), and then the boot sector tells.
     virtual std::uint64_t DiskSectors() const;
+    // Reads the boot sector's 512 bytes into sector as the system reads it to know the disk in
+    // the drive (the medium's parameters), apart from the requests of either path. False when it
+    // cannot be read, or the drive does not tell: the disk is then known by its size.
+    virtual bool ReadBootSector(std::uint8_t* sector);
 };
 
 // One operation on a drive, for the life of a scope.
@@ -105,6 +109,11 @@ private:
 
 // A drive with neither path: both fail to open. For a program that has not been given its drive.
 IDrive& NoDriveA();
+
+// Reads linear sector 0 of the drive through its raw volume, or its per-sector channel where the
+// volume cannot be opened: how a drive without a file of its own reads its boot sector.
+bool ReadSectorZero(IDrive& drive, std::uint8_t* sector);
+
 
 // True when path leads to the file that own names: the same file or device node (by device and
 // inode), the other's name itself (a link compared as a link), or a device node of the same

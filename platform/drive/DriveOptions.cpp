@@ -199,7 +199,10 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
 #endif
     BadSectorMap map;
     if (!options.badMap.empty()) {
-        map = ReadBadSectorMap(options.badMap);
+        // A device that cannot tell its size may hold the largest floppy.
+        const std::uint64_t mapped =
+            diskBytes != 0 ? diskBytes : StandardFormats().back().geometry.Bytes();
+        map = ReadBadSectorMap(options.badMap, static_cast<std::uint32_t>(mapped / kSectorBytes));
         if (!map.ok) {
             return Failure(map.error);
         }

@@ -210,6 +210,15 @@ bool SimulatedDrive::IsOwnFile(const std::string& path) const {
     return LeadsToSameFile(path, m_ownFile);
 }
 
+bool SimulatedDrive::ReadBootSector(std::uint8_t* sector) {
+    const bool ok = !m_faults.contains(0);
+    if (ok) {
+        std::memcpy(sector, m_bytes.data(), kSectorBytes);
+    }
+    ++m_bootSectorReads;
+    return ok;
+}
+
 bool SimulatedDrive::Attempt(std::uint32_t linear, std::uint8_t* slot, bool write) {
     if (linear >= DiskSectors() || (write && m_writeProtected)) {
         return false;

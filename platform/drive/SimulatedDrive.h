@@ -79,6 +79,10 @@ public:
     bool IsOwnFile(const std::string& path) const override;
     void SetOwnFile(std::string path) { m_ownFile = std::move(path); }
     std::uint64_t DiskSectors() const override { return m_bytes.size() / kSectorBytes; }
+    // Fails when sector 0 has a fault scripted, of whatever kind. It is no request of either
+    // path and is not logged: it is counted apart.
+    bool ReadBootSector(std::uint8_t* sector) override;
+    int BootSectorReads() const { return m_bootSectorReads; }
 
 private:
     friend class SimulatedChannel;
@@ -102,6 +106,7 @@ private:
     bool m_writeProtected = false;
     std::uint32_t m_wholeRunError = 0;
     int m_opens = 0;
+    int m_bootSectorReads = 0;
     int m_failOpensFirst = 0;
     int m_failOpensCount = 0;
     std::vector<LogEntry> m_log;

@@ -40,6 +40,8 @@ public:
     // The drive's own volume, past the cache; opening it for writing forgets what is kept.
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
     bool IsOwnFile(const std::string& path) const override;
+    std::uint64_t DiskSectors() const override { return m_drive.DiskSectors(); }
+    bool ReadBootSector(std::uint8_t* sector) override { return m_drive.ReadBootSector(sector); }
     void BeginOperation() override;
     void EndOperation() override;
 

@@ -175,13 +175,25 @@ TEST_F(ImageCommands, CopyImageWritesTheImageAndEndsWithTheDialogsMessages) {
     EXPECT_EQ(whole.out, kCreated);
     EXPECT_EQ(drive.Bytes(), StampedDisk());
 
+    // An image of another standard size is a different disk: refused before the first write.
     WriteBytes("half.img", Tracks(StampedDisk(2), 0, 80));
     const Result half = RunTool({"copy-image", "half.img"}, &drive);
     EXPECT_EQ(half.status, 1);
     EXPECT_EQ(half.err,
-              "Quorvane: Error copying Image !\nquorvane-cli: copy-image: half.img is 737280 bytes "
-              "long, not a whole disk (1474560 bytes): the first 80 tracks were written, and the "
-              "rest of the disk was not\n");
+              "quorvane-cli: copy-image: half.img is an image of a 720 KB 3.5-inch DD disk "
+              "(737280 bytes), and the disk in drive A: is a 1.44 MB 3.5-inch HD one (1474560 "
+              "bytes): nothing was written\n");
+    EXPECT_EQ(drive.Bytes(), StampedDisk());
+
+    // One of no standard size is a whole disk cut short.
+    WriteBytes("short.img", Tracks(StampedDisk(2), 0, 79));
+    const Result cut = RunTool({"copy-image", "short.img"}, &drive);
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(
+        cut.err,
+        "Quorvane: Error copying Image !\nquorvane-cli: copy-image: short.img is 728064 bytes "
+        "long, not a whole disk (1474560 bytes): the first 79 tracks were written, and the "
+        "rest of the disk was not\n");
 
     const Result missing = RunTool({"copy-image", "missing.img"}, &drive);
     EXPECT_EQ(missing.status, 1);

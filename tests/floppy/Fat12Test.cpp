@@ -1,5 +1,7 @@
 #include "floppy/Fat12.h"
 
+#include "floppy/Layout.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +9,9 @@
 namespace {
 
 using fat12::Chs;
+
+// The layout these cases were worked out for.
+constexpr const fat12::Layout& kL = fat12::kLayout1440;
 
 TEST(Fat12, LinearSectorOfAnAddress) {
     struct Case {
@@ -19,19 +24,18 @@ TEST(Fat12, LinearSectorOfAnAddress) {
             {{0, 19, 0}, 18},  // past the end of a track: the next head's first sector
         };
     for (const Case& c : cases) {
-        EXPECT_EQ(fat12::LinearSector(c.address), c.linear)
+        EXPECT_EQ(kL.Linear(c.address), c.linear)
             << c.address.head << "/" << c.address.sector << "/" << c.address.cylinder;
-        EXPECT_EQ(fat12::LinearSector(c.address.head, c.address.sector, c.address.cylinder),
-                  c.linear);
+        EXPECT_EQ(kL.Linear(Chs{c.address.head, c.address.sector, c.address.cylinder}), c.linear);
     }
 }
 
 TEST(Fat12, TheFixedRuns) {
-    EXPECT_EQ(fat12::LinearSector(fat12::kFirstFat), 1);
-    EXPECT_EQ(fat12::LinearSector(fat12::kSecondFat), 10);
-    EXPECT_EQ(fat12::LinearSector(fat12::kRootDir), 19);
-    EXPECT_EQ(fat12::LinearSector(fat12::ClusterToChs(fat12::kFirstDataCluster)),
-              19 + fat12::kRootDirSectors);
+    EXPECT_EQ(kL.FirstFatSector(), 1);
+    EXPECT_EQ(kL.SecondFatSector(), 10);
+    EXPECT_EQ(kL.RootDirSector(), 19);
+    EXPECT_EQ(fat12::RootDirectory(kL), (Chs{1, 2, 0}));
+    EXPECT_EQ(kL.Linear(kL.ClusterToChs(fat12::kFirstDataCluster)), 19 + kL.RootDirSectors());
 }
 
 TEST(Fat12, ClusterToAddress) {
@@ -44,23 +48,23 @@ TEST(Fat12, ClusterToAddress) {
         {2849, {0, 1, 80}},                                     // the first cluster beyond the disk
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fat12::ClusterToChs(c.cluster), c.address) << c.cluster;
+        EXPECT_EQ(kL.ClusterToChs(c.cluster), c.address) << c.cluster;
     }
 }
 
 TEST(Fat12, TheSuccessorOfAClusterIsTheNextCluster) {
     for (int n = 0; n <= 0xFFFF; ++n) {
-        const Chs a = fat12::ClusterToChs(n);
-        ASSERT_EQ(fat12::LinearSector(a), n + 31) << n;
-        ASSERT_EQ(fat12::NextChs(a), fat12::ClusterToChs(n + 1)) << n;
+        const Chs a = kL.ClusterToChs(n);
+        ASSERT_EQ(kL.Linear(a), n + 31) << n;
+        ASSERT_EQ(kL.ToChs(kL.Linear(a) + 1), kL.ClusterToChs(n + 1)) << n;
     }
-    EXPECT_EQ(fat12::NextChs({0, 18, 3}), (Chs{1, 1, 3}));
-    EXPECT_EQ(fat12::NextChs({1, 18, 3}), (Chs{0, 1, 4}));
+    EXPECT_EQ(kL.ToChs(kL.Linear({0, 18, 3}) + 1), (Chs{1, 1, 3}));
+    EXPECT_EQ(kL.ToChs(kL.Linear({1, 18, 3}) + 1), (Chs{0, 1, 4}));
 }
 
 // A FAT copy with the given 12-bit entries written in, the rest zero.
 std::vector<BYTE> FatWith(const std::vector<unsigned>& entries) {
-    std::vector<BYTE> fat(fat12::kFatBytes, 0);
+    std::vector<BYTE> fat(static_cast<std::size_t>(kL.FatBytes()), 0);
     for (std::size_t c = 0; c < entries.size(); ++c) {
         const std::size_t i = 3 * c / 2;
         if (c % 2 == 0) {
@@ -75,52 +79,52 @@ std::vector<BYTE> FatWith(const std::vector<unsigned>& entries) {
 }
 
 TEST(Fat12, EvenClustersTakeTheLowBitsAndOddOnesTheHigh) {
-    std::vector<BYTE> fat(fat12::kFatBytes, 0);
+    std::vector<BYTE> fat(static_cast<std::size_t>(kL.FatBytes()), 0);
     const BYTE start[] = {0xF0, 0xFF, 0xFF, 0x03, 0x40, 0x00};
     std::copy(std::begin(start), std::end(start), fat.begin());
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 2), 0x003u);
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 3), 0x004u);
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 0), 0xFF0u);
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 1), 0xFFFu);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 2), 0x003u);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 3), 0x004u);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 0), 0xFF0u);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 1), 0xFFFu);
 
     fat[6] = 0xAB;
     fat[7] = 0xCD;
     fat[8] = 0xEF;
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 4), 0xDABu);
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 5), 0xEFCu);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 4), 0xDABu);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 5), 0xEFCu);
 }
 
 TEST(Fat12, EveryEntryOfTheFatReadsBack) {
-    std::vector<unsigned> entries(fat12::kLastClusterInFat + 1);
+    std::vector<unsigned> entries(kL.LastClusterInFat() + 1);
     for (std::size_t c = 0; c < entries.size(); ++c) {
         entries[c] = static_cast<unsigned>((c * 2654435761u) >> 20) & 0xFFF;
     }
     entries[100] = 0xFF7;
     entries[101] = 0xFF8;
     const std::vector<BYTE> fat = FatWith(entries);
-    for (int c = 0; c <= fat12::kLastClusterInFat; ++c) {
-        ASSERT_EQ(fat12::NextCluster(fat.data(), c), entries[c]) << c;
+    for (int c = 0; c <= kL.LastClusterInFat(); ++c) {
+        ASSERT_EQ(fat12::NextCluster(kL, fat.data(), c), entries[c]) << c;
     }
 }
 
 TEST(Fat12, TheLastEntryInTheFatEndsAtItsLastByte) {
-    EXPECT_EQ(fat12::kLastClusterInFat, 3071);
+    EXPECT_EQ(kL.LastClusterInFat(), 3071);
     struct Case {
         int cluster;
         bool inFat;
     } cases[] = {{-1, false},   {0, true},     {2848, true},  {3071, true},
                  {3072, false}, {4095, false}, {65535, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(fat12::EntryInFat(c.cluster), c.inFat) << c.cluster;
+        EXPECT_EQ(fat12::EntryInFat(kL, c.cluster), c.inFat) << c.cluster;
     }
     // The buffer is exactly one FAT copy, so a read past it would be caught.
-    std::vector<BYTE> fat(fat12::kFatBytes, 0);
+    std::vector<BYTE> fat(static_cast<std::size_t>(kL.FatBytes()), 0);
     fat[4606] = 0x30;
     fat[4607] = 0xAB;
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 3071), 0xAB3u);
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 3072), 0xFFFu);
-    EXPECT_EQ(fat12::NextCluster(fat.data(), 65535), 0xFFFu);
-    EXPECT_EQ(fat12::NextCluster(fat.data(), -1), 0xFFFu);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 3071), 0xAB3u);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 3072), 0xFFFu);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), 65535), 0xFFFu);
+    EXPECT_EQ(fat12::NextCluster(kL, fat.data(), -1), 0xFFFu);
 }
 
 TEST(Fat12, DirectoryEntryFields) {

@@ -36,7 +36,7 @@ TEST(FatTable, FollowsTheEntriesAndEndsOutsideTheFat) {
     EXPECT_EQ(fat->NextInChain(kLastInFirstSector), 0x123u);
     EXPECT_EQ(fat->NextInChain(kStraddling), 0x456u);
     EXPECT_EQ(fat->NextInChain(kInSecondSector), 0x789u);
-    EXPECT_EQ(fat->NextInChain(fat12::kLastClusterInFat + 1), fat12::kEndOfChain);
+    EXPECT_EQ(fat->NextInChain(fat12::kLayout1440.LastClusterInFat() + 1), fat12::kEndOfChain);
     EXPECT_EQ(fat->NextInChain(-1), fat12::kEndOfChain);
 }
 
@@ -162,8 +162,8 @@ TEST(FatTable, OnlyAReadEntryOfZeroIsFree) {
     EXPECT_FALSE(fat->IsFree(3));
     EXPECT_TRUE(fat->IsFree(4));
     EXPECT_FALSE(fat->IsFree(5));
-    EXPECT_TRUE(fat->IsFree(fat12::kLastClusterInFat));
-    EXPECT_FALSE(fat->IsFree(fat12::kLastClusterInFat + 1));
+    EXPECT_TRUE(fat->IsFree(fat12::kLayout1440.LastClusterInFat()));
+    EXPECT_FALSE(fat->IsFree(fat12::kLayout1440.LastClusterInFat() + 1));
 }
 
 }  // namespace

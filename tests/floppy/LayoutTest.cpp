@@ -187,23 +187,39 @@ TEST_F(ToolMadeLayout, FatSixteenAndThirtyTwoBootSectorsAreRefused) {
     }
 }
 
-// The boot sector is read as one sector without the FAT-copy fallback; one that fails is left
-// out, not read as the spaces that fill its slot.
-TEST_F(ToolMadeLayout, ReadLayoutReadsTheBootSectorOnce) {
+// The layout is read once, from the boot sector as the drive reads it to know the disk: no
+// request of either path, and the same layout until it is forgotten.
+TEST_F(ToolMadeLayout, TheSectorAccessReadsTheLayoutOnceFromTheDrive) {
+    using Event = drive::SimulatedDrive::Event;
     std::vector<BYTE> image = BootSectorOf("720");
     image.resize(737280, 0);
     drive::SimulatedDrive sim(image);
     CSectorAccess access(sim);
-    const DiskLayout disk = fat12::ReadLayout(access, 1440);
-    EXPECT_EQ(disk.bootSector, BootSectorVerdict::Believed);
-    EXPECT_EQ(disk.layout, fat12::StandardLayout(FormatOf(720)));
-    EXPECT_EQ(sim.Count(drive::SimulatedDrive::Event::Request), 3u);
-    EXPECT_EQ(sim.RequestsFor(0), 3u);
+    EXPECT_EQ(access.GetDiskLayout().bootSector, BootSectorVerdict::Believed);
+    EXPECT_EQ(access.GetLayout(), fat12::StandardLayout(FormatOf(720)));
+    EXPECT_EQ(access.GetLayout().geometry, FormatOf(720).geometry);
+    EXPECT_EQ(sim.BootSectorReads(), 1);
+    EXPECT_EQ(sim.Count(Event::Request), 0u);
+    EXPECT_FALSE(access.m_bSectorError);
+
+    // The root directory of a 720 KB disk: linear sector 7 is sector 8 of head 0.
+    const auto root = access.ReadSectors(fat12::Chs{0, 8, 0}, 1, false);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(sim.RequestsFor(7), 3u);
+    EXPECT_EQ(sim.BootSectorReads(), 1);
 
     sim.FailSector(0);
-    const DiskLayout unread = fat12::ReadLayout(access, 1440);
+    access.ForgetLayout();
+    const DiskLayout unread = access.GetDiskLayout();
     EXPECT_EQ(unread.bootSector, BootSectorVerdict::Unreadable);
     EXPECT_EQ(unread.layout, fat12::StandardLayout(FormatOf(720)));
+    EXPECT_EQ(sim.BootSectorReads(), 2);
+    EXPECT_FALSE(access.m_bSectorError);
+
+    const fat12::DiskLayout given = fat12::ForcedLayout(drive::Format1440());
+    access.SetDiskLayout(given);
+    EXPECT_EQ(access.GetLayout(), fat12::kLayout1440);
+    EXPECT_EQ(sim.BootSectorReads(), 2);
 }
 
 TEST(Layout, ADriveThatCannotTellItsSizeTakesTheBootSectorsFormat) {

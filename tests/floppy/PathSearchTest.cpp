@@ -130,9 +130,9 @@ TEST_F(PathSearchOnDisk, WhereASearchEndsWithoutAFile) {
 TEST_F(PathSearchOnDisk, ANameNotFoundCountsTheUnreadSectorsOfTheDirectorySearched) {
     drive::SimulatedDrive drive(m_disk.Image());
     // The root's first and last sectors; DIR1's entry stands in the first.
-    const auto root = static_cast<std::uint32_t>(fat12::LinearSector(fat12::kRootDir));
+    const auto root = static_cast<std::uint32_t>(fat12::kLayout1440.RootDirSector());
     drive.FailSector(root);
-    drive.FailSector(root + fat12::kRootDirSectors - 1);
+    drive.FailSector(root + fat12::kLayout1440.RootDirSectors() - 1);
     CSectorAccess access(drive);
     for (const char* path : {"LIVE.TXT", "DIR1\\NOTES.TXT"}) {
         const fat12::PathSearch found = fat12::FindByPath(access, path, NameMark::AsWritten);

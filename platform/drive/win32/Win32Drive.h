@@ -18,6 +18,7 @@ public:
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
     // The absolute-disk device reads reg_ECX sectors a request.
     bool ChannelTakesRuns() const override { return m_bPerSector; }
+    bool ReadBootSector(std::uint8_t* sector) override { return ReadSectorZero(*this, sector); }
 
 private:
     bool m_bPerSector;
