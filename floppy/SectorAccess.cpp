@@ -156,5 +156,8 @@ CWnd* CSectorAccess::Owner() const {
 }
 
 void CSectorAccess::ShowOpenFailure() const {
-    AfxMessageBox(Owner(), "Failed !", nullptr, MB_OK);
+    // Where the system said why, the box says it too: a missing right or a volume in use is no
+    // damaged disk.
+    const std::string cause = m_driveA.OpenFailure();
+    AfxMessageBox(Owner(), cause.empty() ? "Failed !" : "Failed !\n\n" + cause, nullptr, MB_OK);
 }

@@ -93,6 +93,9 @@ public:
     // the drive (the medium's parameters), apart from the requests of either path. False when it
     // cannot be read, or the drive does not tell: the disk is then known by its size.
     virtual bool ReadBootSector(std::uint8_t* sector);
+    // Why the last OpenRawVolume failed, in a sentence or two for the user, where the drive
+    // knows more than that it failed (the system's error, a volume in use); empty otherwise.
+    virtual std::string OpenFailure() const { return {}; }
 };
 
 // One operation on a drive, for the life of a scope.

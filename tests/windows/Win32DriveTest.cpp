@@ -131,12 +131,14 @@ TEST_F(RealDriveA, AFileIsRecoveredThroughTheRawVolume) {
     EXPECT_EQ(dir.Read("MYFILE.EXT"), expected);
 }
 
-TEST_F(RealDriveA, ADriveThatCannotBeOpenedShowsFailedOncePerCall) {
+TEST_F(RealDriveA, ADriveThatCannotBeOpenedShowsFailedOncePerCallWithTheSystemsReason) {
     Insert(Numbered());
     const std::string image = FloppyPath();
     const std::string away = image + ".away";
     ASSERT_EQ(std::rename(image.c_str(), away.c_str()), 0);
-    m_user.AnswerBox("Failed !", IDOK, std::nullopt, MB_OK);
+    m_user.AnswerBox("Failed !\n\nDrive A: could not be opened (Windows error 2: " +
+                         drive::SystemCalls().ErrorText(2) + ").",
+                     IDOK, std::nullopt, MB_OK);
     CSectorAccess access(m_drive);
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
     EXPECT_TRUE(access.m_bSectorError);

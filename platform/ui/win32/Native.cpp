@@ -246,7 +246,8 @@ public:
             m_contexts[i] = {this, static_cast<int>(i)};
             PROPSHEETPAGEA& page = sheetPages[i];
             page = {};
-            page.dwSize = sizeof page;
+            // The first version's size, which every system's common controls take.
+            page.dwSize = PROPSHEETPAGEA_V1_SIZE;
             page.dwFlags = PSP_DLGINDIRECT | pages[i].flags;
             page.hInstance = GetModuleHandleA(nullptr);
             page.pResource = reinterpret_cast<LPCDLGTEMPLATEA>(m_templates[i].data());
@@ -254,7 +255,7 @@ public:
             page.lParam = reinterpret_cast<LPARAM>(&m_contexts[i]);
         }
         PROPSHEETHEADERA header{};
-        header.dwSize = sizeof header;
+        header.dwSize = PROPSHEETHEADERA_V1_SIZE;
         header.dwFlags = flags | PSH_WIZARD | PSH_MODELESS | PSH_PROPSHEETPAGE;
         header.hwndParent = owner;
         header.hInstance = GetModuleHandleA(nullptr);
@@ -266,11 +267,16 @@ public:
             m_top = nullptr;
             return;
         }
-        SetWindowSubclass(m_top, &WizardFrame::SheetProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        // The window procedure is replaced as every system since Windows 95 allows: the
+        // common controls' own subclassing is exported by name only from their version 6.
+        SetPropA(m_top, kFrameProperty, this);
+        m_sheetProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            m_top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WizardFrame::SheetProc)));
     }
     ~WizardFrame() override {
         if (m_top != nullptr) {
-            RemoveWindowSubclass(m_top, &WizardFrame::SheetProc, 0);
+            SetWindowLongPtrA(m_top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_sheetProc));
+            RemovePropA(m_top, kFrameProperty);
             DestroyWindow(m_top);
         }
     }
@@ -359,19 +365,21 @@ private:
         return TRUE;
     }
 
-    static LRESULT CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR, DWORD_PTR data) {
-        auto* self = reinterpret_cast<WizardFrame*>(data);
+    static LRESULT CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = static_cast<WizardFrame*>(GetPropA(sheet, kFrameProperty));
         if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_CLOSE &&
             self->m_events.SystemCommand(static_cast<unsigned>(wParam))) {
             return 0;
         }
-        return DefSubclassProc(sheet, message, wParam, lParam);
+        return CallWindowProcA(self->m_sheetProc, sheet, message, wParam, lParam);
     }
+
+    static constexpr const char* kFrameProperty = "QuorvaneWizardFrame";
 
     std::vector<std::vector<std::uint16_t>> m_templates;
     std::vector<HWND> m_pageWindows;
     std::vector<Context> m_contexts;
+    WNDPROC m_sheetProc = nullptr;
     bool m_bMirroring = false;
 };
 
@@ -665,7 +673,8 @@ std::optional<std::string> ChooseFile(Window owner, const FileRequest& request) 
     request.fileName.copy(path, MAX_PATH - 1);
     const std::string filter = FilterText(request.filter);
     OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
+    // The size before Windows 2000's additions, which the older systems insist on.
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     ofn.hwndOwner = H(owner);
     ofn.lpstrFilter = request.filter.empty() ? nullptr : filter.c_str();
     ofn.lpstrFile = path;

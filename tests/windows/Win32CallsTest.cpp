@@ -1,0 +1,225 @@
+// Drive A: of Windows, the calls it makes in order, over a volume that this test stands in for:
+// the locks a write needs on both paths, and what the user is told when the volume cannot be
+// opened or locked.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "floppy/SectorAccess.h"
+#include "platform/drive/win32/Win32Drive.h"
+#include "tests/support/Scripted.h"
+
+namespace {
+
+using drive::IWin32Calls;
+
+// A 1.44 MB volume and the VWIN32 device over the same sectors, recording every call.
+class SimulatedSystem : public IWin32Calls {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::uint8_t> disk = std::vector<std::uint8_t>(drive::kDiskBytes, 0);
+    bool deviceOpens = false;        // Windows 9x: the VWIN32 device is there
+    std::uint32_t openError = 0;     // the volume's open fails with this code
+    std::uint32_t lockError = 0;     // the volume's lock fails with this code
+    bool volumeLockRefused = false;  // the device refuses the logical-volume lock
+
+    Handle Open(const char* name, bool device, drive::Access access) override {
+        calls.push_back(std::string("open ") + name +
+                        (device                          ? ""
+                         : access == drive::Access::Read ? " read"
+                                                         : " write"));
+        if (device ? !deviceOpens : openError != 0) {
+            m_error = device ? 2 : openError;
+            return kInvalid;
+        }
+        m_offset = 0;
+        return this;
+    }
+
+    bool DeviceIoControl(Handle, std::uint32_t code, void* in, std::uint32_t inBytes, void*,
+                         std::uint32_t) override {
+        if (code == drive::kFsctlLockVolume) {
+            calls.push_back("lock volume");
+            m_error = lockError;
+            return lockError == 0;
+        }
+        if (code == drive::kFsctlDismountVolume) {
+            calls.push_back("dismount volume");
+            return true;
+        }
+        EXPECT_EQ(inBytes, sizeof(drive::DIOC_REGISTERS));
+        auto& regs = *static_cast<drive::DIOC_REGISTERS*>(in);
+        if (code == drive::VWIN32_DIOC_DOS_IOCTL) {
+            calls.push_back("ioctl " + Hex(regs.reg_EAX) + " " + Hex(regs.reg_ECX) + " drive " +
+                            std::to_string(regs.reg_EBX));
+            regs.reg_Flags = volumeLockRefused && regs.reg_ECX == 0x084A ? drive::CARRY_FLAG : 0;
+            return true;
+        }
+        const bool write = code == drive::VWIN32_DIOC_DOS_INT26;
+        calls.push_back((write ? "write sector " : "read sector ") + std::to_string(regs.reg_EDX));
+        auto* slot = reinterpret_cast<std::uint8_t*>(regs.reg_EBX);
+        std::uint8_t* sector = disk.data() + regs.reg_EDX * drive::kSectorBytes;
+        if (write) {
+            std::memcpy(sector, slot, drive::kSectorBytes);
+        } else {
+            std::memcpy(slot, sector, drive::kSectorBytes);
+        }
+        regs.reg_Flags = 0;
+        return true;
+    }
+
+    bool SetFilePointer(Handle, std::uint32_t offset) override {
+        calls.push_back("seek " + std::to_string(offset));
+        m_offset = offset;
+        return true;
+    }
+
+    bool ReadFile(Handle, void* buffer, std::uint32_t bytes, std::uint32_t& done) override {
+        calls.push_back("read " + std::to_string(bytes));
+        std::memcpy(buffer, disk.data() + m_offset, bytes);
+        done = bytes;
+        return true;
+    }
+
+    bool WriteFile(Handle, const void* buffer, std::uint32_t bytes, std::uint32_t& done) override {
+        calls.push_back("write " + std::to_string(bytes));
+        std::memcpy(disk.data() + m_offset, buffer, bytes);
+        done = bytes;
+        return true;
+    }
+
+    void CloseHandle(Handle) override { calls.push_back("close"); }
+    std::uint32_t GetLastError() const override { return m_error; }
+    std::string ErrorText(std::uint32_t code) const override {
+        return drive::SystemCalls().ErrorText(code);
+    }
+
+private:
+    static std::string Hex(std::uint32_t value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
+        return text;
+    }
+
+    std::uint32_t m_offset = 0;
+    std::uint32_t m_error = 0;
+};
+
+std::vector<std::uint8_t> Track(std::uint8_t fill) {
+    return std::vector<std::uint8_t>(18 * drive::kSectorBytes, fill);
+}
+
+class Win32Calls : public testing::Test {
+protected:
+    TestUser m_user;
+    SimulatedSystem m_system;
+};
+
+TEST_F(Win32Calls, TheSystemNamesItsErrors) {
+    const std::string text = drive::SystemCalls().ErrorText(5);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '\n');
+    EXPECT_NE(text.back(), '\r');
+}
+
+TEST_F(Win32Calls, AWriteOnTheRawVolumeLocksAndDismountsItFirst) {
+    drive::Win32Drive drive(true, m_system);
+    CSectorAccess access(drive);
+    const std::vector<std::uint8_t> track = Track(0x5A);
+    access.WriteSectors(0, 1, 1, 18, track.data());
+    EXPECT_FALSE(access.m_bSectorError);
+    const std::vector<std::string> expected = {
+        "open \\\\.\\vwin32", "open \\\\.\\A: write", "lock volume", "dismount volume",
+        "seek 18432",         "write 9216",           "close"};
+    EXPECT_EQ(m_system.calls, expected);
+    EXPECT_EQ(m_system.disk[36 * drive::kSectorBytes], 0x5A);
+}
+
+TEST_F(Win32Calls, AReadOfTheRawVolumeTakesNoLock) {
+    drive::Win32Drive drive(false, m_system);
+    CSectorAccess access(drive);
+    ASSERT_NE(access.ReadSectors(0, 1, 0, 1, false), nullptr);
+    const std::vector<std::string> expected = {"open \\\\.\\A: read", "seek 0", "read 512",
+                                               "close"};
+    EXPECT_EQ(m_system.calls, expected);
+}
+
+TEST_F(Win32Calls, AVolumeInUseIsNotWrittenAndTheBoxSaysWhy) {
+    m_system.lockError = 5;
+    drive::Win32Drive drive(false, m_system);
+    m_user.AnswerBox(
+        "Failed !\n\nDrive A: is in use, so nothing was written to it (Windows error "
+        "5: " +
+            drive::SystemCalls().ErrorText(5) +
+            ").\nAnother program has files or a window open on drive A:: close "
+            "them and try again.",
+        IDOK, std::nullopt, MB_OK);
+    CSectorAccess access(drive);
+    const std::vector<std::uint8_t> track = Track(0x5A);
+    access.WriteSectors(0, 1, 0, 18, track.data());
+    EXPECT_TRUE(access.m_bSectorError);
+    const std::vector<std::string> expected = {"open \\\\.\\A: write", "lock volume", "close"};
+    EXPECT_EQ(m_system.calls, expected);
+    EXPECT_EQ(m_system.disk, std::vector<std::uint8_t>(drive::kDiskBytes, 0));
+}
+
+TEST_F(Win32Calls, AMissingRightIsSaidWithTheSystemsTextAndHowToRunAsAdministrator) {
+    m_system.openError = 5;
+    drive::Win32Drive drive(false, m_system);
+    m_user.AnswerBox("Failed !\n\nDrive A: could not be opened (Windows error 5: " +
+                         drive::SystemCalls().ErrorText(5) +
+                         ").\nReading and writing a drive below its files needs an "
+                         "administrator: run the program as administrator (right-click it, then "
+                         "\"Run as administrator\").",
+                     IDOK, std::nullopt, MB_OK);
+    CSectorAccess access(drive);
+    EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
+    EXPECT_TRUE(access.m_bSectorError);
+}
+
+TEST_F(Win32Calls, AnotherOpenFailureNamesTheSystemsError) {
+    m_system.openError = 21;
+    drive::Win32Drive drive(false, m_system);
+    m_user.AnswerBox("Failed !\n\nDrive A: could not be opened (Windows error 21: " +
+                         drive::SystemCalls().ErrorText(21) + ").",
+                     IDOK, std::nullopt, MB_OK);
+    CSectorAccess access(drive);
+    EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
+}
+
+TEST_F(Win32Calls, OnWindows9xTheLogicalVolumeIsLockedBeforeTheFirstWriteAndUnlockedAtTheClose) {
+    m_system.deviceOpens = true;
+    drive::Win32Drive drive(true, m_system);
+    CSectorAccess access(drive);
+    const std::vector<std::uint8_t> track = Track(0xA5);
+    access.WriteSectors(0, 1, 0, 2, track.data());
+    EXPECT_FALSE(access.m_bSectorError);
+    const std::vector<std::string> expected = {"open \\\\.\\vwin32",      "ioctl 440D 084A drive 1",
+                                               "write sector 0",          "write sector 0",
+                                               "write sector 0",          "write sector 1",
+                                               "write sector 1",          "write sector 1",
+                                               "ioctl 440D 086A drive 1", "close"};
+    EXPECT_EQ(m_system.calls, expected);
+    EXPECT_EQ(m_system.disk[drive::kSectorBytes], 0xA5);
+}
+
+TEST_F(Win32Calls, OnWindows9xAReadTakesNoLockAndARefusedLockIsNotReleased) {
+    m_system.deviceOpens = true;
+    m_system.volumeLockRefused = true;
+    drive::Win32Drive drive(true, m_system);
+    CSectorAccess access(drive);
+    ASSERT_NE(access.ReadSectors(0, 1, 0, 1, false), nullptr);
+    const std::vector<std::uint8_t> track = Track(0xA5);
+    access.WriteSectors(0, 1, 0, 1, track.data());
+    const std::vector<std::string> expected = {
+        "open \\\\.\\vwin32",      "read sector 0",  "read sector 0",
+        "read sector 0",           "close",          "open \\\\.\\vwin32",
+        "ioctl 440D 084A drive 1", "write sector 0", "write sector 0",
+        "write sector 0",          "close"};
+    EXPECT_EQ(m_system.calls, expected);
+}
+
+}  // namespace
