@@ -1,5 +1,6 @@
-// The Windows program's own resources, compiled by windres: the version block that Explorer
-// shows, the icon at both sizes and the two bitmaps, as the program's resource table has them.
+// The Windows programs' own resources, compiled by windres: the version block that Explorer
+// shows, the icon at both sizes and the two bitmaps, as the program's resource table has them,
+// and the manifest of each program.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,9 @@
 
 namespace {
 
-// quorvane.exe as Wine reaches it (Z: is the root).
+// quorvane.exe and quorvane-cli.exe as Wine reaches them (Z: is the root).
 const std::string kProgram = std::string("Z:") + QUORVANE_EXE;
+const std::string kTool = std::string("Z:") + QUORVANE_CLI_EXE;
 
 std::string VersionString(const std::vector<char>& block, const char* name) {
     char* value = nullptr;
@@ -27,18 +29,22 @@ std::string VersionString(const std::vector<char>& block, const char* name) {
     return std::string(value);
 }
 
-TEST(WindowsResources, TheVersionBlockIsTheResourceTables) {
+TEST(WindowsResources, EachProgramsVersionBlockIsTheResourceTablesUnderItsOwnName) {
     InstallQuorvaneResources();
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(kProgram.c_str(), &handle);
-    ASSERT_GT(size, 0u) << kProgram;
-    std::vector<char> block(size);
-    ASSERT_TRUE(GetFileVersionInfoA(kProgram.c_str(), 0, size, block.data()));
-    const ui::VersionInfo& version = ui::Version();
-    EXPECT_EQ(VersionString(block, "FileVersion"), version.fileVersion);
-    EXPECT_EQ(VersionString(block, "ProductVersion"), version.productVersion);
-    EXPECT_EQ(VersionString(block, "Comments"), version.comments);
-    EXPECT_EQ(VersionString(block, "ProductName"), version.productName);
+    for (const auto& [path, name] :
+         {std::pair{kProgram, "quorvane.exe"}, std::pair{kTool, "quorvane-cli.exe"}}) {
+        DWORD handle = 0;
+        const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+        ASSERT_GT(size, 0u) << path;
+        std::vector<char> block(size);
+        ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
+        const ui::VersionInfo& version = ui::Version();
+        EXPECT_EQ(VersionString(block, "FileVersion"), version.fileVersion) << name;
+        EXPECT_EQ(VersionString(block, "ProductVersion"), version.productVersion) << name;
+        EXPECT_EQ(VersionString(block, "Comments"), version.comments) << name;
+        EXPECT_EQ(VersionString(block, "ProductName"), version.productName) << name;
+        EXPECT_EQ(VersionString(block, "OriginalFilename"), name);
+    }
 }
 
 // The resource's bytes in the program's file, or empty when it has none.
@@ -50,6 +56,25 @@ std::vector<unsigned char> ResourceBytes(HMODULE program, int id, LPCSTR type) {
     const auto* bytes =
         static_cast<const unsigned char*>(LockResource(LoadResource(program, found)));
     return {bytes, bytes + SizeofResource(program, found)};
+}
+
+TEST(WindowsResources, BothProgramsCarryAManifestWithStylesDpiLongPathsAndTheirRights) {
+    for (const std::string& path : {kProgram, kTool}) {
+        HMODULE program = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(program, nullptr) << path;
+        const auto bytes = ResourceBytes(program, 1, MAKEINTRESOURCEA(24));
+        const std::string manifest(bytes.begin(), bytes.end());
+        for (const char* part :
+             {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+              "<requestedExecutionLevel level=\"asInvoker\"", ">PerMonitorV2, PerMonitor<",
+              ">true/pm<", "<longPathAware", ">true</longPathAware>",
+              "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"}) {
+            EXPECT_NE(manifest.find(part), std::string::npos) << path << " lacks " << part;
+        }
+        // The tool shows the program's icon in Explorer too.
+        EXPECT_FALSE(ResourceBytes(program, IDR_MAINFRAME, MAKEINTRESOURCEA(14)).empty()) << path;
+        FreeLibrary(program);
+    }
 }
 
 TEST(WindowsResources, TheIconAndBitmapsAreThereAtTheirSizes) {

@@ -71,7 +71,13 @@ void PutItem(std::vector<std::uint16_t>& words, const ItemLayout& item) {
     AlignToDword(words);
     PutDword(words, 0);  // help id
     PutDword(words, item.exStyle);
-    PutDword(words, WS_CHILD | WS_VISIBLE | BaseStyle(item.itemClass) | item.style);
+    DWORD style = WS_CHILD | WS_VISIBLE | BaseStyle(item.itemClass) | item.style;
+    // A group of radio buttons is one stop of the Tab key, at its first button: the dialog
+    // manager then moves to the checked one, and the arrow keys move within the group.
+    if (item.itemClass == ItemClass::AutoRadioButton && (item.style & WS_GROUP) != 0) {
+        style |= WS_TABSTOP;
+    }
+    PutDword(words, style);
     for (int v : {item.x, item.y, item.cx, item.cy}) {
         words.push_back(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
     }
@@ -103,6 +109,26 @@ void PutItem(std::vector<std::uint16_t>& words, const ItemLayout& item) {
         PutString(words, item.text);
     }
     words.push_back(0);  // no creation data
+}
+
+// Centres a window on its owner, as shown normally, or on the work area of the screen when it has
+// none, and keeps it on that work area.
+void CentreOnOwner(HWND window, HWND owner) {
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    RECT around = area;
+    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) {
+        GetWindowRect(owner, &around);
+    }
+    RECT own{};
+    GetWindowRect(window, &own);
+    const int width = own.right - own.left;
+    const int height = own.bottom - own.top;
+    int x = around.left + (around.right - around.left - width) / 2;
+    int y = around.top + (around.bottom - around.top - height) / 2;
+    x = std::max(static_cast<int>(area.left), std::min(x, static_cast<int>(area.right) - width));
+    y = std::max(static_cast<int>(area.top), std::min(y, static_cast<int>(area.bottom) - height));
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetResult(HWND dialog, LRESULT result) {
@@ -192,6 +218,9 @@ public:
         m_top = CreateDialogIndirectParamA(
             GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(m_template.data()), owner,
             &DialogFrame::Proc, reinterpret_cast<LPARAM>(this));
+        if (m_top != nullptr) {
+            CentreOnOwner(m_top, owner);
+        }
     }
     ~DialogFrame() override {
         if (m_top != nullptr) {
@@ -269,6 +298,7 @@ public:
         }
         // The window procedure is replaced as every system since Windows 95 allows: the
         // common controls' own subclassing is exported by name only from their version 6.
+        CentreOnOwner(m_top, owner);
         SetPropA(m_top, kFrameProperty, this);
         m_sheetProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
             m_top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WizardFrame::SheetProc)));
@@ -663,9 +693,109 @@ void DropQueuedInput() {
     }
 }
 
+void HandleMessagesButInput() {
+    const std::pair<UINT, UINT> ranges[] = {
+        {0, WM_KEYFIRST - 1}, {WM_KEYLAST + 1, WM_MOUSEFIRST - 1}, {WM_MOUSELAST + 1, ~0U}};
+    MSG msg;
+    for (const auto& [first, last] : ranges) {
+        while (PeekMessageA(&msg, nullptr, first, last, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // For the loop that ends the run, after the work.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+namespace {
+
+// The owner of the box being shown, on which the box is centred as it is activated: the system
+// puts a box in the middle of the screen, away from the window it belongs to.
+HWND g_boxOwner = nullptr;
+HHOOK g_boxHook = nullptr;
+
+LRESULT CALLBACK CentreBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && g_boxHook != nullptr) {
+        const HHOOK hook = g_boxHook;
+        g_boxHook = nullptr;
+        UnhookWindowsHookEx(hook);
+        CentreOnOwner(reinterpret_cast<HWND>(wParam), g_boxOwner);
+        return 0;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
 int ShowMessageBox(Window owner, const std::string& text, const std::string& caption,
                    std::uint32_t type) {
-    return MessageBoxA(H(owner), text.c_str(), caption.c_str(), type);
+    g_boxOwner = H(owner);
+    g_boxHook = SetWindowsHookExA(WH_CBT, &CentreBox, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxA(H(owner), text.c_str(), caption.c_str(), type);
+    if (g_boxHook != nullptr) {
+        UnhookWindowsHookEx(g_boxHook);
+        g_boxHook = nullptr;
+    }
+    return answer;
+}
+
+namespace {
+
+INT_PTR CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        CentreOnOwner(box, nullptr);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(box, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void ShowTextBox(const std::string& text, const std::string& caption) {
+    // In a fixed-width font a character is 4 dialog units wide and 8 high, so the box fits the
+    // text's longest line and its lines exactly.
+    std::size_t columns = 0;
+    std::size_t lines = 0;
+    std::string shown;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        columns = std::max(columns, end - start);
+        ++lines;
+        shown.append(text, start, end - start);
+        shown += "\r\n";
+        start = end + 1;
+    }
+    const int margin = 7;
+    const int width = static_cast<int>(columns) * 4 + 2 * margin;
+    const int height = static_cast<int>(lines) * 8;
+    DialogLayout layout{
+        caption,
+        0,
+        0,
+        std::max(width, 80),
+        height + 2 * margin + 21,
+        DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        0,
+        "Courier New",
+        9,
+        {{-1, ItemClass::Static, shown, margin, margin, static_cast<int>(columns) * 4, height,
+          SS_LEFT | SS_NOPREFIX, 0, 0},
+         {IDOK, ItemClass::PushButton, "OK", (std::max(width, 80) - 50) / 2, height + margin + 7,
+          50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 0}}};
+    const std::vector<std::uint16_t> words = BuildDialogTemplate(layout, false);
+    DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
+                            reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), nullptr, &TextBoxProc,
+                            0);
 }
 
 std::optional<std::string> ChooseFile(Window owner, const FileRequest& request) {

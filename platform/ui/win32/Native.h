@@ -145,6 +145,14 @@ void AddSystemMenuItems(Window top, const std::vector<MenuItem>& items);
 
 // Drops the keys and clicks queued so far, so that they cannot answer what comes next.
 void DropQueuedInput();
+// During long work: handles every waiting message but the keys and clicks (painting, the title
+// bar, the system's questions), so that the window keeps drawing and the system never takes it
+// for one that has stopped responding. The keys and clicks wait for the work to end.
+void HandleMessagesButInput();
+
+// A box of its own for a text laid out in columns (the usage): a fixed-width font, sized to the
+// text, with an OK button; no owner.
+void ShowTextBox(const std::string& text, const std::string& caption);
 
 int ShowMessageBox(Window owner, const std::string& text, const std::string& caption,
                    std::uint32_t type);

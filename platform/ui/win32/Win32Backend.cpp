@@ -160,6 +160,9 @@ public:
         }
         m_working = m_working || m_busy;
         MirrorControl(progress);
+        if (m_busy) {
+            HandleMessagesButInput();
+        }
         return true;
     }
 

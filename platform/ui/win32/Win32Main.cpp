@@ -19,8 +19,12 @@ int Run(char*) {
 }
 
 void ReportInBox(const std::string& text, bool error) {
-    ShowMessageBox(nullptr, text, AfxGetAppName(),
-                   MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION));
+    if (error) {
+        ShowMessageBox(nullptr, text, AfxGetAppName(), MB_OK | MB_ICONSTOP);
+    } else {
+        // The usage and the version: their columns stay in a fixed-width font.
+        ShowTextBox(text, AfxGetAppName());
+    }
 }
 
 }  // namespace ui::win32
