@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +143,15 @@ std::string FirstRemovableFloppy(const std::string& sysBlock) {
     return {};
 }
 
+#ifdef _WIN32
+bool NamesSystemDriveA(const std::string& drive) {
+    std::string name = drive;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return name == kSystemDriveA || name == std::string("\\\\.\\") + kSystemDriveA;
+}
+#endif
+
 OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) {
     Transfer transfer = Transfer::PerSector;
     if (options.transfer == kWholeRun) {
@@ -151,11 +161,21 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
                        options.transfer + "\"");
     }
 #ifdef _WIN32
-    if (options.drive == kSystemDriveA) {
+    if (NamesSystemDriveA(options.drive)) {
         if (!options.badMap.empty()) {
             return Failure("--bad-map needs an image file given with --drive");
         }
-        return OpenedDrive{std::make_unique<Win32Drive>(transfer == Transfer::PerSector), {}, {}};
+        auto driveA = std::make_unique<Win32Drive>(transfer == Transfer::PerSector);
+        std::string note;
+        // Only Windows 9x has the absolute-disk device: elsewhere every sector access takes the
+        // raw volume, and the user is told so rather than left to wonder.
+        if (transfer == Transfer::PerSector && driveA->OpenPerSectorChannel() == nullptr) {
+            note = std::string("the ") + kPerSector +
+                   " transfer needs the VWIN32 device of Windows 9x, which this system does not "
+                   "have: drive A: is read and written " +
+                   kWholeRun;
+        }
+        return OpenedDrive{std::move(driveA), {}, note};
     }
 #endif
     std::string path = options.drive;

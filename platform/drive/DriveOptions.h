@@ -46,6 +46,11 @@ struct OpenedDrive {
 // system lists its block devices, for the default drive's search.
 OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock = "/sys/block");
 
+#ifdef _WIN32
+// True for the names of Windows' own drive A:: "A:" or the device "\\.\A:", in either case.
+bool NamesSystemDriveA(const std::string& drive);
+#endif
+
 // The first block device that sysBlock lists as removable and holding a standard floppy's bytes
 // (a USB floppy drive with a disk in it), as /dev/NAME; empty when there is none.
 std::string FirstRemovableFloppy(const std::string& sysBlock);

@@ -249,4 +249,31 @@ TEST(DefaultDrive, WithoutTheFirstFloppyDeviceTheSearchDecides) {
 }
 #endif
 
+#ifdef _WIN32  // Windows' own drive A:
+TEST(SystemDriveA, TakesItsNamesInEitherCase) {
+    for (const char* name : {"A:", "a:", "\\\\.\\A:", "\\\\.\\a:"}) {
+        EXPECT_TRUE(drive::NamesSystemDriveA(name)) << name;
+    }
+    for (const char* name : {"B:", "A:\\", "A", "AA:", "\\\\.\\B:", "\\\\?\\A:", ""}) {
+        EXPECT_FALSE(drive::NamesSystemDriveA(name)) << name;
+    }
+}
+
+TEST(SystemDriveA, WithoutTheVwin32DeviceThePerSectorTransferIsSaidToBeWholeRun) {
+    DriveOptions options;
+    options.drive = "a:";
+    options.driveGiven = true;
+    const auto perSector = drive::OpenDrive(options);
+    ASSERT_NE(perSector.drive, nullptr) << perSector.error;
+    // Wine, as Windows NT, has no VWIN32 device.
+    EXPECT_EQ(perSector.note,
+              "the per-sector transfer needs the VWIN32 device of Windows 9x, which this system "
+              "does not have: drive A: is read and written whole-run");
+    options.transfer = drive::kWholeRun;
+    const auto wholeRun = drive::OpenDrive(options);
+    ASSERT_NE(wholeRun.drive, nullptr);
+    EXPECT_EQ(wholeRun.note, "");
+}
+#endif
+
 }  // namespace

@@ -67,3 +67,12 @@ run --yes copy-image --verify other.img || fail "copy-image ended with $?: $(cat
 cmp other.img "$QUORVANE_WINE_FLOPPY" || fail "drive A: differs from the image written onto it"
 run list || fail "list after copy-image ended with $?: $(cat err)"
 grep -qx "NEW     .TXT"$'\t'"$(stat -c %s NEW.TXT)" out || fail "list after copy-image: $(cat out)"
+cp out "$work/listed.txt"
+
+# Drive A: by each of its names, in either case; without the VWIN32 device the tool says that its
+# sectors go whole-run.
+for name in a: A: '\\.\A:' '\\.\a:'; do
+    run --drive "$name" list || fail "list on --drive $name ended with $?: $(cat err)"
+    cmp -s out "$work/listed.txt" || fail "list on --drive $name: $(cat out)"
+    grep -q 'is read and written whole-run' err || fail "--drive $name said: $(cat err)"
+done
