@@ -3,8 +3,14 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#ifdef _WIN32
+#include "cli/ConsoleOutput.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    const cli::ConsoleWriter consoleWriter;
+#endif
     const ui::console::ConsoleStreams streams{std::cout,
                                               std::cerr,
                                               std::cin,
