@@ -81,6 +81,30 @@ void CALLBACK NoteAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
     PostMessageA(top, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
+const char* g_boxCaption = nullptr;
+int g_boxWidth = 0;
+
+// Notes the width of the box with that caption, then answers it.
+void CALLBACK MeasureBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = FindWindowA(nullptr, g_boxCaption);
+    if (box == nullptr) {
+        return;
+    }
+    KillTimer(nullptr, timer);
+    RECT place{};
+    GetWindowRect(box, &place);
+    g_boxWidth = place.right - place.left;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+int BoxWidth(const char* caption) {
+    g_boxCaption = caption;
+    g_boxWidth = 0;
+    SetTimer(nullptr, 0, 0, &MeasureBox);
+    ui::win32::ShowMessageBox(nullptr, "Done.", caption, MB_OK);
+    return g_boxWidth;
+}
+
 class Win32Backend : public WithDialogs {
 protected:
     void SetUp() override {
@@ -129,6 +153,13 @@ TEST_F(Win32Backend, AWindowWithoutAnOwnerOpensInTheMiddleOfTheScreen) {
     ASSERT_GT(g_shown.right - g_shown.left, 0);
     EXPECT_NEAR((g_shown.left + g_shown.right) / 2, (area.left + area.right) / 2, 1);
     EXPECT_NEAR((g_shown.top + g_shown.bottom) / 2, (area.top + area.bottom) / 2, 1);
+}
+
+TEST_F(Win32Backend, ABoxIsWideEnoughForItsCaption) {
+    const int shortCaption = BoxWidth("U");
+    const int longCaption = BoxWidth("Undeletion Wizard  -  a caption much longer than the text");
+    ASSERT_GT(shortCaption, 0);
+    EXPECT_GT(longCaption, shortCaption);
 }
 
 }  // namespace

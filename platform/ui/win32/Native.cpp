@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cstddef>
 #include <tuple>
 
 namespace ui::win32 {
@@ -717,11 +718,54 @@ namespace {
 HWND g_boxOwner = nullptr;
 HHOOK g_boxHook = nullptr;
 
+BOOL CALLBACK MoveRight(HWND child, LPARAM by) {
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    SetWindowPos(child, nullptr, place.left + static_cast<int>(by), place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+// A box is as wide as its text, so a longer caption ("Undeletion Wizard ") would be cut: the box
+// is widened to hold it beside the title bar's icon and buttons, its contents kept centred.
+void FitCaption(HWND box) {
+    char caption[256] = {};
+    const int length = GetWindowTextA(box, caption, sizeof caption);
+    // The size that every system takes, without the border padding of Vista's.
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = offsetof(NONCLIENTMETRICSA, lfMessageFont) + sizeof(LOGFONTA);
+    if (length <= 0 ||
+        !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+        return;
+    }
+    HDC dc = GetDC(box);
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE text{};
+    GetTextExtentPoint32A(dc, caption, length, &text);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    ReleaseDC(box, dc);
+    const int needed = text.cx + GetSystemMetrics(SM_CXSMICON) + 4 * GetSystemMetrics(SM_CXSIZE) +
+                       2 * GetSystemMetrics(SM_CXFRAME) + 16;
+    RECT place{};
+    GetWindowRect(box, &place);
+    const int width = place.right - place.left;
+    if (width >= needed) {
+        return;
+    }
+    EnumChildWindows(box, &MoveRight, (needed - width) / 2);
+    SetWindowPos(box, nullptr, 0, 0, needed, place.bottom - place.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK CentreBox(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE && g_boxHook != nullptr) {
         const HHOOK hook = g_boxHook;
         g_boxHook = nullptr;
         UnhookWindowsHookEx(hook);
+        FitCaption(reinterpret_cast<HWND>(wParam));
         CentreOnOwner(reinterpret_cast<HWND>(wParam), g_boxOwner);
         return 0;
     }
