@@ -170,7 +170,7 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
         // Only Windows 9x has the absolute-disk device: elsewhere every sector access takes the
         // raw volume, and the user is told so rather than left to wonder.
         if (transfer == Transfer::PerSector && driveA->OpenPerSectorChannel() == nullptr) {
-            note = std::string("the ") + kPerSector +
+            note = "the " + options.transfer +
                    " transfer needs the VWIN32 device of Windows 9x, which this system does not "
                    "have: drive A: is read and written " +
                    kWholeRun;

@@ -42,6 +42,7 @@ public:
     bool IsOwnFile(const std::string& path) const override;
     std::uint64_t DiskSectors() const override { return m_drive.DiskSectors(); }
     bool ReadBootSector(std::uint8_t* sector) override { return m_drive.ReadBootSector(sector); }
+    std::string OpenFailure() const override { return m_drive.OpenFailure(); }
     void BeginOperation() override;
     void EndOperation() override;
 

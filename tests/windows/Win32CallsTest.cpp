@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "floppy/SectorAccess.h"
+#include "platform/drive/TrackCache.h"
 #include "platform/drive/win32/Win32Drive.h"
 #include "tests/support/Scripted.h"
 
@@ -178,6 +179,17 @@ TEST_F(Win32Calls, AMissingRightIsSaidWithTheSystemsTextAndHowToRunAsAdministrat
     CSectorAccess access(drive);
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
     EXPECT_TRUE(access.m_bSectorError);
+}
+
+TEST_F(Win32Calls, TheTrackCacheSaysTheReasonOfTheDriveItHolds) {
+    m_system.openError = 21;
+    drive::Win32Drive drive(false, m_system);
+    drive::TrackCache cache(drive);
+    m_user.AnswerBox("Failed !\n\nDrive A: could not be opened (Windows error 21: " +
+                         drive::SystemCalls().ErrorText(21) + ").",
+                     IDOK, std::nullopt, MB_OK);
+    CSectorAccess access(cache);
+    EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
 }
 
 TEST_F(Win32Calls, AnotherOpenFailureNamesTheSystemsError) {
