@@ -113,6 +113,14 @@ std::vector<std::uint8_t> Track(std::uint8_t fill) {
     return std::vector<std::uint8_t>(18 * drive::kSectorBytes, fill);
 }
 
+// An access first reads the boot sector, to know the disk, before the transfer asked of it.
+const std::vector<std::string> kBootSector = {"open \\\\.\\A: read", "seek 0", "read 512", "close"};
+
+std::vector<std::string> AfterBootSector(std::vector<std::string> calls) {
+    calls.insert(calls.begin(), kBootSector.begin(), kBootSector.end());
+    return calls;
+}
+
 class Win32Calls : public testing::Test {
 protected:
     TestUser m_user;
@@ -132,9 +140,9 @@ TEST_F(Win32Calls, AWriteOnTheRawVolumeLocksAndDismountsItFirst) {
     const std::vector<std::uint8_t> track = Track(0x5A);
     access.WriteSectors(0, 1, 1, 18, track.data());
     EXPECT_FALSE(access.m_bSectorError);
-    const std::vector<std::string> expected = {
-        "open \\\\.\\vwin32", "open \\\\.\\A: write", "lock volume", "dismount volume",
-        "seek 18432",         "write 9216",           "close"};
+    const std::vector<std::string> expected =
+        AfterBootSector({"open \\\\.\\vwin32", "open \\\\.\\A: write", "lock volume",
+                         "dismount volume", "seek 18432", "write 9216", "close"});
     EXPECT_EQ(m_system.calls, expected);
     EXPECT_EQ(m_system.disk[36 * drive::kSectorBytes], 0x5A);
 }
@@ -143,8 +151,8 @@ TEST_F(Win32Calls, AReadOfTheRawVolumeTakesNoLock) {
     drive::Win32Drive drive(false, m_system);
     CSectorAccess access(drive);
     ASSERT_NE(access.ReadSectors(0, 1, 0, 1, false), nullptr);
-    const std::vector<std::string> expected = {"open \\\\.\\A: read", "seek 0", "read 512",
-                                               "close"};
+    const std::vector<std::string> expected =
+        AfterBootSector({"open \\\\.\\A: read", "seek 0", "read 512", "close"});
     EXPECT_EQ(m_system.calls, expected);
 }
 
@@ -162,7 +170,8 @@ TEST_F(Win32Calls, AVolumeInUseIsNotWrittenAndTheBoxSaysWhy) {
     const std::vector<std::uint8_t> track = Track(0x5A);
     access.WriteSectors(0, 1, 0, 18, track.data());
     EXPECT_TRUE(access.m_bSectorError);
-    const std::vector<std::string> expected = {"open \\\\.\\A: write", "lock volume", "close"};
+    const std::vector<std::string> expected =
+        AfterBootSector({"open \\\\.\\A: write", "lock volume", "close"});
     EXPECT_EQ(m_system.calls, expected);
     EXPECT_EQ(m_system.disk, std::vector<std::uint8_t>(drive::kDiskBytes, 0));
 }
@@ -209,11 +218,10 @@ TEST_F(Win32Calls, OnWindows9xTheLogicalVolumeIsLockedBeforeTheFirstWriteAndUnlo
     const std::vector<std::uint8_t> track = Track(0xA5);
     access.WriteSectors(0, 1, 0, 2, track.data());
     EXPECT_FALSE(access.m_bSectorError);
-    const std::vector<std::string> expected = {"open \\\\.\\vwin32",      "ioctl 440D 084A drive 1",
-                                               "write sector 0",          "write sector 0",
-                                               "write sector 0",          "write sector 1",
-                                               "write sector 1",          "write sector 1",
-                                               "ioctl 440D 086A drive 1", "close"};
+    const std::vector<std::string> expected =
+        AfterBootSector({"open \\\\.\\vwin32", "ioctl 440D 084A drive 1", "write sector 0",
+                         "write sector 0", "write sector 0", "write sector 1", "write sector 1",
+                         "write sector 1", "ioctl 440D 086A drive 1", "close"});
     EXPECT_EQ(m_system.calls, expected);
     EXPECT_EQ(m_system.disk[drive::kSectorBytes], 0xA5);
 }
@@ -226,11 +234,10 @@ TEST_F(Win32Calls, OnWindows9xAReadTakesNoLockAndARefusedLockIsNotReleased) {
     ASSERT_NE(access.ReadSectors(0, 1, 0, 1, false), nullptr);
     const std::vector<std::uint8_t> track = Track(0xA5);
     access.WriteSectors(0, 1, 0, 1, track.data());
-    const std::vector<std::string> expected = {
-        "open \\\\.\\vwin32",      "read sector 0",  "read sector 0",
-        "read sector 0",           "close",          "open \\\\.\\vwin32",
-        "ioctl 440D 084A drive 1", "write sector 0", "write sector 0",
-        "write sector 0",          "close"};
+    const std::vector<std::string> expected =
+        AfterBootSector({"open \\\\.\\vwin32", "read sector 0", "read sector 0", "read sector 0",
+                         "close", "open \\\\.\\vwin32", "ioctl 440D 084A drive 1", "write sector 0",
+                         "write sector 0", "write sector 0", "close"});
     EXPECT_EQ(m_system.calls, expected);
 }
 
