@@ -29,8 +29,8 @@ for package in "$build64/quorvane-$version-win64-setup.exe" "$build64/quorvane-$
     "$build32/quorvane-$version-win32-setup.exe" "$build32/quorvane-$version-win32.zip"; do
     [ -s "$package" ] || fail "no $package"
 done
-unzip -l "$build32/quorvane-$version-win32.zip" | grep -q 'bin/quorvane-cli.exe' ||
-    fail "the zip lacks the tool"
+unzip -l "$build32/quorvane-$version-win32.zip" >"$work/zip" || fail "unzip cannot read the zip"
+grep -q 'bin/quorvane-cli.exe' "$work/zip" || fail "the zip lacks the tool"
 
 cp "$demo" "$QUORVANE_WINE_FLOPPY"
 "$wine" "$build32/quorvane-$version-win32-setup.exe" /S || fail "the silent install ended with $?"
