@@ -1,5 +1,7 @@
 #include "floppy/Fat12.h"
 
+#include "platform/system/CodePage.h"
+
 namespace fat12 {
 
 DirEntry DirEntry::Read(const BYTE* bytes) {
@@ -22,12 +24,29 @@ DirEntry DirEntry::Read(const BYTE* bytes) {
     return entry;
 }
 
+BYTE ShownByte(BYTE byte) {
+    return byte == DirEntry::kDeleted ? byte : sys::FromDiskCodePage(byte);
+}
+
+namespace {
+
+template <std::size_t N>
+CString Shown(const std::array<BYTE, N>& bytes) {
+    CString text;
+    for (const BYTE byte : bytes) {
+        text += static_cast<char>(ShownByte(byte));
+    }
+    return text;
+}
+
+}  // namespace
+
 CString DirEntry::Name() const {
-    return CString(name.begin(), name.end());
+    return Shown(name);
 }
 
 CString DirEntry::Extension() const {
-    return CString(ext.begin(), ext.end());
+    return Shown(ext);
 }
 
 }  // namespace fat12

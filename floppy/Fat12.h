@@ -45,9 +45,14 @@ struct DirEntry {
 
     BYTE First() const { return name[0]; }
     bool IsDirectory() const { return (attribute & kAttrDirectory) != 0; }
-    // The 8 name bytes and the 3 extension bytes as they stand, with their filling spaces.
+    // The 8 name bytes and the 3 extension bytes with their filling spaces, each as ShownByte
+    // gives it.
     CString Name() const;
     CString Extension() const;
 };
+
+// A byte of an 8.3 name in the program's text: converted from the disk's code page, but the
+// deleted mark kept as it stands wherever it is, since the listings and searches look for it.
+BYTE ShownByte(BYTE byte);
 
 }  // namespace fat12

@@ -71,7 +71,7 @@ std::optional<std::size_t> FindEntry(const CSectorBuffer& directory, const CStri
     const BYTE* bytes = directory.Data();
     auto matches = [&](std::size_t offset) {
         return std::equal(sought.begin(), sought.end(), bytes + offset,
-                          [](char a, BYTE b) { return static_cast<BYTE>(a) == b; });
+                          [](char a, BYTE b) { return static_cast<BYTE>(a) == ShownByte(b); });
     };
     const std::size_t entry = DirEntry::kSize;
     for (std::size_t offset = 0; offset + entry <= directory.Size(); offset += entry) {

@@ -29,7 +29,8 @@ bool IsFileComponent(const CString& component);
 // is not 8.3 or has no name.
 std::optional<CString> SoughtName(const CString& component);
 
-// The offset in the directory of the entry holding the 11 bytes: an entry that starts with them
+// The offset in the directory of the entry holding the 11 bytes (the disk's bytes as ShownByte
+// gives them, so that a name is typed in the program's text): an entry that starts with them
 // if there is one, since a run of spaces in one entry can run into its neighbour's name;
 // otherwise the first byte offset where they stand. Neither the entry's mark nor its attribute
 // is looked at.

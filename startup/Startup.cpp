@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/system/CodePage.h"
 #include "platform/ui/App.h"
 #include "platform/ui/File.h"
 
@@ -11,7 +12,11 @@ namespace startup {
 
 Startup::Startup(const std::string& description, int argc, const char* const* argv,
                  const std::string& versionHelp, const std::string& transfer)
-    : m_argc(argc), m_argv(argv), m_versionHelp(versionHelp), m_driveA(&drive::NoDriveA()) {
+    : m_argc(argc),
+      m_argv(argv),
+      m_versionHelp(versionHelp),
+      m_codePage(sys::kDefaultDiskCodePage),
+      m_driveA(&drive::NoDriveA()) {
     m_driveOptions.transfer = transfer;
     ui::SetAppNameFromPath(argc > 0 ? argv[0] : nullptr);
     const CString name = AfxGetAppName();
@@ -28,6 +33,21 @@ Startup::Startup(const std::string& description, int argc, const char* const* ar
                      "requests served from whole tracks, each read once an operation")
         ->check(CLI::IsMember({drive::kPerSector, drive::kWholeRun, drive::kTrack}))
         ->capture_default_str();
+    m_options
+        ->add_option("--codepage", m_codePage,
+                     "The DOS code page of the disk's 8.3 names, such as 437, 850, 852, 866 or "
+                     "1252")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                int number = 0;
+                const bool read = CLI::detail::lexical_cast(text, number);
+                return read && sys::CodePageKnown(number)
+                           ? std::string()
+                           : "the system cannot convert names from code page " + text;
+            },
+            "", "codepage"))
+        ->capture_default_str();
 }
 
 Startup::~Startup() = default;
@@ -39,6 +59,7 @@ ParsedCommandLine Startup::Parse() {
     // CLI11 reports a bad command line, and help, by throwing; nothing above this sees it.
     try {
         m_options->parse(m_argc, m_argv);
+        sys::UseDiskCodePage(m_codePage);
         return {};
     } catch (const CLI::ParseError& e) {
         std::ostringstream output;

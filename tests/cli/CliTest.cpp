@@ -708,14 +708,15 @@ TEST(CliPaths, OddBytesInNamesPassBackToRecover) {
             .RawName(names[i]);
     }
     SimulatedDrive drive(disk.Image());
-    const Result list = RunTool({"list"}, &drive);
+    // A disk whose names are in the program's own code page: every byte stands as it is.
+    const Result list = RunTool({"--codepage", "1252", "list"}, &drive);
     ASSERT_EQ(list.status, cli::kExitSucceeded);
     std::istringstream lines(list.out);
     std::string line;
     std::size_t rows = 0;
     while (std::getline(lines, line)) {
         const std::string path = line.substr(0, line.rfind('\t'));
-        const Result r = RunTool({"recover", path}, &drive);
+        const Result r = RunTool({"--codepage", "1252", "recover", path}, &drive);
         EXPECT_EQ(r.status, cli::kExitSucceeded) << path << r.err;
         ++rows;
     }
@@ -748,12 +749,57 @@ TEST(CliPaths, ALineBreakInANameIsShownAsAQuestionMarkWithANote) {
               "recover --all recovers it\n");
 }
 
+struct CodePageCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string shown;  // the row's path on a terminal, and the output's name
+};
+
+class CliCodePage : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(CliCodePage, NamesAreReadInTheDisksCodePage) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("F.TXT", Bytes(10, 7))
+        .RawName(
+            "\x9A"
+            "BER    TXT");
+    SimulatedDrive drive(disk.Image());
+    std::vector<std::string> list = GetParam().options;
+    list.push_back("list");
+    const Result listed = RunTool(list, &drive, {"", true});
+    EXPECT_EQ(listed.status, cli::kExitSucceeded) << listed.err;
+    EXPECT_EQ(listed.out, GetParam().shown + "BER    .TXT\t10\n");
+    // Typed as the terminal shows it, the path finds the entry.
+    std::vector<std::string> recover = GetParam().options;
+    recover.insert(recover.end(), {"recover", GetParam().shown + "BER.TXT"});
+    const Result r = RunTool(recover, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{GetParam().shown + "BER.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CliCodePage,
+    testing::Values(CodePageCase{"Default437", {}, "\xC3\x9C"},
+                    CodePageCase{"Given850", {"--codepage", "850"}, "\xC3\x9C"},
+                    // In Windows-1252 the same byte is an s with a caron.
+                    CodePageCase{"Given1252", {"--codepage", "1252"}, "\xC5\xA1"}),
+    [](const testing::TestParamInfo<CodePageCase>& info) { return info.param.name; });
+
+TEST(CliCodePage, AnUnknownCodePageIsAUsageError) {
+    SimulatedDrive drive(Fat12Builder().Image());
+    const Result r = RunTool({"--codepage", "999", "list"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitUsage);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "quorvane-cli: --codepage: the system cannot convert names from code page 999");
+}
+
 TEST(CliPaths, ATerminalShowsWindows1252AndHidesControls) {
     TempDir dir;
     Fat12Builder disk;
     disk.AddFile("F.TXT", Bytes(10)).RawName("\x1B]0;\x9D\x80\xE9 TXT");
     SimulatedDrive drive(disk.Image());
-    const Result r = RunTool({"list"}, &drive, {"", true});
+    const Result r = RunTool({"--codepage", "1252", "list"}, &drive, {"", true});
     EXPECT_EQ(r.status, cli::kExitSucceeded);
     EXPECT_EQ(r.out, "?]0;?\xE2\x82\xAC\xC3\xA9 .TXT\t10\n");
 }

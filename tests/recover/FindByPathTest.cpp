@@ -97,8 +97,9 @@ TEST_F(FindByPath, ComponentsAreComparedAsEightPlusThreeBytes) {
 #ifndef _WIN32  // Windows drops the filling spaces and dots at the end of a name
 TEST_F(FindByPath, OnlyAToZAreUpperCased) {
     Fat12Builder disk;
-    disk.AddFile("CAF\xC9.TXT", Bytes(100, 1));  // É
-    disk.AddFile("CAF\xE9.TXT", Bytes(100, 2));  // é
+    // In code page 437, the disk's default.
+    disk.AddFile("CAF\x90.TXT", Bytes(100, 1));  // É
+    disk.AddFile("CAF\x82.TXT", Bytes(100, 2));  // é
     Insert(disk);
     ExpectRecovered();
 

@@ -11,6 +11,7 @@
 
 #include "platform/ui/UserInput.h"
 #include "res/resource.h"
+#include "tests/support/DiskCodePage.h"
 #include "tests/wizard/WizardFixture.h"
 
 using namespace std::string_literals;
@@ -277,7 +278,9 @@ TEST_F(WizardTest, ARootThatCannotBeReadIsReportedAndTheListStaysEmpty) {
 }
 
 TEST_F(WizardTest, NamesKeepTheirBytesFromTheDisk) {
-    // Bytes that Windows-1252 leaves undefined, letters with accents, a NUL after the first.
+    // On a disk whose code page is the program's own, bytes that Windows-1252 leaves undefined,
+    // letters with accents, a NUL after the first.
+    const ScopedDiskCodePage programs(1252);
     const std::string name = "\x81\x8D\x8F\xE9Z\0\x9D "s;
     const std::string ext = "\xC4\x90 "s;
     Fat12Builder disk;
@@ -462,6 +465,8 @@ class GarbageListingTest : public WizardTest, public testing::WithParamInterface
 }  // namespace
 
 TEST_P(GarbageListingTest, EndsAndListsWhatTheRulesGive) {
+    // The rules' rows keep the bytes as they stand.
+    const ScopedDiskCodePage programs(1252);
     std::mt19937 random(GetParam().seed);
     std::vector<std::uint8_t> image(Fat12Builder::kDiskBytes);
     for (auto& b : image) {

@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include "platform/system/CodePage.h"
+
+namespace sys {
+
+std::optional<CodePageTable> ConvertedCodePage(int number) {
+    if (number <= 0 || !IsValidCodePage(static_cast<UINT>(number))) {
+        return std::nullopt;
+    }
+    if (static_cast<UINT>(number) == GetACP()) {
+        return SameBytes();
+    }
+    CodePageTable table{};
+    for (int i = 0; i < 256; ++i) {
+        const char in = static_cast<char>(i);
+        wchar_t wide = 0;
+        char out = '_';
+        BOOL defaulted = FALSE;
+        // A byte the code page leaves undefined, or whose character the ANSI code page lacks,
+        // becomes "_".
+        if (MultiByteToWideChar(static_cast<UINT>(number), MB_ERR_INVALID_CHARS, &in, 1, &wide,
+                                1) != 1 ||
+            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide, 1, &out, 1, "_", &defaulted) !=
+                1 ||
+            defaulted) {
+            out = '_';
+        }
+        table[static_cast<std::size_t>(i)] = static_cast<unsigned char>(out);
+    }
+    return table;
+}
+
+}  // namespace sys
