@@ -18,8 +18,11 @@
 #include "platform/drive/Drive.h"
 #include "platform/drive/DriveOptions.h"
 #include "platform/drive/Geometry.h"
+#include "platform/output/OutputFile.h"
+#include "platform/system/File.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Cp1252.h"
+#include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
 #include "startup/Startup.h"
 
@@ -173,17 +176,54 @@ Chosen ChosenCommand(const CLI::App& app, const std::vector<Command>& commands) 
     return {&*parsed, std::string()};
 }
 
-// Runs the chosen command with the drive installed: the report opened, the destination entered.
-int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive& driveA,
-               const ConsoleStreams& streams) {
-    // Named from where the tool was started, before the destination becomes current.
-    std::unique_ptr<ReportFile> report;
-    if (!options.reportPath.empty()) {
-        std::string error;
-        report = ReportFile::Open(options.reportPath, error);
-        if (!report) {
-            return NamedFileError(streams, error);
+// The path made absolute from the current folder, so that it keeps its meaning when the
+// destination becomes current; as given when it cannot be.
+std::string Absolute(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+// Why the files that the command line names cannot serve the run, or empty: each output must be
+// a name that may take a plain file of its own, and no two of them, nor an output and a file the
+// run reads, may be one file. An input must be a file or a block device: a FIFO or a folder
+// would hold the run up or read as nothing.
+std::string RefusedFiles(const std::vector<NamedFile>& files, const drive::IDrive& drive) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const NamedFile& file = files[i];
+        const std::string& named = file.named;
+        if (file.role == NamedFile::Role::Output) {
+            if (const auto fault = OutputNameFault(file.path, drive)) {
+                return named + " " + *fault;
+            }
+        } else if (const sys::Kind kind = sys::KindAt(file.path, sys::Links::Followed);
+                   kind == sys::Kind::Folder || kind == sys::Kind::Other) {
+            return named + (kind == sys::Kind::Folder ? " is a folder" : " is not a file");
         }
+        for (std::size_t j = 0; j < i; ++j) {
+            const NamedFile& other = files[j];
+            if ((file.role == NamedFile::Role::Output || other.role == NamedFile::Role::Output) &&
+                SameNamedFile(file.path, other.path)) {
+                return named + " names the same file as " + other.named +
+                       "; no file of a run may replace another";
+            }
+        }
+    }
+    return {};
+}
+
+// Runs the chosen command with the drive installed: the destination entered, every file the
+// command line names checked, then the report opened. Nothing is written before all is checked.
+int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive& driveA,
+               const std::string& badMap, const ConsoleStreams& streams) {
+    // Named from where the tool was started, before the destination becomes current.
+    std::vector<NamedFile> files;
+    if (!options.reportPath.empty()) {
+        files.push_back({"--report " + options.reportPath, Absolute(options.reportPath),
+                         NamedFile::Role::Output});
+    }
+    if (!badMap.empty()) {
+        files.push_back({"--bad-map " + badMap, Absolute(badMap), NamedFile::Role::Input});
     }
     CurrentDirRestorer restorer;
     // Unlike the main dialog, which goes on in whatever folder is current, a destination that
@@ -196,6 +236,31 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
             return NamedFileError(streams, "--dest " + options.dest + ": " + error.message());
         }
     }
+    std::size_t ownFiles = 0;
+    if (command.files) {
+        for (NamedFile& file : command.files()) {
+            files.push_back(std::move(file));
+            ++ownFiles;
+        }
+    }
+    if (const std::string refused = RefusedFiles(files, driveA); !refused.empty()) {
+        return NamedFileError(streams, refused);
+    }
+    std::unique_ptr<ReportFile> report;
+    if (!options.reportPath.empty()) {
+        report = ReportFile::Open(files.front().path, driveA);
+        if (!report) {
+            return NamedFileError(streams,
+                                  "--report " + options.reportPath + ": " + std::strerror(errno));
+        }
+    }
+    // No file the command makes lands on the report or the map; its own named files are kept
+    // apart above.
+    CProtectedFiles runFiles([&files, own = ownFiles](const std::string& path) {
+        return std::any_of(
+            files.begin(), files.end() - static_cast<std::ptrdiff_t>(own),
+            [&path](const NamedFile& file) { return SameNamedFile(path, file.path); });
+    });
     const auto answer = options.yes  ? ui::console::Answer::Ok
                         : options.no ? ui::console::Answer::Cancel
                                      : ui::console::Answer::Default;
@@ -216,7 +281,12 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
         report.get(),
         command.listing,
         layout};
-    const int status = command.run(run);
+    int status = command.run(run);
+    // Whatever the engines made of the opens that failed, the reason is this one.
+    if (driveA.Replaced()) {
+        Note(streams, drive::kReplacedDrive);
+        status = kExitFailed;
+    }
     if (report && !report->Close()) {
         Note(streams, "--report " + options.reportPath + ": " + std::strerror(errno));
         return kExitFailed;
@@ -302,7 +372,8 @@ int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, dri
     }
     // The command is one operation: on the track transfer, each track it needs is read once.
     drive::Operation operation(start.DriveA());
-    return RunCommand(*chosen.command, options, start.DriveA(), streams);
+    return RunCommand(*chosen.command, options, start.DriveA(), start.DriveOptions().badMap,
+                      streams);
 }
 
 }  // namespace cli

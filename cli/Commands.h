@@ -79,6 +79,14 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
                  const std::function<Copied(const TreeFile&, const CString& bareName,
                                             std::shared_ptr<const sys::Folder> directory)>& copy);
 
+// A file that a command's arguments name, as the system spells it (a relative name in the
+// destination), for the checks made before anything is written.
+struct NamedFile {
+    std::string named;  // as the command line names it: "--report r.txt", "make-image a.img"
+    std::string path;
+    enum class Role { Output, Input } role;
+};
+
 // A command of the tool, as the unit that holds it adds it to the command line.
 struct Command {
     CLI::App* words;
@@ -89,6 +97,8 @@ struct Command {
     std::function<std::string()> lacking;
     // Runs the parsed command in the destination; the exit status.
     std::function<int(const Run&)> run;
+    // The files that the parsed command's arguments name; null when none.
+    std::function<std::vector<NamedFile>()> files;
 };
 
 // Each unit's commands, added to the tool's command line; their values live in the commands.

@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -198,17 +197,6 @@ int CopyImage(drive::IDrive& driveA, const CString& file, const std::string& sho
     return outcome == Outcome::Succeeded && verified ? kExitSucceeded : kExitFailed;
 }
 
-// Whether two names, taken in the current directory and through their symbolic links, lead to
-// one file: the map written after the image would replace it.
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    const auto first =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
-    const auto second =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
-    return !error && first == second;
-}
-
 int RescueImage(drive::IDrive& driveA, const CString& file, const CString& mapFile, int retries,
                 const ConsoleStreams& streams) {
     CSectorAccess access(driveA);
@@ -246,10 +234,6 @@ struct ImageValues {
 int RunMakeImage(const ImageValues& values, drive::IDrive& driveA, const ConsoleStreams& streams) {
     const CString file = SystemPathToText(values.file);
     if (!values.mapFile.empty()) {
-        if (SameFile(values.file, values.mapFile)) {
-            Note(streams, "--rescue: MAPFILE names FILE itself; the map would replace the image");
-            return kExitUsage;
-        }
         return RescueImage(driveA, file, SystemPathToText(values.mapFile), values.retries, streams);
     }
     return MakeImage(driveA, file, values.file, streams);
@@ -263,11 +247,7 @@ std::vector<Command> AddImageCommands(CLI::App& app) {
     make->add_option("FILE", values->file, "the image file")->required();
     auto* rescue = make->add_option("--rescue", values->mapFile,
                                     "every sector that reads; the others mapped in MAPFILE");
-    rescue->type_name("MAPFILE")->check(CLI::Validator(
-        [](const std::string& value) {
-            return value.empty() ? "MAPFILE must not be empty" : std::string();
-        },
-        "MAPFILE"));
+    rescue->type_name("MAPFILE");
     make->add_option("--retries", values->retries,
                      "with --rescue: 0 to " + std::to_string(kMostRetries) +
                          " more reads of an unreadable sector")
@@ -288,12 +268,26 @@ std::vector<Command> AddImageCommands(CLI::App& app) {
     CLI::App* copy = app.add_subcommand("copy-image", "write an image file onto the floppy");
     copy->add_option("FILE", values->file, "the image file")->required();
     copy->add_flag("--verify", values->verify, "then read every track back and compare");
-    Command making{make, "list", nullptr, [values](const Run& run) {
-                       return RunMakeImage(*values, run.driveA, run.streams);
-                   }};
-    Command copying{copy, "list", nullptr, [values](const Run& run) {
+    Command making{
+        make, "list", nullptr,
+        [values](const Run& run) { return RunMakeImage(*values, run.driveA, run.streams); },
+        [values] {
+            std::vector<NamedFile> files{
+                {"make-image " + values->file, values->file, NamedFile::Role::Output}};
+            if (!values->mapFile.empty()) {
+                files.push_back(
+                    {"--rescue " + values->mapFile, values->mapFile, NamedFile::Role::Output});
+            }
+            return files;
+        }};
+    Command copying{copy, "list", nullptr,
+                    [values](const Run& run) {
                         return CopyImage(run.driveA, SystemPathToText(values->file), values->file,
                                          values->verify, run.streams);
+                    },
+                    [values] {
+                        return std::vector<NamedFile>{
+                            {"copy-image " + values->file, values->file, NamedFile::Role::Input}};
                     }};
     return {making, copying};
 }

@@ -147,7 +147,7 @@ std::vector<Command> AddRecoverCommands(CLI::App& app) {
     path->excludes(
         recover->add_flag("--all", values->all, "recover every file of the recoverable listing"));
     Command listing{list, "list", nullptr,
-                    [values](const Run& run) { return List(run, values->longNames); }};
+                    [values](const Run& run) { return List(run, values->longNames); }, nullptr};
     Command recovery{recover, "list",
                      [values, path] {
                          return path->count() == 0 && !values->all
@@ -156,7 +156,8 @@ std::vector<Command> AddRecoverCommands(CLI::App& app) {
                      },
                      [values](const Run& run) {
                          return values->all ? RecoverAll(run) : RecoverOne(run, values->path);
-                     }};
+                     },
+                     nullptr};
     return {listing, recovery};
 }
 

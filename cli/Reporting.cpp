@@ -7,6 +7,8 @@
 
 #include "cli/Cli.h"
 #include "floppy/Fat12.h"
+#include "platform/drive/Drive.h"
+#include "platform/system/File.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Cp1252.h"
 
@@ -289,18 +291,38 @@ void NoteFile(const ui::console::ConsoleStreams& streams, WithRemarks withRemark
     streams.err.flush();
 }
 
-std::unique_ptr<ReportFile> ReportFile::Open(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        error = "--report " + path + ": " + std::strerror(errno);
+std::unique_ptr<ReportFile> ReportFile::Open(const std::string& path, const drive::IDrive& drive) {
+    auto file = sys::Replacement::Begin(
+        path, [&drive](const std::string& name) { return drive.IsOwnFile(name); });
+    if (!file) {
         return nullptr;
     }
-    auto report = std::unique_ptr<ReportFile>(new ReportFile(file));
-    report->m_bOk = std::fputs("# quorvane-cli report 1\n", file) >= 0;
+    auto report = std::unique_ptr<ReportFile>(new ReportFile(std::move(*file)));
+    report->Put("# quorvane-cli report 1");
     return report;
 }
 
-ReportFile::ReportFile(std::FILE* file) : m_file(file) {}
+ReportFile::ReportFile(sys::Replacement file) : m_file(std::move(file)) {}
+
+void ReportFile::Put(const std::string& line) {
+#ifdef _WIN32
+    const std::string text = line + "\r\n";
+#else
+    const std::string text = line + "\n";
+#endif
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (m_bOk && left > 0) {
+        const std::ptrdiff_t done = sys::Write(m_file->Fd(), p, left);
+        if (done <= 0) {
+            m_nError = done < 0 ? errno : ENOSPC;
+            m_bOk = false;
+            break;
+        }
+        p += done;
+        left -= static_cast<std::size_t>(done);
+    }
+}
 
 ReportFile::~ReportFile() {
     Close();
@@ -317,16 +339,20 @@ void ReportFile::Add(FileState state, const CString& diskPath, const std::string
                              Field(cp1252::ToUtf8(diskPath)) + '\t' + OrDash(Field(outputPath)) +
                              '\t' + std::to_string(report.entrySize) + '\t' +
                              std::to_string(report.bytesWritten) + '\t' +
-                             OrDash(FillerRanges(report)) + '\t' + OrDash(notes) + '\n';
-    m_bOk = std::fputs(line.c_str(), m_file) >= 0 && std::fflush(m_file) == 0 && m_bOk;
+                             OrDash(FillerRanges(report)) + '\t' + OrDash(notes);
+    Put(line);
 }
 
 bool ReportFile::Close() {
-    if (m_file == nullptr) {
+    if (!m_file) {
         return m_bOk;
     }
-    m_bOk = std::fclose(m_file) == 0 && m_bOk;
-    m_file = nullptr;
+    if (!m_file->Commit() && m_bOk) {
+        m_nError = errno;
+        m_bOk = false;
+    }
+    m_file.reset();
+    errno = m_nError;
     return m_bOk;
 }
 

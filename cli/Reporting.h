@@ -1,13 +1,18 @@
 #pragma once
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "floppy/CopyReport.h"
 #include "floppy/Outcome.h"
+#include "platform/system/Replacement.h"
 #include "platform/ui/console/ConsoleBackend.h"
+
+namespace drive {
+class IDrive;
+}
 
 // What quorvane-cli says about each file beyond the engines' messages: notes on standard error in
 // the form Unix tools use, a status a script can act on, and a machine-readable report.
@@ -56,10 +61,12 @@ void NoteFile(const ui::console::ConsoleStreams& streams, WithRemarks withRemark
 // the bytes written (decimal); UNREADABLE the filler byte ranges or "-"; NOTES a comma-separated
 // list of words (see the man page) or "-". In a field a byte below 0x20, 0x7F and "%" are
 // written as "%" and two hex digits, and a field that is "-" itself as "%2D".
+// The file is written beside its name and takes it when closed, as every output does; it is
+// never the drive's own file.
 class ReportFile {
 public:
-    // Opens (and replaces) the file; null with the reason in error when that fails.
-    static std::unique_ptr<ReportFile> Open(const std::string& path, std::string& error);
+    // Begins the file that replaces path; null (errno set) when that fails.
+    static std::unique_ptr<ReportFile> Open(const std::string& path, const drive::IDrive& drive);
     ~ReportFile();
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
@@ -67,13 +74,17 @@ public:
     // diskPath in Windows-1252 bytes; outputPath as the system spells it, empty for none.
     void Add(FileState state, const CString& diskPath, const std::string& outputPath,
              const fat12::CopyReport& report);
-    // False when a line could not be written or the file not closed cleanly.
+    // Puts the file under its name with what it holds. False (errno set) when a line could not be
+    // written or the file could not take its name.
     bool Close();
 
 private:
-    explicit ReportFile(std::FILE* file);
-    std::FILE* m_file;
+    explicit ReportFile(sys::Replacement file);
+    // Writes a line, with the line end of the system's text files.
+    void Put(const std::string& line);
+    std::optional<sys::Replacement> m_file;
     bool m_bOk = true;
+    int m_nError = 0;
 };
 
 // The files of a run, for the summary of --all and the status.

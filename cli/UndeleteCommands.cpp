@@ -216,7 +216,8 @@ std::vector<Command> AddUndeleteCommands(CLI::App& app) {
     path->excludes(undelete->add_flag("--all", values->all,
                                       "undelete every file of the deleted-file listing"));
     Command listing{deleted, "deleted", nullptr,
-                    [values](const Run& run) { return ListDeleted(run, values->withState); }};
+                    [values](const Run& run) { return ListDeleted(run, values->withState); },
+                    nullptr};
     Command undeletion{undelete, "deleted",
                        [values, path] {
                            return path->count() == 0 && !values->all
@@ -225,7 +226,8 @@ std::vector<Command> AddUndeleteCommands(CLI::App& app) {
                        },
                        [values](const Run& run) {
                            return values->all ? UndeleteAll(run) : UndeletePath(run, values->path);
-                       }};
+                       },
+                       nullptr};
     return {listing, undeletion};
 }
 

@@ -9,6 +9,26 @@
 #include "platform/ui/File.h"
 
 namespace startup {
+namespace {
+
+// Every option and argument that takes a value, in app and its commands, refuses an empty one:
+// it names no file, folder or choice, and taken silently it would stand for a default.
+void RefuseEmptyValues(CLI::App& app) {
+    for (CLI::Option* option : app.get_options()) {
+        if (option->get_items_expected_max() > 0) {
+            option->check(CLI::Validator(
+                [](const std::string& value) {
+                    return value.empty() ? std::string("must not be empty") : std::string();
+                },
+                ""));
+        }
+    }
+    for (CLI::App* command : app.get_subcommands({})) {
+        RefuseEmptyValues(*command);
+    }
+}
+
+}  // namespace
 
 Startup::Startup(const std::string& description, int argc, const char* const* argv,
                  const std::string& versionHelp, const std::string& transfer)
@@ -56,6 +76,7 @@ ParsedCommandLine Startup::Parse() {
     // Last, so that the help lists it after the executable's own options.
     m_options->set_version_flag("--version", m_options->get_name() + " " + QUORVANE_VERSION,
                                 m_versionHelp);
+    RefuseEmptyValues(*m_options);
     // CLI11 reports a bad command line, and help, by throwing; nothing above this sees it.
     try {
         m_options->parse(m_argc, m_argv);

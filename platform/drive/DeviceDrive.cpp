@@ -90,6 +90,10 @@ private:
             // disk fails its writes here.
             if (!m_writeFd) {
                 m_writeFd = std::make_unique<Fd>(sys::OpenForSectors(m_drive.Path(), sys::kWrite));
+                // Checked before the first write: another disk under the name is never written.
+                if (m_writeFd->Get() >= 0 && !m_drive.SameDisk(m_writeFd->Get())) {
+                    m_writeFd = std::make_unique<Fd>(-1);
+                }
             }
             if (m_writeFd->Get() < 0) {
                 return false;
@@ -206,7 +210,30 @@ DeviceDrive::DeviceDrive(std::string path, Transfer transfer, std::set<std::uint
       m_sectors(sectors),
       m_bound(sectors != 0
                   ? sectors
-                  : static_cast<std::uint32_t>(StandardFormats().back().geometry.Sectors())) {}
+                  : static_cast<std::uint32_t>(StandardFormats().back().geometry.Sectors())) {
+    const int fd = sys::Open(m_path, sys::kRead | sys::kNoWait);
+    if (fd >= 0) {
+        SameDisk(fd);
+        sys::Close(fd);
+    }
+}
+
+bool DeviceDrive::SameDisk(int fd) const {
+    if (m_bReplaced) {
+        return false;
+    }
+    Taken now;
+    if (!sys::IdentityAt(m_path, now.name) || !sys::IdentityOf(fd, now.disk)) {
+        m_bReplaced = m_taken.has_value();
+        return !m_bReplaced;
+    }
+    if (!m_taken) {
+        m_taken = now;
+        return true;
+    }
+    m_bReplaced = !(now.name == m_taken->name && now.disk == m_taken->disk);
+    return !m_bReplaced;
+}
 
 std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
     if (m_transfer != Transfer::PerSector) {
@@ -216,12 +243,20 @@ std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {
     if (fd < 0) {
         return nullptr;
     }
+    if (!SameDisk(fd)) {
+        sys::Close(fd);
+        return nullptr;
+    }
     return std::make_unique<DeviceChannel>(*this, fd);
 }
 
 std::unique_ptr<IRawVolume> DeviceDrive::OpenRawVolume(Access access) {
     const int fd = sys::Open(m_path, access == Access::Read ? sys::kRead : sys::kWrite);
     if (fd < 0) {
+        return nullptr;
+    }
+    if (!SameDisk(fd)) {
+        sys::Close(fd);
         return nullptr;
     }
     return std::make_unique<DeviceVolume>(*this, fd, access);
@@ -236,8 +271,9 @@ bool DeviceDrive::ReadBootSector(std::uint8_t* sector) {
         return false;
     }
     const Fd fd(sys::Open(m_path, sys::kRead));
-    return fd.Get() >= 0 && sys::ReadAt(fd.Get(), sector, kSectorBytes, 0) ==
-                                static_cast<std::ptrdiff_t>(kSectorBytes);
+    return fd.Get() >= 0 && SameDisk(fd.Get()) &&
+           sys::ReadAt(fd.Get(), sector, kSectorBytes, 0) ==
+               static_cast<std::ptrdiff_t>(kSectorBytes);
 }
 
 bool DeviceDrive::OnDisk(std::uint64_t first, std::uint64_t count) const {

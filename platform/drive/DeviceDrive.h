@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "platform/drive/Drive.h"
+#include "platform/system/File.h"
 
 namespace drive {
 
@@ -15,8 +17,10 @@ enum class Transfer { PerSector, WholeRun };
 
 // Drive A: over a floppy image file or a floppy block device of a disk of the given sectors (0: a
 // device that could not tell, bounded by the largest floppy). Every open opens the path anew and
-// the returned object closes it. Sectors beyond the disk and the given unreadable sectors fail
-// with EIO and transfer nothing.
+// the returned object closes it. What the path leads to is taken when the drive is made (or, for
+// a device with no disk in it, at the first open that succeeds); an open that finds anything else
+// there fails, and so does every open after it (Replaced). Sectors beyond the disk and the given
+// unreadable sectors fail with EIO and transfer nothing.
 class DeviceDrive : public IDrive {
 public:
     static constexpr std::uint32_t kSectors = drive::kSectors;
@@ -42,6 +46,11 @@ public:
     std::uint64_t DiskSectors() const override { return m_sectors; }
     // Read from the path itself; fails where the map makes sector 0 unreadable.
     bool ReadBootSector(std::uint8_t* sector) override;
+    bool Replaced() const override { return m_bReplaced; }
+
+    // True when fd, just opened on the path, is open on the disk the drive began with; false
+    // (and Replaced from then on) otherwise.
+    bool SameDisk(int fd) const;
 
     // True when linear sectors [first, first + count) are all on the disk.
     bool OnDisk(std::uint64_t first, std::uint64_t count) const;
@@ -54,6 +63,13 @@ private:
     std::set<std::uint32_t> m_unreadable;
     std::uint32_t m_sectors;
     std::uint32_t m_bound;  // the sectors a transfer may reach
+    // The name itself and what it leads to, as first found.
+    struct Taken {
+        sys::Identity name;
+        sys::Identity disk;
+    };
+    mutable std::optional<Taken> m_taken;
+    mutable bool m_bReplaced = false;
 };
 
 }  // namespace drive

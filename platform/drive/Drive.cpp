@@ -45,4 +45,8 @@ bool ReadSectorZero(IDrive& drive, std::uint8_t* sector) {
     return false;
 }
 
+bool IDrive::Replaced() const {
+    return false;
+}
+
 }  // namespace drive

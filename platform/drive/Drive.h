@@ -96,6 +96,10 @@ public:
     // Why the last OpenRawVolume failed, in a sentence or two for the user, where the drive
     // knows more than that it failed (the system's error, a volume in use); empty otherwise.
     virtual std::string OpenFailure() const { return {}; }
+    // True once an open found that the drive's name no longer leads to the disk it led to when
+    // the run began (another file put under the name, another disk in the device): that open
+    // and every one after it fail, so nothing is read from or written to the other disk.
+    virtual bool Replaced() const;
 };
 
 // One operation on a drive, for the life of a scope.
@@ -110,13 +114,15 @@ private:
     IDrive& m_drive;
 };
 
+// What is said when Replaced() stops an operation.
+constexpr const char* kReplacedDrive = "drive A: is no longer the disk the run began with";
+
 // A drive with neither path: both fail to open. For a program that has not been given its drive.
 IDrive& NoDriveA();
 
 // Reads linear sector 0 of the drive through its raw volume, or its per-sector channel where the
 // volume cannot be opened: how a drive without a file of its own reads its boot sector.
 bool ReadSectorZero(IDrive& drive, std::uint8_t* sector);
-
 
 // True when path leads to the file that own names: the same file or device node (by device and
 // inode), the other's name itself (a link compared as a link), or a device node of the same

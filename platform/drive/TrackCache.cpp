@@ -234,6 +234,10 @@ bool TrackCache::IsOwnFile(const std::string& path) const {
     return m_drive.IsOwnFile(path);
 }
 
+bool TrackCache::Replaced() const {
+    return m_drive.Replaced();
+}
+
 void TrackCache::BeginOperation() {
     if (m_operations++ == 0) {
         ForgetAll();

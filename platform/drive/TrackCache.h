@@ -43,6 +43,7 @@ public:
     std::uint64_t DiskSectors() const override { return m_drive.DiskSectors(); }
     bool ReadBootSector(std::uint8_t* sector) override { return m_drive.ReadBootSector(sector); }
     std::string OpenFailure() const override { return m_drive.OpenFailure(); }
+    bool Replaced() const override;
     void BeginOperation() override;
     void EndOperation() override;
 

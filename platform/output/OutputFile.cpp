@@ -1,12 +1,59 @@
 #include "platform/output/OutputFile.h"
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "platform/drive/Drive.h"
 #include "platform/system/File.h"
 #include "platform/system/Folder.h"
+#include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
+
+std::optional<std::string> OutputNameFault(const std::string& path, const drive::IDrive& drive) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        return "is a symbolic link; an output is never written through one";
+    }
+    switch (sys::KindAt(path, sys::Links::Own)) {
+        case sys::Kind::Missing:
+            return std::nullopt;
+        case sys::Kind::Unknown:
+            return std::string("cannot be looked at: ") + std::strerror(errno);
+        case sys::Kind::Folder:
+            return "is a folder";
+        case sys::Kind::BlockDevice:
+        case sys::Kind::Other:
+            return "is a device or a FIFO, not a file; an output is only ever written as a file";
+        case sys::Kind::File:
+            break;
+    }
+    if (drive.IsOwnFile(path)) {
+        return "is drive A:'s own file";
+    }
+    if (CProtectedFiles::Covers(path)) {
+        return "is another file of this run";
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The path made absolute with its links followed as far as they lead; empty when it cannot be.
+std::filesystem::path Resolved(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    return error ? std::filesystem::path() : resolved;
+}
+
+}  // namespace
+
+bool SameNamedFile(const std::string& a, const std::string& b) {
+    const std::filesystem::path first = Resolved(a);
+    return (!first.empty() && first == Resolved(b)) || drive::LeadsToSameFile(a, b);
+}
 
 COutputFile::Created COutputFile::Create(const CString& bareName, const drive::IDrive& drive,
                                          std::shared_ptr<const sys::Folder> folder) {
@@ -18,7 +65,7 @@ COutputFile::Created COutputFile::Create(const CString& bareName, const drive::I
         }
     }
     auto file = sys::Replacement::Begin(std::move(folder), name, [&drive](const std::string& path) {
-        return drive.IsOwnFile(path);
+        return drive.IsOwnFile(path) || CProtectedFiles::Covers(path);
     });
     if (!file) {
         return {nullptr, errno};

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/Types.h"
 #include "platform/system/Replacement.h"
@@ -10,11 +12,21 @@ namespace drive {
 class IDrive;
 }
 
+// Why the system path cannot take a file that a run writes, as the words after the name ("is a
+// folder"), or none when it can: an output is written as a plain file of its own, never through a
+// symbolic link, never in place of a folder, a device or a FIFO (where it would be written in
+// place, or would hold the run up), never onto the drive's own file or any other protected one.
+std::optional<std::string> OutputNameFault(const std::string& path, const drive::IDrive& drive);
+
+// True when two system paths name one file: the same name once made absolute with the links in
+// it followed, or one file by device and inode (another name, a hard link).
+bool SameNamedFile(const std::string& a, const std::string& b);
+
 // A file created in a folder (the current one unless another is named) by a bare name, replacing a
 // plain file of that name without a question. It is written as a new file that takes the name when
 // it is closed (or destroyed), so no existing file is ever written: a hard link under the name is
 // replaced, not written through. A name that holds anything but a plain file, or that leads to the
-// drive's own file, is never replaced.
+// drive's own file or to one that CProtectedFiles protects, is never replaced.
 class COutputFile {
 public:
     // The file made, or null with the system error number that kept it from being made.

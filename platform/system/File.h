@@ -5,7 +5,7 @@
 #include <string>
 
 // The few calls on files by descriptor that differ between systems, for drive A:, the bad-sector
-// map and every file the program writes; defined in File_<system>.cpp. Paths are as the system
+// map and every file the program reads; defined in File_<system>.cpp. Paths are as the system
 // spells them. Every descriptor is in binary mode and is not inherited by programs started later.
 namespace sys {
 
@@ -13,7 +13,6 @@ enum OpenFlags : unsigned {
     kRead = 0x0,
     kWrite = 0x1,
     kReadWrite = 0x2,
-    kCreate = 0x4,  // made when missing (as the file mode mask allows), emptied when there
     kNoWait = 0x8,  // a FIFO named by the path cannot hold the open up
 };
 
@@ -44,6 +43,24 @@ enum class Kind { Missing, Unknown, File, Folder, BlockDevice, Other };
 Kind KindOf(int fd);
 enum class Links { Followed, Own };
 Kind KindAt(const std::string& path, Links links);
+
+// What tells a file or a device apart from any other, for as long as it is the same one: the
+// device and the file's number on it (on Windows the volume's serial number and the file index),
+// its size, and for a block device its major and minor numbers and the system's count of the
+// disks it has held (a new medium, a loop device pointed at another file), where it keeps one.
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::uint64_t blockDevice = 0;
+    std::string diskSequence;
+    bool operator==(const Identity&) const = default;
+};
+// The identity of what fd is open on; false (errno set) when the system cannot tell it.
+bool IdentityOf(int fd, Identity& identity);
+// The device and file number of the name path itself, a link looked at itself (its size and the
+// rest stay 0); false (errno set) when nothing is there.
+bool IdentityAt(const std::string& path, Identity& identity);
 
 // True when path is known not to name a plain file before it is opened: only where opening it
 // could not tell (the Windows runtime refuses to open a folder at all).

@@ -1,9 +1,13 @@
 // Files by POSIX descriptor.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 
 #include "platform/system/File.h"
 
@@ -26,15 +30,12 @@ int Open(const std::string& path, unsigned flags) {
     // By the access asked for (kRead, kWrite, kReadWrite; the fourth value reads).
     constexpr int kAccess[] = {O_RDONLY, O_WRONLY, O_RDWR, O_RDONLY};
     int how = O_CLOEXEC | kAccess[flags & 0x3];
-    if (flags & kCreate) {
-        how |= O_CREAT | O_TRUNC;
-    }
     if (flags & kNoWait) {
         how |= O_NONBLOCK;
     }
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), how, 0666);
+        fd = ::open(path.c_str(), how);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -110,6 +111,38 @@ Kind KindAt(const std::string& path, Links links) {
         return errno == ENOENT ? Kind::Missing : Kind::Unknown;
     }
     return KindOfMode(st.st_mode);
+}
+
+bool IdentityOf(int fd, Identity& identity) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return false;
+    }
+    identity = Identity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::uint64_t>(st.st_size),
+                        0,
+                        {}};
+    if (S_ISBLK(st.st_mode)) {
+        identity.blockDevice = static_cast<std::uint64_t>(st.st_rdev);
+        std::uint64_t bytes = 0;
+        identity.size = ::ioctl(fd, BLKGETSIZE64, &bytes) == 0 ? bytes : 0;
+        // Counted up by the system for each medium the device holds; older systems keep none.
+        std::ifstream sequence("/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" +
+                               std::to_string(minor(st.st_rdev)) + "/diskseq");
+        std::getline(sequence, identity.diskSequence);
+    }
+    return true;
+}
+
+bool IdentityAt(const std::string& path, Identity& identity) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    identity = Identity{
+        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), 0, 0, {}};
+    return true;
 }
 
 bool NotPlainBeforeOpen(const std::string&) {

@@ -1,5 +1,7 @@
 // Files by descriptor of the Windows C runtime, in binary mode. Windows has no block devices to
 // open by path here (its own drive A: is Win32Drive) and no calls that a signal interrupts.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -36,11 +38,8 @@ int Open(const std::string& path, unsigned flags) {
     // By the access asked for (kRead, kWrite, kReadWrite; the fourth value reads).
     constexpr int kAccess[] = {_O_RDONLY, _O_WRONLY, _O_RDWR, _O_RDONLY};
     int how = _O_BINARY | _O_NOINHERIT | kAccess[flags & 0x3];
-    if (flags & kCreate) {
-        how |= _O_CREAT | _O_TRUNC;
-    }
     // kNoWait asks nothing more here: no name that the runtime opens waits for a writer.
-    return _open(path.c_str(), how, _S_IREAD | _S_IWRITE);
+    return _open(path.c_str(), how);
 }
 
 int OpenForSectors(const std::string& path, unsigned flags) {
@@ -101,6 +100,44 @@ Kind KindAt(const std::string& path, Links links) {
         return Kind::File;
     }
     return std::filesystem::is_directory(status) ? Kind::Folder : Kind::Other;
+}
+
+bool IdentityOf(int fd, Identity& identity) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+        errno = EBADF;
+        return false;
+    }
+    identity = Identity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                        (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                        0,
+                        {}};
+    return true;
+}
+
+bool IdentityAt(const std::string& path, Identity& identity) {
+    const HANDLE handle = CreateFileA(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = ENOENT;
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known) {
+        errno = EACCES;
+        return false;
+    }
+    identity = Identity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                        0,
+                        0,
+                        {}};
+    return true;
 }
 
 bool NotPlainBeforeOpen(const std::string& path) {

@@ -24,10 +24,6 @@ inline constexpr std::string_view kSeparators = "/";
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& path);
 
-// The name whose file a new file made for path replaces, or none when what path names is
-// written in place instead (something that is neither a file nor a folder, on POSIX).
-std::optional<std::string> ReplacedName(const std::string& path);
-
 // Makes what was written to the files of the current directory's file system reach the device,
 // where the system can flush a whole file system; false (errno set) when that fails.
 bool FlushFileSystemOfCurrentDirectory();

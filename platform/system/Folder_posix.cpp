@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 
 #include "platform/system/File.h"
@@ -33,23 +32,6 @@ std::string CurrentDirectory() {
 
 bool ChangeDirectory(const std::string& path) {
     return chdir(path.c_str()) == 0;
-}
-
-std::optional<std::string> ReplacedName(const std::string& path) {
-    // Something that is neither a file nor a folder (a device, a FIFO) cannot be replaced by a
-    // new file, so it is written in place, unless it is drive A:.
-
-    const Kind kind = KindAt(path, Links::Followed);
-    if (kind == Kind::BlockDevice || kind == Kind::Other) {
-        return std::nullopt;
-    }
-    // A symbolic link is followed, as opening the path would, so the file it leads to is the one
-    // replaced and the link stays.
-    std::error_code ignored;
-    const std::filesystem::path target = std::filesystem::is_symlink(path, ignored)
-                                             ? std::filesystem::weakly_canonical(path, ignored)
-                                             : std::filesystem::path(path);
-    return target.empty() ? path : target.string();
 }
 
 bool FlushFileSystemOfCurrentDirectory() {

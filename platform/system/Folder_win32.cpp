@@ -37,10 +37,6 @@ bool ChangeDirectory(const std::string& path) {
     return _chdir(path.c_str()) == 0;
 }
 
-std::optional<std::string> ReplacedName(const std::string& path) {
-    return path;
-}
-
 bool FlushFileSystemOfCurrentDirectory() {
     // The system has no flush of a whole file system: every file is flushed as it is closed.
     return true;

@@ -12,14 +12,15 @@ namespace {
 // False with errno set otherwise.
 bool MayReplace(const Folder& folder, const std::string& target, const Protected& isProtected) {
     switch (folder.KindOf(target)) {
-        case Kind::Missing:
-            return true;
         case Kind::Unknown:
             return false;
         case Kind::Folder:
             errno = EISDIR;
             return false;
+        case Kind::Missing:
         case Kind::File:
+            // A name that nothing holds yet may still be protected: another file of the run
+            // takes it later.
             if (isProtected && isProtected(folder.PathOf(target))) {
                 errno = EACCES;
                 return false;

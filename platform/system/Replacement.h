@@ -9,7 +9,8 @@
 
 namespace sys {
 
-// Whether a system path leads to a file that nothing may replace (a drive's own file).
+// Whether a system path leads to a file that nothing may replace (a drive's own file), or names
+// one that another file of the run is to take.
 using Protected = std::function<bool(const std::string& path)>;
 
 // An output file written as a new file beside the name it is for, which takes that name when it

@@ -1,7 +1,6 @@
 #include "platform/ui/File.h"
 
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -141,28 +140,23 @@ bool CFile::Open(const CString& fileName, UINT nOpenFlags, CFileException* pErro
     int fd = -1;
     int error = 0;
     const bool writing = (nOpenFlags & 0x3) != modeRead;
-    // A file is made anew and takes its name on Close, so that no existing file is written (a
-    // hard link to another file, drive A:'s own image).
-    const std::optional<std::string> replaced =
-        (nOpenFlags & modeCreate) && writing ? sys::ReplacedName(path) : std::nullopt;
-    if (replaced) {
-        auto replacement = sys::Replacement::Begin(*replaced, IsProtected);
+    if ((nOpenFlags & modeCreate) && writing) {
+        // A file is made anew and takes its name on Close, so that no existing file is written
+        // (a hard link to another file, drive A:'s own image); a symbolic link, a device or a
+        // FIFO at the name is refused rather than written through or held open.
+        auto replacement = sys::Replacement::Begin(path, IsProtected);
         if (replacement) {
             fd = replacement->Fd();
             m_replacement = std::make_unique<sys::Replacement>(std::move(*replacement));
         } else {
             error = errno;
         }
+    } else if (writing && IsProtected(path)) {
+        error = EACCES;
     } else {
-        if (nOpenFlags & modeCreate) {
-            flags |= sys::kCreate;
-        }
-        if (writing && IsProtected(path)) {
-            error = EACCES;
-        } else {
-            fd = sys::Open(path, flags);
-            error = fd < 0 ? errno : 0;
-        }
+        // A FIFO cannot hold the open up: without a writer it reads as an empty file.
+        fd = sys::Open(path, flags | sys::kNoWait);
+        error = fd < 0 ? errno : 0;
     }
     // A directory is no file, as on Windows, where opening one is refused.
     if (fd >= 0 && !m_replacement && sys::KindOf(fd) == sys::Kind::Folder) {
@@ -241,8 +235,16 @@ void CFile::Close() {
     }
 }
 
-CProtectedFiles::CProtectedFiles(sys::Protected isProtected)
-    : m_previous(std::exchange(g_isProtected, std::move(isProtected))) {}
+CProtectedFiles::CProtectedFiles(sys::Protected isProtected) : m_previous(g_isProtected) {
+    g_isProtected = [previous = m_previous,
+                     added = std::move(isProtected)](const std::string& path) {
+        return (previous && previous(path)) || (added && added(path));
+    };
+}
+
+bool CProtectedFiles::Covers(const std::string& path) {
+    return IsProtected(path);
+}
 
 CProtectedFiles::~CProtectedFiles() {
     g_isProtected = std::move(m_previous);

@@ -86,14 +86,18 @@ private:
     bool m_bWritten = false;  // opened for writing: Close flushes to the device
 };
 
-// The files that no CFile opens for writing (drive A:'s own), for the life of a scope: the class
-// library's Open has no room to name them, so whoever installs the drive installs these too.
+// The files that no CFile opens for writing (drive A:'s own, a run's other outputs), for the life
+// of a scope, beside those that the scopes around it protect: the class library's Open has no
+// room to name them, so whoever installs the drive installs these too.
 class CProtectedFiles {
 public:
     explicit CProtectedFiles(sys::Protected isProtected);
     ~CProtectedFiles();
     CProtectedFiles(const CProtectedFiles&) = delete;
     CProtectedFiles& operator=(const CProtectedFiles&) = delete;
+
+    // True when a scope now open protects the system path.
+    static bool Covers(const std::string& path);
 
 private:
     sys::Protected m_previous;

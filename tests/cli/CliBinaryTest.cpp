@@ -328,8 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Recovery Wizard !!: \nFile Recovered !\n", ""},
         OutcomeCase{"ListedForm", "$'DOCS    \\\\LETTER  .TXT'", 0,
                     "Recovery Wizard !!: \nFile Recovered !\n", ""},
-        OutcomeCase{"EmptyPath", "''", 1,
-                    "Recovery Wizard: Please give/select a File to recover !!\n", ""},
         OutcomeCase{"NotEightDotThree", "MYFILE.TEXT", 1,
                     "quorvane-cli: File name format invalid ! \n-->Please use dos 8.3 format<-- \n",
                     ""},
@@ -397,6 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"UnknownCommand", "--drive disk.img restore", "unknown command restore", true},
         UsageCase{"MissingPath", "--drive disk.img recover", "recover needs a PATH or --all", true},
+        UsageCase{"EmptyPath", "--drive disk.img recover ''", "PATH: must not be empty", true},
         UsageCase{"NoSuchDrive", "--drive nothing.img list",
                   "nothing.img: No such file or directory", false},
         UsageCase{"DriveIsADirectory", "--drive . list",

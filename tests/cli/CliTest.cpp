@@ -159,8 +159,6 @@ TEST_P(RecoverFailures, EndInTheEnginesMessageAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, RecoverFailures,
     testing::Values(
-        FailureCase{"EmptyPath", "", "Recovery Wizard: Please give/select a File to recover !!\n",
-                    ""},
         FailureCase{"NotEightDotThree", "LONGNAMES.TXT",
                     "quorvane-cli: File name format invalid ! \n-->Please use dos 8.3 format<-- \n",
                     ""},

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "platform/drive/BadSectorMap.h"
 #include "platform/drive/SimulatedDrive.h"
@@ -150,11 +155,26 @@ TEST_F(ImageCommands, ARelativeFileIsTakenInTheDestinationAndAnAbsoluteOneWhereI
 #ifndef _WIN32  // /dev/full and /proc/self/mem are Linux's
 TEST_F(ImageCommands, AFileErrorIsTheStandardReportOnStandardErrorAndStatusOne) {
     SimulatedDrive drive(StampedDisk());
+    // A device is never an image file written in place.
     const Result made = RunTool({"make-image", "/dev/full"}, &drive);
-    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.status, 2);
     EXPECT_EQ(made.err,
-              "quorvane-cli: A disk-full error occurred while writing /dev/full.\n"
-              "quorvane-cli: make-image: stopped at track 0 (cylinder 0, head 0): /dev/full could "
+              "quorvane-cli: make-image /dev/full is a device or a FIFO, not a file; an output is "
+              "only ever written as a file\n");
+    // A full disk, as the file size limit makes one: the first track cannot be written.
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Result full = RunTool({"make-image", "full.img"}, &drive);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err,
+              "quorvane-cli: A disk-full error occurred while writing full.img.\n"
+              "quorvane-cli: make-image: stopped at track 0 (cylinder 0, head 0): full.img could "
               "not be written; it keeps what was written\n");
 
     const Result copied = RunTool({"copy-image", "/proc/self/mem"}, &drive);
@@ -439,8 +459,8 @@ TEST_F(ImageCommands, ARescueMapThatLeadsToTheImageIsRefusedAndTheImageKept) {
 
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
-              "quorvane-cli: --rescue: MAPFILE names FILE itself; the map would "
-              "replace the image\n");
+              "quorvane-cli: --rescue link.map is a symbolic link; an output is never written "
+              "through one\n");
     EXPECT_TRUE(drive.Log().empty());
     EXPECT_EQ(m_dir.Read("old.img"), StampedDisk(7));
 }
@@ -541,11 +561,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "--retries: N must be from 0 to 10"},
         UsageCase{{"make-image", "a.img", "--rescue", "a.map", "--retries", " 11"},
                   "--retries: N must be from 0 to 10"},
-        UsageCase{{"make-image", "a.img", "--rescue", ""}, "--rescue: MAPFILE must not be empty"},
+        UsageCase{{"make-image", "a.img", "--rescue", ""}, "--rescue: must not be empty"},
         UsageCase{{"make-image", "a.img", "--rescue", "a.img"},
-                  "--rescue: MAPFILE names FILE itself; the map would replace the image"},
+                  "--rescue a.img names the same file as make-image a.img; no file of a run may "
+                  "replace another"},
         UsageCase{{"make-image", "a.img", "--rescue", "./a.img"},
-                  "--rescue: MAPFILE names FILE itself; the map would replace the image"},
+                  "--rescue ./a.img names the same file as make-image a.img; no file of a run "
+                  "may replace another"},
         UsageCase{{"copy-image", "a.img", "--rescue", "a.map"}, "unknown option --rescue"},
         UsageCase{{"make-image", "a.img", "--verify"}, "unknown option --verify"}));
 

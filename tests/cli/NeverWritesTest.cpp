@@ -1,7 +1,8 @@
 // Every operation, on the simulated drive and on an image file: recovering, undeleting, both
 // listings and making an image never write to drive A: nor open it for writing; copying an image
-// writes the disk's 2,880 sectors and nothing else; and no output lands on the drive's own file,
-// whatever names and links the destination holds.
+// writes the disk's 2,880 sectors and nothing else; and no output (a recovered file, an image, a
+// rescue map, the report) lands on the drive's own file or on the bad-sector map, whatever names
+// and links the destination holds.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -31,9 +32,12 @@ using Event = SimulatedDrive::Event;
 // Every name an operation below makes from the disk or from its arguments, with and without the
 // names' filling spaces: each is planted in the destination as a hard link to the drive's image.
 const char* const kOutputNames[] = {
-    "DATA.BIN", "DATA    .BIN", "NOTE.TXT",  "NOTE    .TXT",
-    "xATA.BIN", "xATA    .BIN", "image.img", "image.map",
+    "DATA.BIN",     "DATA    .BIN", "NOTE.TXT",  "NOTE    .TXT", "xATA.BIN",
+    "xATA    .BIN", "image.img",    "image.map", "report.txt",
 };
+
+// A bad-sector map that marks every sector readable.
+const char* const kMap = "0x00000000 +\n0x00000000 0x00168000 +\n";
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,12 +82,20 @@ const Operation kReadingOperations[] = {
     {"MakeImage", {"make-image", "image.img"}},
     {"MakeImageOntoTheDrive", {"make-image", "floppy.img"}},
     {"RescueImage", {"make-image", "--rescue", "image.map", "image.img"}},
+    // The report is named from where the tool starts, the test's folder.
+    {"ReportOnAHardLink", {"--report", "report.txt", "list"}},
+    {"ReportOnASymbolicLink", {"--report", "links/report.txt", "recover", "--all"}},
+    {"ReportOnTheMap", {"--report", "disk.map", "list"}},
+    // "MAP" stands for the map's path, which the destination would not find by a relative one.
+    {"RescueMapOnTheMap", {"make-image", "--rescue", "MAP", "new.img"}},
+    {"ImageOnTheMap", {"make-image", "MAP"}},
 };
 
 class NeverWrites : public testing::TestWithParam<Kind> {
 protected:
     NeverWrites() : m_image(Disk()), m_own(m_dir.Path() / "floppy.img") {
         WriteBytes(m_own, m_image);
+        WriteBytes(m_dir.Path() / "disk.map", Map());
         // A second destination where every output name is a symbolic link to the image.
         fs::create_directory(m_dir.Path() / "links");
         for (const char* name : kOutputNames) {
@@ -100,6 +112,8 @@ protected:
             m_drive = std::move(sim);
         }
     }
+
+    static std::vector<std::uint8_t> Map() { return {kMap, kMap + std::string(kMap).size()}; }
 
     // What the simulated drive was asked to write, as sector numbers per transfer attempt.
     std::vector<std::uint32_t> SectorsWritten() const {
@@ -146,9 +160,11 @@ TEST_P(NeverWrites, ReadingOperationsNeverWriteTheDriveNorLandOnItsFile) {
     for (const char* dest : {".", "links"}) {
         for (const Operation& op : kReadingOperations) {
             const std::string what = std::string(op.name) + " in " + dest;
-            std::vector<std::string> args{"--yes", "--quiet", "--dest", dest, "--transfer",
-                                          GetParam().option};
-            args.insert(args.end(), op.args.begin(), op.args.end());
+            std::vector<std::string> args{"--yes",  "--quiet", "--bad-map",  "disk.map",
+                                          "--dest", dest,      "--transfer", GetParam().option};
+            for (const std::string& arg : op.args) {
+                args.push_back(arg == "MAP" ? (m_dir.Path() / "disk.map").string() : arg);
+            }
             WriteWatch watch(m_own);
             if (m_sim) {
                 m_sim->ClearLog();
@@ -163,6 +179,7 @@ TEST_P(NeverWrites, ReadingOperationsNeverWriteTheDriveNorLandOnItsFile) {
                 EXPECT_EQ(m_sim->Bytes(), m_image) << what;
             }
             ExpectImageUntouched(what);
+            EXPECT_EQ(ReadBytes(m_dir.Path() / "disk.map"), Map()) << what;
         }
     }
 }
@@ -203,13 +220,13 @@ TEST_P(NeverWrites, CopyingAnImageWritesTheDisksSectorsAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drives, NeverWrites,
-    testing::Values(
-        Kind{"SimulatedPerSector", false, drive::Transfer::PerSector, drive::kPerSector},
-        Kind{"SimulatedWholeRun", false, drive::Transfer::WholeRun, drive::kWholeRun},
-        Kind{"SimulatedTrack", false, drive::Transfer::PerSector, drive::kTrack},
-        Kind{"ImageFilePerSector", true, drive::Transfer::PerSector, drive::kPerSector},
-        Kind{"ImageFileWholeRun", true, drive::Transfer::WholeRun, drive::kWholeRun},
-        Kind{"ImageFileTrack", true, drive::Transfer::PerSector, drive::kTrack}),
+    testing::Values(Kind{"SimulatedPerSector", false, drive::Transfer::PerSector,
+                         drive::kPerSector},
+                    Kind{"SimulatedWholeRun", false, drive::Transfer::WholeRun, drive::kWholeRun},
+                    Kind{"SimulatedTrack", false, drive::Transfer::PerSector, drive::kTrack},
+                    Kind{"ImageFilePerSector", true, drive::Transfer::PerSector, drive::kPerSector},
+                    Kind{"ImageFileWholeRun", true, drive::Transfer::WholeRun, drive::kWholeRun},
+                    Kind{"ImageFileTrack", true, drive::Transfer::PerSector, drive::kTrack}),
     [](const testing::TestParamInfo<Kind>& info) { return info.param.name; });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
 #ifndef _WIN32
+#include <unistd.h>
+
 #include "tests/support/WriteWatch.h"
 #endif
 
@@ -139,31 +142,90 @@ TEST_F(DeviceDriveTest, OpeningNeverCreatesOrTruncates) {
     EXPECT_EQ(ReadFile(m_path), m_image);
 }
 
-TEST_F(DeviceDriveTest, EveryOpenOpensThePathAnew) {
+// Each open opens the path anew, so it sees what was written to the disk since; but a file put
+// under the drive's name in the middle of a run is another disk: that open fails, and so does
+// every later one on both paths, for reading and for writing, even once the name holds the
+// first disk's bytes again.
+TEST_F(DeviceDriveTest, AFileSwappedUnderTheNameStopsEveryOpen) {
     DeviceDrive drive(m_path.string(), Transfer::PerSector);
-    const Bytes second = Image(99);
-    const auto replacement = m_dir.Path() / "second.img";
-    WriteFile(replacement, second);
-
     Bytes slot(kSector, 0x20);
+    const Bytes rewritten = Image(42);
+    WriteFile(m_path, rewritten);
     {
         auto channel = drive.OpenPerSectorChannel();
+        ASSERT_NE(channel, nullptr);
         EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, slot.data(), 9));
-        EXPECT_EQ(slot, SectorOf(m_image, 9));
+        EXPECT_EQ(slot, SectorOf(rewritten, 9));
     }
+    EXPECT_FALSE(drive.Replaced());
+
+    const auto replacement = m_dir.Path() / "second.img";
+    WriteFile(replacement, Image(99));
     std::filesystem::rename(replacement, m_path);
-    {
-        auto channel = drive.OpenPerSectorChannel();
-        EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, slot.data(), 9));
-        EXPECT_EQ(slot, SectorOf(second, 9));
-    }
-    WriteFile(m_path, m_image);
-    auto volume = drive.OpenRawVolume(Access::Read);
-    std::uint32_t transferred = 0;
-    volume->SetFilePointer(9 * kSector);
-    EXPECT_TRUE(volume->ReadFile(slot.data(), kSector, transferred));
-    EXPECT_EQ(slot, SectorOf(m_image, 9));
+    EXPECT_EQ(drive.OpenPerSectorChannel(), nullptr);
+    EXPECT_TRUE(drive.Replaced());
+    WriteFile(m_path, rewritten);
+    EXPECT_EQ(drive.OpenPerSectorChannel(), nullptr);
+    EXPECT_EQ(drive.OpenRawVolume(Access::Read), nullptr);
+    EXPECT_EQ(drive.OpenRawVolume(Access::Write), nullptr);
+    EXPECT_EQ(ReadFile(m_path), rewritten);
 }
+
+// A channel opened before the swap opens the name for writing only at its first write request:
+// that open finds the other disk, and the write fails without a byte written to it.
+TEST_F(DeviceDriveTest, AWriteAfterTheSwapIsRefusedBeforeAnyByteIsWritten) {
+    DeviceDrive drive(m_path.string(), Transfer::PerSector);
+    auto channel = drive.OpenPerSectorChannel();
+    ASSERT_NE(channel, nullptr);
+    const Bytes other = Image(99);
+    const auto replacement = m_dir.Path() / "second.img";
+    WriteFile(replacement, other);
+    std::filesystem::rename(replacement, m_path);
+
+    Bytes slot(kSector, 0x55);
+    EXPECT_FALSE(Send(*channel, drive::VWIN32_DIOC_DOS_INT26, slot.data(), 9));
+    EXPECT_TRUE(drive.Replaced());
+    EXPECT_EQ(ReadFile(m_path), other);
+}
+
+#ifndef _WIN32
+// The drive is a loop block device; pointing it at another file in the middle of a run is
+// another disk. Needs root (losetup).
+TEST_F(DeviceDriveTest, ALoopDeviceRepointedAtAnotherFileIsAnotherDisk) {
+    if (::geteuid() != 0 || std::system("command -v losetup >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs root and losetup to point a loop device at a file";
+    }
+    const auto other = m_dir.Path() / "other.img";
+    WriteFile(other, Image(99));
+    const std::string listed = (m_dir.Path() / "loop").string();
+    if (std::system(("losetup -f --show " + m_path.string() + " >" + listed).c_str()) != 0) {
+        GTEST_SKIP() << "no loop device could be set up";
+    }
+    std::ifstream in(listed);
+    std::string loop;
+    std::getline(in, loop);
+    ASSERT_FALSE(loop.empty());
+    {
+        DeviceDrive drive(loop, Transfer::PerSector);
+        Bytes slot(kSector, 0x20);
+        // Not a fatal assertion: the loop device is let go of below whatever happens.
+        if (auto channel = drive.OpenPerSectorChannel()) {
+            EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, slot.data(), 9));
+            EXPECT_EQ(slot, SectorOf(m_image, 9));
+        } else {
+            ADD_FAILURE() << "the loop device did not open";
+        }
+        EXPECT_EQ(
+            std::system(
+                ("losetup -d " + loop + " && losetup " + loop + " " + other.string()).c_str()),
+            0);
+        EXPECT_EQ(drive.OpenRawVolume(Access::Write), nullptr);
+        EXPECT_TRUE(drive.Replaced());
+    }
+    std::system(("losetup -d " + loop).c_str());
+    EXPECT_EQ(ReadFile(other), Image(99));
+}
+#endif
 
 TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
     DeviceDrive perSector(m_path.string(), Transfer::PerSector, {3});

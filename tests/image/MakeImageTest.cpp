@@ -286,22 +286,17 @@ INSTANTIATE_TEST_SUITE_P(Operations, ImageDialogRun,
                              return info.param == IDC_OP_MAKE_IMAGE ? "Make" : "Copy";
                          });
 
-#ifndef _WIN32  // /dev/full and /proc/self/mem are Linux's
-// A full disk: every write fails with ENOSPC.
-TEST_F(MakeImageDialog, AFullDiskEndsTheRunWithTheFileErrorReportAndTheDialogStaysOpen) {
+#ifndef _WIN32  // /dev/full is Linux's
+// A device named as the image file is never written in place: the target cannot be opened, and
+// no track is read.
+TEST_F(MakeImageDialog, ADeviceAsTheImageFileIsRefusedBeforeAnyTrackIsRead) {
     InsertStamped();
-    ExpectFileError("A disk-full error occurred while writing /dev/full.");
-    RunMake({[&](CDialog& dlg) {
-        ui::input::Type(dlg, IDC_FILE_NAME, "/dev/full");
-        ui::input::Click(dlg, IDC_MAKE_IMAGE);
-        EXPECT_TRUE(dlg.HasWindow());
-        EXPECT_EQ(MakeProgress().GetPos(), 0);
-        ui::input::Click(dlg, IDOK);
-    }});
-    ASSERT_FALSE(m_user.Boxes().empty());
-    EXPECT_TRUE(m_user.Boxes().back().owned);
-    // The run ended at the first track.
-    EXPECT_EQ(Drive().Count(Event::OpenPerSector), 1U);
+    ExpectBox("Error openinng Target for writing !", MB_ICONEXCLAMATION);
+
+    MakeImage("/dev/full");
+
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_TRUE(Drive().Log().empty());
 }
 #endif
 

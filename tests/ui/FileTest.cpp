@@ -15,6 +15,8 @@
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
 #ifndef _WIN32
+#include <sys/stat.h>
+
 #include "tests/support/WriteWatch.h"
 #endif
 
@@ -46,8 +48,8 @@ std::string Contents(const std::filesystem::path& path) {
 }
 
 // A file opened to be created is a new file that takes the name on Close: a hard link under the
-// name is replaced, not written through; a symbolic link is followed, and the file it leads to
-// is the one replaced.
+// name is replaced, not written through; a symbolic link is refused, and the file it leads to
+// (which may be anywhere) stays as it was.
 TEST(File, CreatingReplacesTheFileAndNeverWritesThroughALink) {
     TempDir dir;
     std::ofstream("other.img") << "another file";
@@ -55,18 +57,20 @@ TEST(File, CreatingReplacesTheFileAndNeverWritesThroughALink) {
     std::ofstream("target.img") << "the old target";
     std::filesystem::create_symlink("target.img", "soft.img");
 
-    for (const char* name : {"hard.img", "soft.img"}) {
-        CFile out;
-        ASSERT_TRUE(out.Open(name, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-            << name;
-        out.Write("new", 3);
-        out.Close();
-    }
+    CFile out;
+    ASSERT_TRUE(out.Open("hard.img", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+    out.Write("new", 3);
+    out.Close();
+    CFile link;
+    CFileException error;
+    EXPECT_FALSE(
+        link.Open("soft.img", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &error));
+    EXPECT_EQ(error.m_cause, CFileException::accessDenied);
 
     EXPECT_EQ(Contents("other.img"), "another file");
     EXPECT_EQ(Contents("hard.img"), "new");
     EXPECT_TRUE(std::filesystem::is_symlink("soft.img"));
-    EXPECT_EQ(Contents("target.img"), "new");
+    EXPECT_EQ(Contents("target.img"), "the old target");
     EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"hard.img", "other.img", "soft.img", "target.img"}));
 }
@@ -96,12 +100,24 @@ TEST(File, DriveAsOwnFileIsNeverOpenedForWriting) {
     EXPECT_EQ(Contents("floppy.img"), "the drive's image");
 }
 
-TEST(File, SomethingThatIsNoFileIsWrittenInPlace) {
-    CFile out;
-    ASSERT_TRUE(out.Open("/dev/null", CFile::modeCreate | CFile::modeWrite));
-    out.Write("gone", 4);
-    out.Close();
+// A file to be created never takes the place of a device or a FIFO: it would be written in place,
+// or wait for a reader for ever. A FIFO opened for reading does not wait for a writer either.
+TEST(File, SomethingThatIsNoFileIsNeverCreatedInItsPlace) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    for (const char* name : {"/dev/null", "fifo"}) {
+        CFile out;
+        CFileException error;
+        EXPECT_FALSE(out.Open(name, CFile::modeCreate | CFile::modeWrite, &error)) << name;
+        EXPECT_EQ(error.m_cause, CFileException::accessDenied) << name;
+    }
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+    CFile in;
+    ASSERT_TRUE(in.Open("fifo", CFile::modeRead));
+    char byte = 0;
+    EXPECT_EQ(in.Read(&byte, 1), 0u);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"fifo"});
 }
 
 #endif
