@@ -77,6 +77,7 @@ struct ToolOptions {
     bool quiet = false;
     std::string reportPath;
     bool wholeSectors = false;
+    bool noTimes = false;
     std::string format;
 };
 
@@ -118,6 +119,9 @@ void AddToolOptions(CLI::App& app, ToolOptions& options) {
     app.add_flag("--whole-sectors", options.wholeSectors,
                  "Keep the whole last sector, as the windows write it, instead of cutting the "
                  "file at its size");
+    app.add_flag("--no-times", options.noTimes,
+                 "Leave each output the time it was written at, instead of the time of last "
+                 "change that its entry gives");
     // Left-over words are sorted out after the parse, so that the reason names them plainly.
     app.allow_extras();
 }
@@ -280,7 +284,8 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
         options.wholeSectors ? fat12::OutputLength::WholeSectors : fat12::OutputLength::EntrySize,
         report.get(),
         command.listing,
-        layout};
+        layout,
+        !options.noTimes};
     int status = command.run(run);
     // Whatever the engines made of the opens that failed, the reason is this one.
     if (driveA.Replaced()) {

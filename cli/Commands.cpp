@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <ostream>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "floppy/DosTime.h"
 #include "floppy/Fat12.h"
 #include "platform/output/OutputFile.h"
 #include "platform/ui/App.h"
@@ -57,7 +59,33 @@ FileState EndOfOne(const Run& run, const CString& notePath, const CString& diskP
     return state;
 }
 
+// The entry's time of last change, which DOS keeps in local time, given to the output that the
+// copy made in folder.
+void KeepTime(const Run& run, const sys::Folder& folder, const fat12::CopyReport& report) {
+    if (!run.keepTimes || report.stop != fat12::CopyReport::Stop::Copied || !report.modified) {
+        return;
+    }
+    std::tm local{};
+    local.tm_year = report.modified->year - 1900;
+    local.tm_mon = report.modified->month - 1;
+    local.tm_mday = report.modified->day;
+    local.tm_hour = report.modified->hour;
+    local.tm_min = report.modified->minute;
+    local.tm_sec = report.modified->second;
+    local.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&local);
+    if (seconds == static_cast<std::time_t>(-1) ||
+        !folder.SetModified(report.outputName, seconds)) {
+        Note(run.streams, report.outputName + ": its time of last change could not be set");
+    }
+}
+
 }  // namespace
+
+std::string EntryColumns(const fat12::DirEntry& entry) {
+    return fat12::IsoText(fat12::ModifiedTime(entry)) + '\t' +
+           fat12::AttributeLetters(entry.attribute);
+}
 
 void Note(const ConsoleStreams& streams, const std::string& text) {
     streams.err << AfxGetAppName() << ": " << text << '\n';
@@ -118,6 +146,9 @@ void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& dama
 
 FileState EndOfOne(const Run& run, const CString& typed, FileState state,
                    const fat12::CopyReport& report, EndNoted endNoted) {
+    if (const auto current = sys::Folder::Current()) {
+        KeepTime(run, *current, report);
+    }
     return EndOfOne(
         run, typed, typed, state, report,
         report.stop == fat12::CopyReport::Stop::Copied ? report.outputName : std::string(),
@@ -175,7 +206,9 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
         const Copied copied = writer.Write(
             file,
             [&](const CString& bareName, std::shared_ptr<const sys::Folder> directory) {
-                return copy(file, bareName, std::move(directory));
+                const Copied made = copy(file, bareName, directory);
+                KeepTime(run, *directory, made.report);
+                return made;
             },
             outputPath);
         tally.Add(EndOfOne(run, path, file.diskPath, copied.state, copied.report, outputPath,

@@ -29,6 +29,10 @@ namespace cli {
 // A line on standard error, after the tool's name.
 void Note(const ui::console::ConsoleStreams& streams, const std::string& text);
 
+// The columns that --long gives an entry: its time of last change in ISO 8601 as DOS keeps it
+// (local time; "-" for none) and its attributes as fat12::AttributeLetters writes them.
+std::string EntryColumns(const fat12::DirEntry& entry);
+
 // The notes for what kept files from a listing; verb says what a typed path there still does
 // ("recovers").
 void NoteWalkDamage(const ui::console::ConsoleStreams& streams, const fat12::WalkDamage& damage,
@@ -48,6 +52,8 @@ struct Run {
     const char* listing;  // the command whose listing shows what can be done: "list", "deleted"
     // The disk's layout, read once for the run (or as --format names it).
     const fat12::DiskLayout& layout;
+    // Each output gets the time of last change of its entry (not with --no-times).
+    bool keepTimes;
 };
 
 // For a command that reads the disk's files: false, with the reason said, when its boot sector

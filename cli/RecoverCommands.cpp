@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -48,22 +49,23 @@ int List(const Run& run, bool withLongNames) {
     if (withLongNames) {
         ShowLayout(run);
     }
-    std::vector<std::pair<fat12::FileRow, CString>> rows;
+    std::vector<std::tuple<fat12::FileRow, CString, fat12::DirEntry>> rows;
     const bool read = WalkListing(streams, run.driveA, run.layout, [&](const ListedEntry& listed) {
         if (!listed.entry.IsDirectory() && listed.entry.size != 0) {
             rows.emplace_back(fat12::RowOf(listed.prefix, listed.entry),
-                              listed.longName.value_or(CString()));
+                              listed.longName.value_or(CString()), listed.entry);
         }
     });
     if (!read) {
         return kExitFailed;
     }
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const auto& [row, longName] = *it;
+        const auto& [row, longName, entry] = *it;
         NoteIfNotPassedBack(streams, row.path, "recover --all recovers it");
         streams.out << ShownPath(row.path, streams.outIsTerminal) << '\t' << row.size;
         if (withLongNames) {
-            streams.out << '\t' << ShownPath(longName, streams.outIsTerminal);
+            streams.out << '\t' << ShownPath(longName, streams.outIsTerminal) << '\t'
+                        << EntryColumns(entry);
         }
         streams.out << '\n';
     }

@@ -107,7 +107,8 @@ int ListDeleted(const Run& run, bool withState) {
         if (fat) {
             streams.out << '\t'
                         << undelete::StateWord(
-                               undelete::Gather(*fat, entry.firstCluster, entry.size).state);
+                               undelete::Gather(*fat, entry.firstCluster, entry.size).state)
+                        << '\t' << EntryColumns(entry);
         }
         streams.out << '\n';
     }

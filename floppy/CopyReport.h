@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "floppy/DosTime.h"
 #include "floppy/PathSearch.h"
 #include "platform/Types.h"
 
@@ -80,6 +83,8 @@ struct CopyReport {
     Stop stop = Stop::NotStarted;
     End end = End::Size;
     std::uint32_t entrySize = 0;
+    // The entry's time of last change, for the output's.
+    std::optional<DosTime> modified;
     // The sectors that the size asks for, bounded by the data area.
     std::uint32_t sectorsWanted = 0;
     std::uint32_t sectorsWritten = 0;

@@ -105,6 +105,7 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
                                     ? std::uint64_t{entry.size}
                                     : std::uint64_t{sectors} * kSectorBytes;
     report.entrySize = entry.size;
+    report.modified = fat12::ModifiedTime(entry);
     report.sectorsWanted = sectors;
     report.secondFatCopyUsed = fat.SecondCopyUsed();
 

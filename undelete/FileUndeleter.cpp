@@ -91,6 +91,7 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
                                const fat12::FatTable* given) {
     using End = fat12::CopyReport::End;
     report.entrySize = entry.size;
+    report.modified = fat12::ModifiedTime(entry);
     std::optional<fat12::FatTable> read;
     if (!given) {
         read = fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::No);

@@ -65,6 +65,9 @@ public:
     // Gives the file from the name to, replacing a plain file there.
     bool MoveOver(const std::string& from, const std::string& to) const;
     bool Remove(const std::string& name) const;
+    // Gives the file name the time of last change seconds after 1970-01-01 00:00 UTC, the name
+    // itself looked at when it is a link.
+    bool SetModified(const std::string& name, std::int64_t seconds) const;
 
 private:
     Folder(int fd, std::string path);

@@ -140,4 +140,11 @@ bool Folder::Remove(const std::string& name) const {
     return ::unlinkat(m_fd, name.c_str(), 0) == 0;
 }
 
+bool Folder::SetModified(const std::string& name, std::int64_t seconds) const {
+    timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    return ::utimensat(m_fd, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 }  // namespace sys

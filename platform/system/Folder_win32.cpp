@@ -157,4 +157,25 @@ bool Folder::Remove(const std::string& name) const {
     return std::remove(PathOf(name).c_str()) == 0;
 }
 
+bool Folder::SetModified(const std::string& name, std::int64_t seconds) const {
+    const HANDLE file =
+        ::CreateFileA(PathOf(name).c_str(), FILE_WRITE_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = EACCES;
+        return false;
+    }
+    // In 100-nanosecond steps from 1601-01-01.
+    constexpr std::uint64_t kSecondsTo1970 = 11644473600;
+    const std::uint64_t steps = (static_cast<std::uint64_t>(seconds) + kSecondsTo1970) * 10000000;
+    const FILETIME at{static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
+    const bool set = ::SetFileTime(file, nullptr, nullptr, &at) != 0;
+    ::CloseHandle(file);
+    if (!set) {
+        errno = EIO;
+    }
+    return set;
+}
+
 }  // namespace sys

@@ -7,6 +7,9 @@
 #include <map>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <ctime>
+
 #include "platform/drive/SimulatedDrive.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
@@ -342,6 +345,49 @@ TEST(CliAll, MakesTheEmptyFilesAndFoldersTheDiskHolds) {
     EXPECT_EQ(RunTool({"list"}, &drive).out, "A       .TXT\t10\n");
 }
 
+// The local time of a file's last change.
+std::tm ModifiedAt(const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.string().c_str(), &st), 0) << path;
+    const std::time_t seconds = st.st_mtime;
+    return *std::localtime(&seconds);
+}
+
+TEST(CliTimes, OutputsGetTheEntrysTimeOfLastChangeUnlessNoTimes) {
+    Fat12Builder disk;
+    disk.AddFile("OLD.TXT", Bytes(100, 5));
+    // 1994-05-17 13:45:30, as DOS keeps it, in the root's first entry.
+    const std::uint16_t time = (13 << 11) | (45 << 5) | (30 / 2);
+    const std::uint16_t date = ((1994 - 1980) << 9) | (5 << 5) | 17;
+    disk.Poke(Fat12Builder::kRootSector * 512 + 22,
+              {static_cast<std::uint8_t>(time), static_cast<std::uint8_t>(time >> 8),
+               static_cast<std::uint8_t>(date), static_cast<std::uint8_t>(date >> 8)});
+    SimulatedDrive drive(disk.Image());
+    TempDir dir;
+    std::filesystem::create_directory("all");
+    std::filesystem::create_directory("now");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"recover", "OLD.TXT"},
+          std::vector<std::string>{"--dest", "all", "recover", "--all"}}) {
+        const Result r = RunTool(args, &drive);
+        EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    }
+    for (const char* path : {"OLD.TXT", "all/OLD.TXT"}) {
+        const std::tm at = ModifiedAt(dir.Path() / path);
+        EXPECT_EQ(std::vector<int>({at.tm_year + 1900, at.tm_mon + 1, at.tm_mday, at.tm_hour,
+                                    at.tm_min, at.tm_sec}),
+                  std::vector<int>({1994, 5, 17, 13, 45, 30}))
+            << path;
+    }
+    const Result now = RunTool({"--no-times", "--dest", "now", "recover", "OLD.TXT"}, &drive);
+    EXPECT_EQ(now.status, cli::kExitSucceeded) << now.err;
+    EXPECT_GE(ModifiedAt(dir.Path() / "now" / "OLD.TXT").tm_year + 1900, 2020);
+    const Result listed = RunTool({"list", "--long"}, &drive);
+    EXPECT_NE(listed.out.find("OLD     .TXT\t100\t\t1994-05-17T13:45:30\t-----A\n"),
+              std::string::npos)
+        << listed.out;
+}
+
 TEST_F(CliTest, AllWithWholeSectorsKeepsTheLastSectorWhole) {
     const Result r = RunTool({"--whole-sectors", "recover", "--all"}, &Drive());
     EXPECT_EQ(r.status, cli::kExitSucceeded);
@@ -373,10 +419,14 @@ TEST_F(CliTest, AllNamesByTheLongNameWhoseChecksumMatches) {
 
     const Result list = RunTool({"list", "--long"}, &Drive());
     EXPECT_EQ(list.status, cli::kExitSucceeded);
-    EXPECT_NE(list.out.find("ANNUAL~1.TXT\t3000\tAnnual report 2024.txt\n"), std::string::npos)
+    // The builder's entries were all last changed at the same time.
+    const std::string columns = "\t2001-01-01T12:00:00\t-----A\n";
+    EXPECT_NE(list.out.find("ANNUAL~1.TXT\t3000\tAnnual report 2024.txt" + columns),
+              std::string::npos)
         << list.out;
-    EXPECT_NE(list.out.find("KEPT    .TXT\t20\t\n"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("PHOTOS~1\\HOLIDA~1.JPE\t700\tHoliday.jpeg\n"), std::string::npos)
+    EXPECT_NE(list.out.find("KEPT    .TXT\t20\t" + columns), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("PHOTOS~1\\HOLIDA~1.JPE\t700\tHoliday.jpeg" + columns),
+              std::string::npos)
         << list.out;
 }
 

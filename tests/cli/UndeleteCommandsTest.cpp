@@ -85,10 +85,10 @@ TEST_F(UndeleteCommands, DeletedPrintsEveryRowTopFirstAndLongAddsTheState) {
     const Result longer = RunTool({"deleted", "--long"}, &Drive());
     EXPECT_EQ(longer.status, cli::kExitSucceeded);
     EXPECT_EQ(longer.out,
-              "\xE5ND     .TXT\t2048\tshort\n"
-              "DOCS    \\\xE5ROUND  .TXT\t1500\taround-used\n"
-              "\xE5TART   .TXT\t1000\tstart-used\n"
-              "\xE5HOLE   .TXT\t1000\tcontiguous\n");
+              "\xE5ND     .TXT\t2048\tshort\t2001-01-01T12:00:00\t-----A\n"
+              "DOCS    \\\xE5ROUND  .TXT\t1500\taround-used\t2001-01-01T12:00:00\t-----A\n"
+              "\xE5TART   .TXT\t1000\tstart-used\t2001-01-01T12:00:00\t-----A\n"
+              "\xE5HOLE   .TXT\t1000\tcontiguous\t2001-01-01T12:00:00\t-----A\n");
     EXPECT_EQ(longer.err, "");
 }
 
@@ -336,7 +336,8 @@ TEST(UndeleteToolMadeDisk, EveryContiguousFileComesBackAsMcopyWroteIt) {
     int contiguous = 0;
     for (const std::string& line : Lines(listed.out)) {
         const std::string path = line.substr(0, line.find('\t'));
-        if (line.substr(line.rfind('\t') + 1) != "contiguous") {
+        // The state is the third column.
+        if (line.find("\tcontiguous\t") == std::string::npos) {
             continue;
         }
         ++contiguous;
