@@ -8,6 +8,7 @@
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "image/engine/ImageEngine.h"
+#include "platform/drive/Drive.h"
 #include "platform/drive/Geometry.h"
 #include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
@@ -203,9 +204,42 @@ int RescueImage(drive::IDrive& driveA, const CString& file, const CString& mapFi
     ConsoleView view;
     const image::RescueReport report =
         CImageEngine(access, view).Rescue({file, mapFile, retries, AfxGetAppName()});
+    using Refusal = image::RescueReport::Refusal;
+    const std::string mapName = TextToSystemPath(mapFile);
+    const std::string fileName = TextToSystemPath(file);
+    const std::string startAnew = "; name another MAPFILE to start anew";
+    switch (report.refusal) {
+        case Refusal::None:
+            break;
+        case Refusal::MapUnreadable:
+            Note(streams, "--rescue: " + report.mapError +
+                              "; a rescue goes on only from a map it "
+                              "can read" +
+                              startAnew);
+            return kExitUsage;
+        case Refusal::OtherDisk:
+            Note(streams, "--rescue: " + mapName + " maps " + std::to_string(report.mapBytes) +
+                              " bytes, not the " + std::to_string(report.diskBytes) +
+                              " of the disk: it is not a map of " + fileName + startAnew);
+            return kExitUsage;
+        case Refusal::OtherImage:
+            Note(streams,
+                 "--rescue: " + mapName + " does not belong to " + fileName + ": " +
+                     (report.imageBytes > report.diskBytes
+                          ? fileName + " holds " + std::to_string(report.imageBytes) +
+                                " bytes, more than the disk's " + std::to_string(report.diskBytes)
+                          : "it marks sector " + std::to_string(report.firstMissing) +
+                                " read, but " + fileName +
+                                (report.imageBytes == 0
+                                     ? " holds no bytes of it"
+                                     : " ends at byte " + std::to_string(report.imageBytes))) +
+                     startAnew);
+            return kExitUsage;
+    }
     if (report.stoppedAtTrack >= 0) {
         Note(streams, "drive A: could not be opened; the rescue stopped at track " +
-                          std::to_string(report.stoppedAtTrack) + " and wrote no map");
+                          std::to_string(report.stoppedAtTrack) + "; " + mapName + " maps what " +
+                          fileName + " holds, and the same command goes on from there");
     }
     if (report.outcome != Outcome::Succeeded) {
         return kExitFailed;

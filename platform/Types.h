@@ -17,6 +17,7 @@
 using UINT = unsigned int;
 using BYTE = std::uint8_t;
 using DWORD = std::uint32_t;
+using ULONGLONG = std::uint64_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;

@@ -1,10 +1,14 @@
 #include "image/engine/ImageEngine.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "floppy/Fat12.h"
 #include "platform/drive/BadSectorMap.h"
+#include "platform/system/File.h"
 #include "platform/ui/File.h"
+#include "platform/ui/Runtime.h"
 
 namespace {
 
@@ -15,13 +19,41 @@ constexpr UINT kCreate =
     CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary;
 
 // Opens a file for writing; when it cannot be, shows the file error as the standard report.
-bool Create(CFile& file, const CString& name, image::IImageView& view) {
+bool Create(CFile& file, const CString& name, image::IImageView& view, UINT flags = kCreate) {
     CFileException error;
-    if (file.Open(name, kCreate, &error)) {
+    if (file.Open(name, flags, &error)) {
         return true;
     }
     view.FileError(error);
     return false;
+}
+
+constexpr UINT kSector = fat12::kBytesPerSector;
+constexpr UINT kInPlace = CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary;
+
+// A new image of the whole disk, zeros throughout, for a rescue to write into in place.
+bool MakeZeroImage(const CString& name, std::uint64_t bytes, image::IImageView& view) {
+    CFile file;
+    if (!Create(file, name, view)) {
+        return false;
+    }
+    const std::vector<BYTE> zeros(bytes, 0);
+    file.Write(zeros.data(), static_cast<UINT>(zeros.size()));
+    file.Close();
+    return true;
+}
+
+// The map of what the image holds now, written beside its name and renamed over it.
+bool WriteMap(const image::RescueRequest& request, const std::string& states,
+              image::IImageView& view) {
+    CFile map;
+    if (!Create(map, request.mapFile, view)) {
+        return false;
+    }
+    const std::string text = drive::FormatSectorStates(states, request.writer);
+    map.Write(text.data(), static_cast<UINT>(text.size()));
+    map.Close();
+    return true;
 }
 
 enum class Reread { Read, Unreadable, NoDrive };
@@ -191,65 +223,142 @@ image::ReadBackReport CImageEngine::ReadBack() {
 }
 
 image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
+    using Refusal = image::RescueReport::Refusal;
     image::RescueReport report;
-    try {
-        CFile image;
-        if (!Create(image, request.imageFile, m_view)) {
+    const drive::Geometry geometry = BeginRun();
+    const auto sectors = static_cast<std::size_t>(geometry.Sectors());
+    const std::uint64_t diskBytes = geometry.Bytes();
+    std::string states(sectors, drive::kNotTried);
+    const std::string mapPath = TextToSystemPath(request.mapFile);
+    bool resuming = sys::KindAt(mapPath, sys::Links::Followed) != sys::Kind::Missing;
+    if (resuming) {
+        const drive::BadSectorMap map =
+            drive::ReadBadSectorMap(mapPath, static_cast<std::uint32_t>(sectors));
+        if (!map.ok) {
+            report.refusal = Refusal::MapUnreadable;
+            report.mapError = map.error;
             return report;
         }
-        const drive::Geometry geometry = BeginRun();
-        const fat12::Layout& layout = m_access.GetLayout();
+        if (map.extent != diskBytes) {
+            report.refusal = Refusal::OtherDisk;
+            report.mapBytes = map.extent;
+            report.diskBytes = diskBytes;
+            return report;
+        }
+        states = map.states;
+    }
+    const std::size_t lastRead = states.rfind(drive::kRead);
+    try {
+        CFile image;
+        if (resuming && !image.Open(request.imageFile, kInPlace)) {
+            // Without the image, a map that marks nothing read still fits it.
+            if (lastRead != std::string::npos) {
+                report.refusal = Refusal::OtherImage;
+                report.diskBytes = diskBytes;
+                report.firstMissing = static_cast<std::uint32_t>(states.find(drive::kRead));
+                return report;
+            }
+            resuming = false;
+        }
+        if (!resuming) {
+            if (!MakeZeroImage(request.imageFile, diskBytes, m_view) ||
+                !Create(image, request.imageFile, m_view, kInPlace)) {
+                return report;
+            }
+        }
+        const ULONGLONG length = image.GetLength();
+        const std::uint64_t readEnd =
+            lastRead == std::string::npos ? 0 : (lastRead + 1) * std::uint64_t{kSector};
+        if (length > diskBytes || length < readEnd) {
+            report.refusal = Refusal::OtherImage;
+            report.imageBytes = length;
+            report.diskBytes = diskBytes;
+            report.firstMissing = static_cast<std::uint32_t>(
+                std::min<std::size_t>(states.find(drive::kRead, length / kSector), lastRead));
+            return report;
+        }
+        // What an earlier run cut short never wrote reads as zeros, as an unreadable sector does.
+        if (length < diskBytes) {
+            const std::vector<BYTE> zeros(diskBytes - length, 0);
+            image.SeekTo(length);
+            image.Write(zeros.data(), static_cast<UINT>(zeros.size()));
+        }
         m_view.BeginTracks(geometry.Tracks());
-        for (int cylinder = 0; cylinder < geometry.cylinders; ++cylinder) {
+        for (int cylinder = 0; cylinder < geometry.cylinders && report.stoppedAtTrack < 0;
+             ++cylinder) {
             for (int head = 0; head < geometry.heads; ++head) {
-                const int trackNumber = cylinder * geometry.heads + head;
-                const auto track =
-                    m_access.ReadSectors(head, 1, cylinder, geometry.sectorsPerTrack, false);
-                const bool trackFailed = m_access.m_bSectorError;
-                m_access.m_bSectorError = false;
-                if (!track) {
-                    report.stoppedAtTrack = trackNumber;
-                    image.Close();
+                if (!RescueTrack(geometry, cylinder, head, request.retries, image, states)) {
+                    report.stoppedAtTrack = cylinder * geometry.heads + head;
+                    break;
+                }
+                image.Flush();
+                if (!WriteMap(request, states, m_view)) {
                     return report;
                 }
-                // Only the sectors of a failed track that the track read could not give are
-                // read again: on the per-sector path the others were read on their own already.
-                for (int i = 0; trackFailed && i < geometry.sectorsPerTrack; ++i) {
-                    if (!track->IsUnread(i)) {
-                        continue;
-                    }
-                    BYTE* slot =
-                        track->Data() + static_cast<std::size_t>(i) * fat12::kBytesPerSector;
-                    const Reread reread = ReadAgain(m_access, fat12::Chs{head, i + 1, cylinder},
-                                                    request.retries, slot);
-                    if (reread == Reread::NoDrive) {
-                        report.stoppedAtTrack = trackNumber;
-                        image.Close();
-                        return report;
-                    }
-                    if (reread == Reread::Unreadable) {
-                        std::fill_n(slot, fat12::kBytesPerSector, BYTE{0});
-                        report.unreadable.insert(static_cast<std::uint32_t>(
-                            layout.Linear(fat12::Chs{head, i + 1, cylinder})));
-                    }
-                }
-                image.Write(track->Data(), static_cast<UINT>(track->Size()));
                 m_view.TrackDone();
             }
         }
         image.Close();
-        CFile map;
-        if (!Create(map, request.mapFile, m_view)) {
-            return report;
-        }
-        const std::string text = drive::FormatBadSectorMap(
-            report.unreadable, static_cast<std::uint32_t>(geometry.Sectors()), request.writer);
-        map.Write(text.data(), static_cast<UINT>(text.size()));
-        map.Close();
     } catch (CFileException& e) {
         m_view.FileError(e);
         return report;
     }
-    report.outcome = Outcome::Succeeded;
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        if (states[s] == drive::kUnreadable) {
+            report.unreadable.insert(static_cast<std::uint32_t>(s));
+        }
+    }
+    if (report.stoppedAtTrack < 0) {
+        report.outcome = Outcome::Succeeded;
+    }
     return report;
+}
+
+bool CImageEngine::RescueTrack(const drive::Geometry& geometry, int cylinder, int head, int retries,
+                               CFile& image, std::string& states) {
+    const int perTrack = geometry.sectorsPerTrack;
+    const int first = (cylinder * geometry.heads + head) * perTrack;
+    const auto missing =
+        static_cast<int>(std::count_if(states.begin() + first, states.begin() + first + perTrack,
+                                       [](char state) { return state != drive::kRead; }));
+    if (missing == 0) {
+        return true;
+    }
+    std::vector<BYTE> bytes(static_cast<std::size_t>(perTrack) * kSector, 0);
+    std::vector<bool> unread(static_cast<std::size_t>(perTrack), true);
+    // A track read whole where nothing of it is; then each sector still missing on its own.
+    if (missing == perTrack) {
+        const auto track = m_access.ReadSectors(head, 1, cylinder, perTrack, false);
+        const bool failed = m_access.m_bSectorError;
+        m_access.m_bSectorError = false;
+        if (!track) {
+            return false;
+        }
+        std::copy_n(track->Data(), bytes.size(), bytes.begin());
+        for (int i = 0; i < perTrack; ++i) {
+            unread[static_cast<std::size_t>(i)] = failed && track->IsUnread(i);
+        }
+    }
+    for (int i = 0; i < perTrack; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const auto linear = static_cast<std::size_t>(first + i);
+        if (states[linear] == drive::kRead) {
+            continue;
+        }
+        if (unread[at]) {
+            const Reread reread = ReadAgain(m_access, fat12::Chs{head, i + 1, cylinder}, retries,
+                                            bytes.data() + at * kSector);
+            if (reread == Reread::NoDrive) {
+                return false;
+            }
+            unread[at] = reread == Reread::Unreadable;
+        }
+        if (unread[at]) {
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at * kSector), kSector, 0);
+        }
+        image.SeekTo(static_cast<ULONGLONG>(linear) * kSector);
+        image.Write(bytes.data() + at * kSector, kSector);
+        states[linear] = unread[at] ? drive::kUnreadable : drive::kRead;
+    }
+    return true;
 }

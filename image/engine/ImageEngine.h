@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "floppy/Outcome.h"
@@ -9,6 +10,7 @@
 #include "platform/Types.h"
 #include "platform/drive/Geometry.h"
 
+class CFile;
 class CFileException;
 
 // Making an image file of the floppy, writing one back, reading back what was written and the
@@ -84,6 +86,20 @@ struct RescueReport {
     std::set<std::uint32_t> unreadable;
     // The track at which the run stopped when drive A: could not be opened; -1 otherwise.
     int stoppedAtTrack = -1;
+    // Why the map of an earlier run was not taken up; nothing was read or written then.
+    enum class Refusal {
+        None,
+        MapUnreadable,  // mapError says why
+        OtherDisk,      // the map describes mapBytes, not the disk
+        OtherImage,     // the image holds imageBytes: more than the disk, or not firstMissing,
+                        // a sector the map marks read
+    };
+    Refusal refusal = Refusal::None;
+    std::string mapError;
+    std::uint64_t mapBytes = 0;
+    std::uint64_t imageBytes = 0;
+    std::uint32_t firstMissing = 0;
+    std::uint64_t diskBytes = 0;  // the disk's size, for a refusal to name
 };
 
 // Whether a copy keeps what it writes, for ReadBack.
@@ -115,15 +131,23 @@ public:
     // Reads back every track that the last copy kept and compares it with what was written.
     image::ReadBackReport ReadBack();
 
-    // Reads all the disk's tracks into the image file in the image's order. A track that fails is
-    // read again sector by sector, and each sector still unreadable request.retries more times;
-    // what stays unreadable is zeros. Then writes the map file, a GNU ddrescue mapfile of the whole
-    // disk. Both files are replaced; a file error is shown and ends the run.
+    // Reads the disk into the image file in the image's order, a track at a time. A track that
+    // fails is read again sector by sector, and each sector still unreadable request.retries more
+    // times; what stays unreadable is zeros. Where the map file exists, the run goes on from it:
+    // only the sectors it does not mark read are read, into the image file in place, and a map
+    // that does not fit the image file (or the disk) is refused. Otherwise both files are made
+    // anew. After every track the image is flushed and the map, a GNU ddrescue mapfile of the
+    // whole disk, written beside its name and renamed over it, so that a run cut off anywhere
+    // leaves a map of what the image holds. A file error is shown and ends the run.
     image::RescueReport Rescue(const image::RescueRequest& request);
 
 private:
     // The geometry of the disk for a run, its layout set in the access from the disk's size.
     drive::Geometry BeginRun();
+    // Reads the sectors of one track that states does not mark read into the image, in place,
+    // and marks each read or unreadable; false when drive A: could not be opened.
+    bool RescueTrack(const drive::Geometry& geometry, int cylinder, int head, int retries,
+                     CFile& image, std::string& states);
 
     struct WrittenTrack {
         int cylinder;

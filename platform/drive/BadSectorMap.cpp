@@ -1,5 +1,6 @@
 #include "platform/drive/BadSectorMap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,11 @@ bool IsCurrentStatus(const std::string& s) {
 class Parser {
 public:
     Parser(const std::string& name, std::uint32_t sectors)
-        : m_name(name), m_sectors(sectors), m_good(sectors, false), m_bad(sectors, false) {}
+        : m_name(name),
+          m_sectors(sectors),
+          m_good(sectors, false),
+          m_bad(sectors, false),
+          m_failed(sectors, false) {}
 
     BadSectorMap Parse(const std::string& text) {
         std::istringstream in(text);
@@ -89,10 +94,14 @@ public:
         }
         BadSectorMap map;
         map.ok = true;
+        map.extent = m_extent;
+        map.states.assign(static_cast<std::size_t>(m_sectors), kNotTried);
         for (std::int64_t s = 0; s < m_sectors; ++s) {
-            if (!m_good[static_cast<std::size_t>(s)] || m_bad[static_cast<std::size_t>(s)]) {
+            const auto i = static_cast<std::size_t>(s);
+            if (!m_good[i] || m_bad[i] || m_failed[i]) {
                 map.unreadable.insert(static_cast<std::uint32_t>(s));
             }
+            map.states[i] = m_failed[i] ? kUnreadable : m_good[i] && !m_bad[i] ? kRead : kNotTried;
         }
         return map;
     }
@@ -135,19 +144,24 @@ private:
         if (!IsBlockStatus(fields[2])) {
             return "bad status \"" + fields[2] + "\"";
         }
-        Mark(*pos, *size, fields[2][0] == '+');
+        Mark(*pos, *size, fields[2][0]);
+        m_extent = std::max(m_extent, static_cast<std::uint64_t>(*pos + *size));
         return {};
     }
 
     // Marks every sector of the disk that the area [pos, pos + size) overlaps.
-    void Mark(std::int64_t pos, std::int64_t size, bool good) {
+    void Mark(std::int64_t pos, std::int64_t size, char status) {
         if (size == 0 || pos >= m_sectors * kMapSectorBytes) {
             return;
         }
         const std::int64_t first = pos / kMapSectorBytes;
         const std::int64_t last = std::min((pos + size - 1) / kMapSectorBytes, m_sectors - 1);
         for (std::int64_t s = first; s <= last; ++s) {
-            (good ? m_good : m_bad)[static_cast<std::size_t>(s)] = true;
+            const auto i = static_cast<std::size_t>(s);
+            (status == kRead ? m_good : m_bad)[i] = true;
+            if (status == kUnreadable) {
+                m_failed[i] = true;
+            }
         }
     }
 
@@ -161,6 +175,8 @@ private:
     std::int64_t m_sectors;
     std::vector<bool> m_good;
     std::vector<bool> m_bad;
+    std::vector<bool> m_failed;  // a "-" area
+    std::uint64_t m_extent = 0;
 };
 
 }  // namespace
@@ -218,22 +234,35 @@ BadSectorMap ReadBadSectorMap(const std::string& path, std::uint32_t sectors) {
 
 std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable, std::uint32_t sectors,
                                const std::string& creator) {
-    // The status line: at the disk's start, pass 1 finished ("+").
+    std::string states(sectors, kRead);
+    for (const std::uint32_t s : unreadable) {
+        if (s < sectors) {
+            states[s] = kUnreadable;
+        }
+    }
+    return FormatSectorStates(states, creator);
+}
+
+std::string FormatSectorStates(const std::string& states, const std::string& creator) {
+    // The status line: where the pass goes on, or at the disk's start, pass 1 finished ("+").
+    const std::size_t next = std::min(states.find(kNotTried), states.size());
+    const bool finished = next == states.size();
+    char status[64];
+    std::snprintf(status, sizeof status, "0x%08X     %c               1\n",
+                  finished ? 0u : static_cast<unsigned>(next) * kSectorBytes,
+                  finished ? kRead : kNotTried);
     std::string map = "# Mapfile. Created by " + creator +
                       "\n"
-                      "# current_pos  current_status  current_pass\n"
-                      "0x00000000     +               1\n"
-                      "#      pos        size  status\n";
-    const auto area = [&map](std::uint32_t first, std::uint32_t end, bool bad) {
-        char line[64];
-        std::snprintf(line, sizeof line, "0x%08X  0x%08X  %c\n", first * kSectorBytes,
-                      (end - first) * kSectorBytes, bad ? '-' : '+');
-        map += line;
-    };
-    std::uint32_t first = 0;
-    for (std::uint32_t s = 1; s <= sectors; ++s) {
-        if (s == sectors || unreadable.contains(s) != unreadable.contains(first)) {
-            area(first, s, unreadable.contains(first));
+                      "# current_pos  current_status  current_pass\n" +
+                      status + "#      pos        size  status\n";
+    std::size_t first = 0;
+    for (std::size_t s = 1; s <= states.size(); ++s) {
+        if (s == states.size() || states[s] != states[first]) {
+            char line[64];
+            std::snprintf(line, sizeof line, "0x%08X  0x%08X  %c\n",
+                          static_cast<unsigned>(first) * kSectorBytes,
+                          static_cast<unsigned>(s - first) * kSectorBytes, states[first]);
+            map += line;
             first = s;
         }
     }

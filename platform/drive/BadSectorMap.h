@@ -18,7 +18,17 @@ struct BadSectorMap {
     // overlapping an area whose status is not "+", and those the map does not cover (ddrescue
     // counts them as not tried).
     std::set<std::uint32_t> unreadable;
+    // Of each sector of the disk: kRead where only "+" areas overlap it, kUnreadable where a "-"
+    // area does, kNotTried otherwise (another status, or no area).
+    std::string states;
+    // The end of the furthest area, in bytes: the size of the disk the map was made of.
+    std::uint64_t extent = 0;
 };
+
+// The states of a sector in a map of the disk.
+constexpr char kRead = '+';
+constexpr char kUnreadable = '-';
+constexpr char kNotTried = '?';
 
 // Parses a mapfile's text for a disk of that many sectors; name is the file's name for the error
 // text.
@@ -37,5 +47,10 @@ BadSectorMap ReadBadSectorMap(const std::string& path, std::uint32_t sectors = k
 // sectors of one status as one area. creator names the program in the first comment.
 std::string FormatBadSectorMap(const std::set<std::uint32_t>& unreadable, std::uint32_t sectors,
                                const std::string& creator);
+
+// The mapfile of a pass in progress: states holds kRead, kUnreadable or kNotTried for each
+// sector of the disk; the status line stands at the first sector not tried (finished, "+", when
+// there is none).
+std::string FormatSectorStates(const std::string& states, const std::string& creator);
 
 }  // namespace drive

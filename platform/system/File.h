@@ -30,6 +30,10 @@ std::ptrdiff_t Read(int fd, void* buffer, std::size_t bytes);
 std::ptrdiff_t Write(int fd, const void* buffer, std::size_t bytes);
 std::ptrdiff_t ReadAt(int fd, void* buffer, std::size_t bytes, std::uint64_t offset);
 std::ptrdiff_t WriteAt(int fd, const void* buffer, std::size_t bytes, std::uint64_t offset);
+// Moves the file's position to offset from its start; the new position, or -1 (errno set).
+std::int64_t SeekTo(int fd, std::uint64_t offset);
+// The file's size in bytes, or -1 (errno set).
+std::int64_t SizeOf(int fd);
 
 // Makes what was written reach the device, with the file's size and times; a file that cannot be
 // flushed at all counts as flushed. False (errno set) when the device reported a failure.

@@ -150,4 +150,13 @@ bool NotPlainBeforeOpen(const std::string&) {
     return false;
 }
 
+std::int64_t SeekTo(int fd, std::uint64_t offset) {
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+}
+
+std::int64_t SizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
 }  // namespace sys

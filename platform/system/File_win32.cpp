@@ -146,4 +146,13 @@ bool NotPlainBeforeOpen(const std::string& path) {
     return kind != Kind::Missing && kind != Kind::File;
 }
 
+std::int64_t SeekTo(int fd, std::uint64_t offset) {
+    return _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET);
+}
+
+std::int64_t SizeOf(int fd) {
+    struct _stati64 st {};
+    return _fstati64(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
 }  // namespace sys

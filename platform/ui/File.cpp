@@ -207,6 +207,29 @@ void CFile::Write(const void* buffer, UINT count) {
     }
 }
 
+void CFile::SeekTo(ULONGLONG lOff) {
+    if (sys::SeekTo(m_fd, lOff) < 0) {
+        const int error = errno;
+        throw CFileException(CFileException::badSeek, error, m_strFileName);
+    }
+}
+
+ULONGLONG CFile::GetLength() const {
+    const std::int64_t size = sys::SizeOf(m_fd);
+    if (size < 0) {
+        const int error = errno;
+        throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
+    }
+    return static_cast<ULONGLONG>(size);
+}
+
+void CFile::Flush() {
+    if (!sys::Flush(m_fd)) {
+        const int error = errno;
+        throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
+    }
+}
+
 void CFile::Close() {
     if (m_fd < 0) {
         return;

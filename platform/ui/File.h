@@ -74,6 +74,12 @@ public:
     UINT Read(void* buffer, UINT count);
     // Writes every byte or throws CFileException (a full disk, a short write, an I/O error).
     void Write(const void* buffer, UINT count);
+    // Moves to lOff bytes from the file's start; throws CFileException when it cannot.
+    void SeekTo(ULONGLONG lOff);
+    // The file's size in bytes; throws CFileException when it cannot be told.
+    ULONGLONG GetLength() const;
+    // Makes what was written reach the device; throws CFileException when it cannot.
+    void Flush();
     // Throws CFileException when the file cannot be closed cleanly.
     void Close();
     bool IsOpen() const { return m_fd >= 0; }

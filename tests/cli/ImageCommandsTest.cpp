@@ -4,10 +4,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <string>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -499,6 +501,129 @@ TEST_F(ImageCommands, DdrescuelogReadsTheMapAndListsTheUnreadableSectors) {
 }
 
 // Making an image, the listing and every recovery only read the drive.
+// A rescue goes on from its map: a second run, here on a second drive whose faults differ, reads
+// only what the map does not mark read and writes it into the image in place. The image and map
+// end as a single perfect read would leave them, but for the sector neither drive could read.
+TEST_F(ImageCommands, ARescueGoesOnFromItsMapWithAnotherDrive) {
+    SimulatedDrive first(StampedDisk());
+    for (std::uint32_t s : {5u, 100u, 2000u}) {
+        first.FailSector(s);
+    }
+    const std::vector<std::string> args{"--transfer", "per-sector", "make-image",
+                                        "r.img",      "--rescue",   "r.map"};
+    ASSERT_EQ(RunTool(args, &first).status, 1);
+    EXPECT_EQ(MapUnreadable("r.map"), (std::set<std::uint32_t>{5, 100, 2000}));
+
+    SimulatedDrive second(StampedDisk());
+    for (std::uint32_t s : {100u, 700u}) {
+        second.FailSector(s);
+    }
+    const Result r = RunTool(args, &second);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err,
+              "quorvane-cli: rescue: 1 of 2880 sectors could not be read; they are zeros in the "
+              "image and \"-\" in the map\n");
+    // Only the three missing sectors were asked for, each with its three sends.
+    std::set<std::uint32_t> asked;
+    for (const auto& e : second.Log()) {
+        EXPECT_NE(e.event, Event::RawRead);
+        if (e.event == Event::Request) {
+            asked.insert(e.sector);
+        }
+    }
+    EXPECT_EQ(asked, (std::set<std::uint32_t>{5, 100, 2000}));
+    EXPECT_EQ(second.RequestsFor(5), 3u);
+    EXPECT_EQ(m_dir.Read("r.img"), WithZeros(StampedDisk(), {100}));
+    EXPECT_EQ(MapUnreadable("r.map"), (std::set<std::uint32_t>{100}));
+
+    // A third run on a sound drive, on the track transfer, reads only the track that is missing.
+    SimulatedDrive sound(StampedDisk());
+    const Result last = RunTool({"make-image", "r.img", "--rescue", "r.map"}, &sound);
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(m_dir.Read("r.img"), StampedDisk());
+    EXPECT_TRUE(MapUnreadable("r.map").empty());
+    EXPECT_EQ(sound.Count(Event::RawRead), 1u);
+}
+
+// A run that loses the drive part way leaves a map of what the image holds: the tracks read
+// before, and the rest not tried; the same command then finishes the image.
+TEST_F(ImageCommands, AnInterruptedRescueLeavesAValidMapAndGoesOnFromIt) {
+    SimulatedDrive drive(StampedDisk());
+    drive.FailSector(30);
+    // Each track's read opens the drive once on the per-sector path; from track 40 on it fails
+    // both ways.
+    drive.FailOpens(40, 1000);
+    const std::vector<std::string> args{"--transfer", "per-sector", "make-image",
+                                        "r.img",      "--rescue",   "r.map"};
+    const Result cut = RunTool(args, &drive);
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("the rescue stopped at track"), std::string::npos) << cut.err;
+    const drive::BadSectorMap map = drive::ReadBadSectorMap("r.map");
+    ASSERT_TRUE(map.ok) << map.error;
+    EXPECT_EQ(map.extent, drive::kDiskBytes);
+    const auto stopped = static_cast<std::size_t>(map.states.find(drive::kNotTried));
+    ASSERT_NE(stopped, std::string::npos);
+    EXPECT_EQ(stopped % 18, 0u);
+    for (std::size_t s = 0; s < map.states.size(); ++s) {
+        const char expected = s >= stopped ? drive::kNotTried
+                              : s == 30    ? drive::kUnreadable
+                                           : drive::kRead;
+        ASSERT_EQ(map.states[s], expected) << "sector " << s;
+    }
+    EXPECT_EQ(Tracks(m_dir.Read("r.img"), 0, stopped / 18),
+              Tracks(WithZeros(StampedDisk(), {30}), 0, stopped / 18));
+
+    SimulatedDrive again(StampedDisk());
+    const Result rest = RunTool(args, &again);
+    EXPECT_EQ(rest.status, 0) << rest.err;
+    EXPECT_EQ(m_dir.Read("r.img"), StampedDisk());
+    EXPECT_TRUE(MapUnreadable("r.map").empty());
+    EXPECT_EQ(again.RequestsFor(0), 0u);
+}
+
+// A map that cannot be the image's is refused, and neither file changes.
+TEST_F(ImageCommands, AMapThatDoesNotBelongToTheImageIsRefused) {
+    struct Case {
+        const char* name;
+        std::size_t imageBytes;  // 0: no image file
+        std::uint64_t mapBytes;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"a map of a 720 KB disk", 1474560, 737280,
+                  "--rescue: r.map maps 737280 bytes, not the 1474560 of the disk: it is not a "
+                  "map of r.img"},
+             Case{"an image cut short", 9216 * 3, 1474560,
+                  "--rescue: r.map does not belong to r.img: it marks sector 54 read, but r.img "
+                  "ends at byte 27648"},
+             Case{"no image", 0, 1474560,
+                  "--rescue: r.map does not belong to r.img: it marks sector 0 read, but r.img "
+                  "holds no bytes of it"},
+             Case{"an image larger than a disk", 1474560 + 512, 1474560,
+                  "--rescue: r.map does not belong to r.img: r.img holds 1475072 bytes, more "
+                  "than the disk's 1474560"},
+         }) {
+        std::filesystem::remove("r.img");
+        if (c.imageBytes != 0) {
+            WriteBytes("r.img", std::vector<std::uint8_t>(c.imageBytes, 0x11));
+        }
+        char map[128];
+        std::snprintf(map, sizeof map, "# Mapfile\n0x0 +\n0x0 0x%llX +\n",
+                      static_cast<unsigned long long>(c.mapBytes));
+        WriteBytes("r.map", std::vector<std::uint8_t>(map, map + std::strlen(map)));
+        SimulatedDrive drive(StampedDisk());
+        const Result r = RunTool({"make-image", "r.img", "--rescue", "r.map"}, &drive);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, std::string("quorvane-cli: ") + c.reason +
+                             "; name another MAPFILE to start anew\n")
+            << c.name;
+        EXPECT_TRUE(drive.Log().empty()) << c.name;
+        EXPECT_EQ(m_dir.Read("r.map"), std::vector<unsigned char>(map, map + std::strlen(map)))
+            << c.name;
+        EXPECT_EQ(m_dir.Read("r.img").size(), c.imageBytes) << c.name;
+    }
+}
+
 TEST_F(ImageCommands, OnlyTheCopyWritesToTheDrive) {
     Fat12Builder disk;
     auto docs = disk.AddDirectory("DOCS");
