@@ -129,7 +129,7 @@ void AddToolOptions(CLI::App& app, ToolOptions& options) {
 // Every command of the tool, in the order the help lists them.
 std::vector<Command> AddCommands(CLI::App& app) {
     std::vector<Command> commands;
-    for (const auto add : {AddRecoverCommands, AddImageCommands, AddUndeleteCommands}) {
+    for (const auto add : {AddRecoverCommands, AddImageCommands, AddUndeleteCommands, AddMapCommands}) {
         for (Command& command : add(app)) {
             commands.push_back(std::move(command));
         }

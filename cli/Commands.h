@@ -111,5 +111,6 @@ struct Command {
 std::vector<Command> AddRecoverCommands(CLI::App& app);   // RecoverCommands.cpp
 std::vector<Command> AddUndeleteCommands(CLI::App& app);  // UndeleteCommands.cpp
 std::vector<Command> AddImageCommands(CLI::App& app);     // ImageCommands.cpp
+std::vector<Command> AddMapCommands(CLI::App& app);       // MapCommand.cpp
 
 }  // namespace cli

@@ -39,7 +39,7 @@ complete_line() {
 }
 
 cd "$work"
-complete_line 'quorvane-cli ' 'copy-image deleted list make-image recover undelete'
+complete_line 'quorvane-cli ' 'copy-image deleted list make-image map recover undelete'
 complete_line 'quorvane-cli re' 'recover'
 complete_line 'quorvane-cli un' 'undelete'
 complete_line 'quorvane-cli --drive disk.img deleted --l' '--long'
@@ -52,7 +52,7 @@ complete_line 'quorvane-cli --bad-map disk.m' 'disk.map'
 complete_line 'quorvane-cli --dest r' 'raw rescued'
 complete_line 'quorvane-cli --dest d' ''
 # A flag takes no value: the next word is a command again.
-complete_line 'quorvane-cli --yes ' 'copy-image deleted list make-image recover undelete'
+complete_line 'quorvane-cli --yes ' 'copy-image deleted list make-image map recover undelete'
 complete_line 'quorvane-cli --drive disk.img l' 'list'
 complete_line 'quorvane-cli --drive disk.img recover --a' '--all'
 complete_line 'quorvane-cli make-image --r' '--report --rescue --retries'
