@@ -90,13 +90,18 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
         return nullptr;
     }
     // A volume that cannot be positioned would transfer the wrong sectors: that is a failure too.
+    // A read that moves fewer bytes than the run (an image file that ends early) gives the whole
+    // sectors it moved; the rest of the run failed.
     std::uint32_t transferred = 0;
     if (!volume->SetFilePointer(ByteOffset(linear)) ||
         !volume->ReadFile(buffer->Data(), RunBytes(count), transferred)) {
+        transferred = 0;
+    }
+    const int whole = static_cast<int>(std::min<std::uint32_t>(transferred, RunBytes(count)) /
+                                       fat12::kBytesPerSector);
+    for (int i = whole; i < count; ++i) {
         m_bSectorError = true;
-        for (int i = 0; i < count; ++i) {
-            buffer->SetUnread(i, true);
-        }
+        buffer->SetUnread(i, true);
     }
     return buffer;
 }
@@ -129,10 +134,14 @@ void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
         m_bSectorError = true;
         return;
     }
+    // A write that moves fewer bytes than the run left a part of it unwritten: it failed, with
+    // the write fault's code when the volume reported none.
     std::uint32_t transferred = 0;
     if (!volume->SetFilePointer(ByteOffset(linear)) ||
-        !volume->WriteFile(buffer, RunBytes(count), transferred)) {
-        AfxMessageBox(Owner(), std::to_string(volume->GetLastError()),
+        !volume->WriteFile(buffer, RunBytes(count), transferred) ||
+        transferred != RunBytes(count)) {
+        const std::uint32_t error = volume->GetLastError();
+        AfxMessageBox(Owner(), std::to_string(error != 0 ? error : drive::kErrorWriteFault),
                       "Reading sectors ...Failed  ", MB_OK);
         m_bSectorError = true;
     }

@@ -100,12 +100,19 @@ private:
             }
             std::memcpy(m_bounce->bytes, slot, DeviceDrive::kSectorBytes);
         }
-        const std::ptrdiff_t done =
-            write
-                ? sys::WriteAt(m_writeFd->Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset)
-                : sys::ReadAt(m_fd.Get(), m_bounce->bytes, DeviceDrive::kSectorBytes, offset);
-        if (done != static_cast<std::ptrdiff_t>(DeviceDrive::kSectorBytes)) {
-            return false;
+        // A transfer of part of the sector is made again for the rest; one that moves nothing
+        // more (the end of an image file, a full disk) fails the sector.
+        std::size_t moved = 0;
+        while (moved < DeviceDrive::kSectorBytes) {
+            const std::size_t left = DeviceDrive::kSectorBytes - moved;
+            const std::ptrdiff_t done =
+                write
+                    ? sys::WriteAt(m_writeFd->Get(), m_bounce->bytes + moved, left, offset + moved)
+                    : sys::ReadAt(m_fd.Get(), m_bounce->bytes + moved, left, offset + moved);
+            if (done <= 0) {
+                return false;
+            }
+            moved += static_cast<std::size_t>(done);
         }
         if (!write) {
             std::memcpy(slot, m_bounce->bytes, DeviceDrive::kSectorBytes);
@@ -174,7 +181,12 @@ private:
             if (done < 0) {
                 return Fail(WindowsError(errno, write));
             }
+            // A read ends at the end of the file, as a short read does; a write that moves
+            // nothing more failed.
             if (done == 0) {
+                if (write) {
+                    return Fail(kErrorWriteFault);
+                }
                 break;
             }
             transferred += static_cast<std::uint32_t>(done);

@@ -40,13 +40,17 @@ public:
     std::unique_ptr<IPerSectorChannel> OpenPerSectorChannel() override;
     // Opened read-only or write-only, never created or truncated; on a block device a write is
     // reported only once it has reached the device. A transfer of part of a sector fails with
-    // EINVAL and moves nothing.
+    // EINVAL and moves nothing. Each transfer is made again for what a call left; a read ends
+    // short at the end of the file, a write that moves nothing more fails.
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
     bool IsOwnFile(const std::string& path) const override;
     std::uint64_t DiskSectors() const override { return m_sectors; }
     // Read from the path itself; fails where the map makes sector 0 unreadable.
     bool ReadBootSector(std::uint8_t* sector) override;
     bool Replaced() const override { return m_bReplaced; }
+    std::string OpenFailure() const override {
+        return m_bReplaced ? std::string(kReplacedDrive) : std::string();
+    }
 
     // True when fd, just opened on the path, is open on the disk the drive began with; false
     // (and Replaced from then on) otherwise.

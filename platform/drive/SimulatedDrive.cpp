@@ -110,13 +110,15 @@ private:
             return false;
         }
         std::uint8_t* disk = m_drive.m_bytes.data() + std::size_t{first} * kSector;
+        const std::uint32_t moved =
+            m_drive.m_wholeRunMost != 0 ? std::min(bytes, m_drive.m_wholeRunMost) : bytes;
         if (write) {
-            std::copy_n(writeFrom, bytes, disk);
+            std::copy_n(writeFrom, moved, disk);
         } else {
-            std::copy_n(disk, bytes, readTo);
+            std::copy_n(disk, moved, readTo);
         }
-        transferred = bytes;
-        m_offset += bytes;
+        transferred = moved;
+        m_offset += moved;
         return true;
     }
 
@@ -160,6 +162,10 @@ void SimulatedDrive::SetRawVolumeOpens(bool opens) {
 
 void SimulatedDrive::FailWholeRunTransfers(std::uint32_t errorCode) {
     m_wholeRunError = errorCode;
+}
+
+void SimulatedDrive::ShortenWholeRunTransfers(std::uint32_t bytes) {
+    m_wholeRunMost = bytes;
 }
 
 void SimulatedDrive::SetWriteProtected(bool writeProtected) {

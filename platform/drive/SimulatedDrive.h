@@ -43,7 +43,10 @@ public:
     void SetPerSectorChannelOffered(bool offered);        // false: the channel cannot be opened
     void SetRawVolumeOpens(bool opens);                   // false: the volume cannot be opened
     void FailWholeRunTransfers(std::uint32_t errorCode);  // every ReadFile/WriteFile fails; 0: none
-    void SetWriteProtected(bool writeProtected);          // writes fail on both paths
+    // Every ReadFile/WriteFile moves at most bytes and still succeeds, as a transfer cut short by
+    // the system does; 0: whole transfers.
+    void ShortenWholeRunTransfers(std::uint32_t bytes);
+    void SetWriteProtected(bool writeProtected);  // writes fail on both paths
     // Opens of either path are numbered from 0 in the order they are made, over the drive's
     // life; those numbered first to first + count - 1 fail, whatever else is set.
     void FailOpens(int first, int count);
@@ -105,6 +108,7 @@ private:
     bool m_rawOpens = true;
     bool m_writeProtected = false;
     std::uint32_t m_wholeRunError = 0;
+    std::uint32_t m_wholeRunMost = 0;
     int m_opens = 0;
     int m_bootSectorReads = 0;
     int m_failOpensFirst = 0;

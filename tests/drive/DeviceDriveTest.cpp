@@ -13,7 +13,10 @@
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "tests/support/WriteWatch.h"
 #endif
@@ -250,6 +253,27 @@ TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
         std::all_of(run->Data(), run->Data() + run->Size(), [](BYTE b) { return b == 0x20; }));
 }
 
+// An image file of a 1.44 MB disk cut short after the run began: on both paths the sectors
+// before the cut read and the rest of the run fails, instead of a short read counting as the
+// whole run.
+TEST_F(DeviceDriveTest, AnImageCutShortInARunFailsTheSectorsPastTheCut) {
+    std::filesystem::resize_file(m_path, 20 * kSector + 100);
+    for (Transfer transfer : {Transfer::PerSector, Transfer::WholeRun}) {
+        DeviceDrive drive(m_path.string(), transfer, {}, 2880);
+        CSectorAccess access(drive);
+        // The test's image has no boot sector to tell its layout.
+        access.SetDiskLayout(fat12::DiskLayout{});
+        auto run = access.ReadSectors(1, 1, 0, 18, false);  // linear 18 to 35
+        ASSERT_NE(run, nullptr);
+        EXPECT_TRUE(access.m_bSectorError);
+        for (int i = 0; i < 18; ++i) {
+            EXPECT_EQ(run->IsUnread(i), i >= 2) << i;
+        }
+        EXPECT_TRUE(
+            std::equal(run->Data(), run->Data() + 2 * kSector, m_image.begin() + 18 * kSector));
+    }
+}
+
 TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheSystemsCode) {
     DeviceDrive drive(m_path.string(), Transfer::WholeRun, {100});
     TestUser user;
@@ -268,6 +292,40 @@ TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheSystemsCode) {
 namespace {
 
 #ifndef _WIN32  // the write watch is Linux's
+// A write that the system cuts short (a file size limit, as a full disk does) fails on both
+// paths: the per-sector request that could not be written whole, the whole run.
+TEST_F(DeviceDriveTest, AShortWriteFailsOnBothPaths) {
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    std::filesystem::resize_file(m_path, 20 * kSector + 100);
+    rlimit limited = previous;
+    limited.rlim_cur = 20 * kSector + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Bytes data(18 * kSector, 0x55);
+    bool failed[2] = {false, false};
+    std::size_t boxes = 0;
+    for (Transfer transfer : {Transfer::PerSector, Transfer::WholeRun}) {
+        DeviceDrive drive(m_path.string(), transfer, {}, 2880);
+        TestUser user;
+        if (transfer == Transfer::WholeRun) {
+            user.AnswerBox(std::to_string(drive::kErrorGenFailure), IDOK,
+                           CString("Reading sectors ...Failed  "), MB_OK);
+        }
+        CSectorAccess access(drive);
+        access.SetDiskLayout(fat12::DiskLayout{});
+        access.WriteSectors(1, 1, 0, 18, data.data());  // linear 18 to 35
+        failed[transfer == Transfer::WholeRun] = access.m_bSectorError;
+        boxes += user.Boxes().size();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(failed[0]);
+    EXPECT_TRUE(failed[1]);
+    EXPECT_EQ(boxes, 1u);
+    EXPECT_EQ(std::filesystem::file_size(m_path), 20 * kSector + 100);
+}
+
 TEST_F(DeviceDriveTest, ReadingNeverOpensTheDriveForWriting) {
     WriteWatch watch(m_path);
     for (Transfer transfer : {Transfer::PerSector, Transfer::WholeRun}) {

@@ -29,6 +29,19 @@ void MakeFile(const std::string& name, std::size_t bytes) {
     out << std::string(bytes, '\0');
 }
 
+// Both programs start here: an empty value names nothing, and is refused as a bad command line.
+TEST(DriveOptions, AnEmptyValueIsABadCommandLine) {
+    for (const char* option : {"--drive", "--bad-map"}) {
+        DriveOptions options;
+        const auto parsed = Parse(options, {option, ""});
+        EXPECT_FALSE(parsed.proceed) << option;
+        EXPECT_NE(parsed.exitCode, 0) << option;
+        EXPECT_EQ(parsed.error.substr(0, parsed.error.find('\n')),
+                  std::string(option) + ": must not be empty")
+            << option;
+    }
+}
+
 TEST(DriveOptions, Defaults) {
     DriveOptions options;
     const auto parsed = Parse(options, {});
@@ -192,7 +205,8 @@ TEST(DriveOptions, WhatCannotBeDriveAIsRefused) {
         {{"floppy.img", ".", "per-sector"}, "bad-sector map . is not a regular file"},
         {{"floppy.img", "broken.map", "per-sector"},
          "bad-sector map broken.map, line 2: expected \"pos size status\""},
-        {{"floppy.img", "", "whole"}, "--transfer must be per-sector, whole-run or track, not \"whole\""},
+        {{"floppy.img", "", "whole"},
+         "--transfer must be per-sector, whole-run or track, not \"whole\""},
     };
     for (const Case& c : cases) {
         const auto opened = drive::OpenDrive(c.options);

@@ -378,6 +378,29 @@ TEST_F(SectorAccessTest, AFailedWholeRunWriteShowsItsErrorCodeOnce) {
     }
 }
 
+// A whole-run transfer that the system cuts short is no whole run: a read keeps the whole
+// sectors it moved and marks the rest unread, a write fails with the write fault's code.
+TEST_F(SectorAccessTest, AShortWholeRunTransferFailsTheRestOfTheRun) {
+    NoPerSectorChannel();
+    m_drive.ShortenWholeRunTransfers(5 * kSector + 100);
+    auto run = m_access.ReadSectors(0, 1, 1, 18, false);  // linear 36 to 53
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(m_access.m_bSectorError);
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_EQ(run->IsUnread(i), i >= 5) << i;
+    }
+    EXPECT_EQ(Slot(*run, 4), Numbered(40));
+
+    m_access.m_bSectorError = false;
+    TestUser user;
+    user.AnswerBox(std::to_string(drive::kErrorWriteFault), IDOK,
+                   CString("Reading sectors ...Failed  "), MB_OK);
+    const Bytes data(18 * kSector, 0x55);
+    m_access.WriteSectors(0, 1, 1, 18, data.data());
+    EXPECT_TRUE(m_access.m_bSectorError);
+    EXPECT_EQ(user.Boxes().size(), 1u);
+}
+
 TEST_F(SectorAccessTest, AWholeRunWriteLandsAtTheRun) {
     NoPerSectorChannel();
     Bytes data(18 * kSector);
