@@ -15,6 +15,8 @@
 #include "floppy/CopyReport.h"
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
+#include "platform/drive/Drive.h"
+#include "platform/drive/FluxDrive.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "recover/FileRecoverer.h"
 #include "recover/RecoverableFiles.h"
@@ -40,9 +42,13 @@ bool WalkListing(const ConsoleStreams& streams, drive::IDrive& driveA,
 }
 
 // The listing as the page's "Show Recoverable Files" shows it (top row first), with the long
-// name as a third column when asked for.
+// name as a third column when asked for; with it, after what the flux held when drive A: is a flux
+// image, and the disk's layout.
 int List(const Run& run, bool withLongNames) {
     const ConsoleStreams& streams = run.streams;
+    if (const drive::FluxDrive* flux = drive::FluxDriveOf(run.driveA); flux && withLongNames) {
+        streams.out << flux->Summary();
+    }
     if (!LayoutUsable(run)) {
         return kExitFailed;
     }

@@ -68,6 +68,12 @@ Startup::Startup(const std::string& description, int argc, const char* const* ar
             },
             "", "codepage"))
         ->capture_default_str();
+    m_options
+        ->add_option("--bad-sectors", m_driveOptions.badSectors,
+                     "What an unreadable sector holds: spaces, as a failed read leaves it; or, "
+                     "with a flux image, guess, the vote of its revolutions (still unreadable)")
+        ->check(CLI::IsMember({drive::kFillSpaces, drive::kFillGuess}))
+        ->capture_default_str();
 }
 
 Startup::~Startup() = default;

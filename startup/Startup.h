@@ -36,8 +36,8 @@ class Startup {
 public:
     // Names the application after argv[0] (its file name without the extension) and offers
     // --drive PATH, --bad-map MAPFILE, --transfer per-sector|whole-run|track (transfer unless
-    // given), --codepage N (the disk's names' code page, which Parse makes the process's) and
-    // --version, whose line in the help is versionHelp.
+    // given), --codepage N (the disk's names' code page, which Parse makes the process's),
+    // --bad-sectors spaces|guess and --version, whose line in the help is versionHelp.
     Startup(const std::string& description, int argc, const char* const* argv,
             const std::string& versionHelp = "Display program version information and exit",
             const std::string& transfer = drive::kPerSector);

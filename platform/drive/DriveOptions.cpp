@@ -22,6 +22,7 @@
 
 #include "platform/drive/BadSectorMap.h"
 #include "platform/drive/DeviceDrive.h"
+#include "platform/drive/FluxDrive.h"
 #include "platform/drive/Geometry.h"
 #ifdef _WIN32
 #include "platform/drive/win32/Win32Drive.h"
@@ -118,6 +119,34 @@ std::string ReadLine(const std::filesystem::path& path) {
     return line;
 }
 
+// The drive of a flux image: decoded now, and drive A: only when it holds a standard floppy in
+// that floppy's own shape.
+OpenedDrive OpenFlux(const std::string& path, const DriveOptions& options, Transfer transfer,
+                     BadSectorFill fill) {
+    if (!options.badMap.empty()) {
+        return Failure(
+            "--bad-map does not go with a flux image: its decoding says which sectors "
+            "read");
+    }
+    OpenedFlux opened = OpenFluxDrive(path, transfer, fill);
+    if (!opened.drive) {
+        return Failure(opened.error);
+    }
+    const Geometry geometry = opened.drive->DiskGeometry();
+    const Format* format = FormatOfSectors(static_cast<std::uint64_t>(geometry.Sectors()));
+    if (format == nullptr || format->geometry != geometry) {
+        const auto count = [](int n, const char* one, const char* many) {
+            return std::to_string(n) + " " + (n == 1 ? one : many);
+        };
+        return Failure(path + " holds a disk of " +
+                       count(geometry.cylinders, "cylinder", "cylinders") + ", " +
+                       count(geometry.heads, "head", "heads") + " and " +
+                       count(geometry.sectorsPerTrack, "sector", "sectors") +
+                       " a track, which is no standard floppy's shape");
+    }
+    return OpenedDrive{std::move(opened.drive), {}, {}};
+}
+
 }  // namespace
 
 std::string FirstRemovableFloppy(const std::string& sysBlock) {
@@ -160,10 +189,22 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
         return Failure("--transfer must be per-sector, whole-run or track, not \"" +
                        options.transfer + "\"");
     }
+    BadSectorFill fill = BadSectorFill::Spaces;
+    if (options.badSectors == kFillGuess) {
+        fill = BadSectorFill::Guess;
+    } else if (options.badSectors != kFillSpaces) {
+        return Failure("--bad-sectors must be spaces or guess, not \"" + options.badSectors + "\"");
+    }
+    // Only a flux image holds what a bad sector's bytes may have been.
+    const std::string noGuesses =
+        "--bad-sectors guess needs a flux image (an SCP file) given with --drive";
 #ifdef _WIN32
     if (NamesSystemDriveA(options.drive)) {
         if (!options.badMap.empty()) {
             return Failure("--bad-map needs an image file given with --drive");
+        }
+        if (fill == BadSectorFill::Guess) {
+            return Failure(noGuesses);
         }
         auto driveA = std::make_unique<Win32Drive>(transfer == Transfer::PerSector);
         std::string note;
@@ -194,10 +235,12 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
     if (::stat(path.c_str(), &st) != 0) {
         return Failure(path + ": " + std::strerror(errno));
     }
+    // A flux image is told by its signature, whatever its name.
+    const bool flux = S_ISREG(st.st_mode) && IsFluxImage(path);
     // A block device with no disk in it cannot tell its size yet: the boot sector will.
     std::uint64_t diskBytes = 0;
     if (S_ISREG(st.st_mode)) {
-        if (FormatOfBytes(static_cast<std::uint64_t>(st.st_size)) == nullptr) {
+        if (!flux && FormatOfBytes(static_cast<std::uint64_t>(st.st_size)) == nullptr) {
             return Failure(WrongSize(path, st.st_size));
         }
         diskBytes = static_cast<std::uint64_t>(st.st_size);
@@ -217,6 +260,12 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
         diskBytes = deviceBytes;
     }
 #endif
+    if (flux) {
+        return OpenFlux(path, options, transfer, fill);
+    }
+    if (fill == BadSectorFill::Guess) {
+        return Failure(noGuesses);
+    }
     BadSectorMap map;
     if (!options.badMap.empty()) {
         // A device that cannot tell its size may hold the largest floppy.

@@ -12,6 +12,9 @@ namespace drive {
 constexpr const char* kPerSector = "per-sector";
 constexpr const char* kWholeRun = "whole-run";
 constexpr const char* kTrack = "track";  // per-sector requests, served from whole tracks
+// The values of --bad-sectors.
+constexpr const char* kFillSpaces = "spaces";
+constexpr const char* kFillGuess = "guess";
 
 // The system's own drive A:: on Windows the real drive, elsewhere the first floppy device.
 #ifdef _WIN32
@@ -24,6 +27,9 @@ struct DriveOptions {
     std::string drive = kSystemDriveA;  // a floppy image file or a block device
     std::string badMap;                 // a GNU ddrescue mapfile; empty: every sector reads
     std::string transfer = kPerSector;  // kPerSector, kWholeRun or kTrack
+    // What a sector that fails holds for the engines: "spaces" (what a failed read leaves) or,
+    // for a flux image, "guess" (the vote's best guess of its bytes).
+    std::string badSectors = "spaces";
     // False when drive is the default: then, where the system has no /dev/fd0, the first
     // removable block device of a floppy's size is drive A:.
     bool driveGiven = false;
@@ -37,13 +43,14 @@ struct OpenedDrive {
     std::string note;
 };
 // Checks the options (the track transfer opens the drive as per-sector does; each executable puts
-// its TrackCache over it at start-up): the path must be a regular file of a standard floppy's size
-// (160 KB to 2.88 MB) or a block device (on Windows "A:", the real drive, without a map), and the
-// map must parse. The path must open for reading: a permission error names the group that may read
-// it. A block device whose size is known must hold a standard floppy; one with no disk in it is
-// taken as a 1.44 MB drive, and read once a floppy is put in. The drive's disk is the file's or the
-// device's size. The drive itself is opened only by each sector access. sysBlock is where the
-// system lists its block devices, for the default drive's search.
+// its TrackCache over it at start-up): the path must be a flux image (an SCP file, told by its
+// signature, which is decoded now and must hold a standard floppy), a regular file of a standard
+// floppy's size (160 KB to 2.88 MB) or a block device (on Windows "A:", the real drive, without a
+// map), and the map must parse. The path must open for reading: a permission error names the
+// group that may read it. A block device whose size is known must hold a standard floppy; one with
+// no disk in it is taken as a 1.44 MB drive, and read once a floppy is put in. The drive's disk is
+// the file's or the device's size. The drive itself is opened only by each sector access. sysBlock
+// is where the system lists its block devices, for the default drive's search.
 OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock = "/sys/block");
 
 #ifdef _WIN32

@@ -14,8 +14,10 @@
 
 #include "platform/drive/DeviceDrive.h"
 #include "platform/drive/Drive.h"
+#include "platform/drive/FluxDrive.h"
 #include "platform/drive/SimulatedDrive.h"
 #include "tests/drive/DriveHelpers.h"
+#include "tests/drive/FluxHelpers.h"
 #include "tests/support/TempDir.h"
 
 // What every drive A: keeps to, whatever stands behind it: the simulated floppy, an image file, a
@@ -68,6 +70,19 @@ public:
 private:
     drive::DeviceDrive m_drive;
     std::filesystem::path m_image;
+};
+
+// A disk read as flux, decoded into the image's sectors with these unreadable: a read-only drive.
+class Flux : public DriveUnderTest {
+public:
+    Flux(const Bytes& image, const Sectors& unreadable)
+        : m_drive("floppy.scp", flux_helpers::Decoded(image, unreadable),
+                  drive::Transfer::PerSector, drive::BadSectorFill::Spaces) {}
+    drive::IDrive& Drive() override { return m_drive; }
+    Bytes Disk() const override { return m_drive.Flux().bytes; }
+
+private:
+    drive::FluxDrive m_drive;
 };
 
 // A device drive over a loop device backed by the image; detached with the object.
@@ -128,6 +143,8 @@ struct DriveKind {
     // Null, with the reason in why, when this kind of drive cannot be made here.
     std::unique_ptr<DriveUnderTest> (*make)(const std::filesystem::path& image,
                                             const Sectors& unreadable, std::string& why);
+    // False for a drive that only reads: each write a test makes is then refused instead.
+    bool writable = true;
 };
 
 const DriveKind kKinds[] = {
@@ -150,6 +167,12 @@ const DriveKind kKinds[] = {
          }
          return std::make_unique<LoopDevice>(device, image, unreadable);
      }},
+    {"FluxImage",
+     [](const std::filesystem::path& image, const Sectors& unreadable,
+        std::string&) -> std::unique_ptr<DriveUnderTest> {
+         return std::make_unique<Flux>(ReadFile(image), unreadable);
+     },
+     false},
 };
 
 // One whole-run transfer of bytes (all of the buffer unless given) on a volume opened for it, at
@@ -196,6 +219,27 @@ protected:
     drive::IDrive& Drive() { return m_drive->Drive(); }
     Bytes Disk() const { return m_drive->Disk(); }
 
+    bool Writable() const { return GetParam().writable; }
+    std::vector<Access> Accesses() const {
+        if (Writable()) {
+            return {Access::Read, Access::Write};
+        }
+        return {Access::Read};
+    }
+    // What a drive that only reads does where the others write: refuses the write request and
+    // the volume for writing, and keeps its disk.
+    void ExpectWritesRefused() {
+        auto channel = Drive().OpenPerSectorChannel();
+        ASSERT_NE(channel, nullptr);
+        Bytes data(kSector, 0x99);
+        for (std::uint32_t linear : {0u, 700u, 2879u}) {
+            EXPECT_FALSE(Send(*channel, drive::VWIN32_DIOC_DOS_INT26, data.data(), linear));
+        }
+        EXPECT_EQ(Drive().OpenRawVolume(Access::Write), nullptr);
+        channel.reset();
+        EXPECT_EQ(Disk(), m_image);
+    }
+
     TempDir m_dir;
     Bytes m_image;
     std::filesystem::path m_path;
@@ -220,6 +264,11 @@ TEST_P(DriveContract, PerSectorRequestsLandAtTheirSector) {
     EXPECT_TRUE(channel->DeviceIoControl(drive::VWIN32_DIOC_DOS_INT25, regs));
     EXPECT_EQ(regs.reg_Flags & drive::CARRY_FLAG, 0u);
     EXPECT_EQ(slot, SectorOf(m_image, 12));
+    if (!Writable()) {
+        channel.reset();
+        ExpectWritesRefused();
+        return;
+    }
 
     Bytes data(kSector, 0xD7);
     Bytes last(kSector, 0x5A);
@@ -301,6 +350,10 @@ TEST_P(DriveContract, WholeRunTransfersAtTheRememberedOffset) {
     Bytes across(4 * kSector, 0x20);
     EXPECT_TRUE(WholeRun(Drive(), Access::Read, 33 * kSector, across).ok);
     EXPECT_TRUE(std::equal(across.begin(), across.end(), m_image.begin() + 33 * kSector));
+    if (!Writable()) {
+        ExpectWritesRefused();
+        return;
+    }
 
     Bytes data(18 * kSector, 0x81);
     moved = WholeRun(Drive(), Access::Write, 2862 * kSector, data);
@@ -322,6 +375,10 @@ TEST_P(DriveContract, ATransferGoesOnWhereThePreviousOneEnded) {
         EXPECT_EQ(slot, SectorOf(m_image, linear)) << linear;
     }
     reader.reset();
+    if (!Writable()) {
+        ExpectWritesRefused();
+        return;
+    }
 
     auto writer = Drive().OpenRawVolume(Access::Write);
     ASSERT_NE(writer, nullptr);
@@ -354,10 +411,12 @@ TEST_P(DriveContract, AWholeRunTouchingABadOrMissingSectorFailsAndTransfersNothi
         EXPECT_NE(moved.error, 0u) << c.what;
         EXPECT_EQ(run, Bytes(c.count * kSector, 0xAA)) << c.what;
 
-        moved = WholeRun(Drive(), Access::Write, c.first * kSector, run);
-        EXPECT_FALSE(moved.ok) << c.what;
-        EXPECT_EQ(moved.transferred, 0u) << c.what;
-        EXPECT_NE(moved.error, 0u) << c.what;
+        if (Writable()) {
+            moved = WholeRun(Drive(), Access::Write, c.first * kSector, run);
+            EXPECT_FALSE(moved.ok) << c.what;
+            EXPECT_EQ(moved.transferred, 0u) << c.what;
+            EXPECT_NE(moved.error, 0u) << c.what;
+        }
     }
     EXPECT_EQ(Disk(), m_image);
     // The sectors around the bad one still transfer, and a volume that never failed has no error.
@@ -383,7 +442,7 @@ TEST_P(DriveContract, ATransferOfPartOfASectorIsRefused) {
                  {"not at a sector", 10, kSector},
                  {"one byte before a sector", 3 * kSector - 1, 2 * kSector}};
     for (const Case& c : cases) {
-        for (Access access : {Access::Read, Access::Write}) {
+        for (Access access : Accesses()) {
             Bytes buffer(c.bytes, 0x20);
             const Moved moved = WholeRun(Drive(), access, c.offset, buffer);
             const bool read = access == Access::Read;
@@ -398,7 +457,7 @@ TEST_P(DriveContract, ATransferOfPartOfASectorIsRefused) {
 
 TEST_P(DriveContract, AnEmptyTransferSucceedsAndMovesNothing) {
     for (std::uint32_t offset : {0u, 7 * kSector, drive::kDiskBytes}) {
-        for (Access access : {Access::Read, Access::Write}) {
+        for (Access access : Accesses()) {
             Bytes buffer(kSector, 0x20);
             const Moved moved = WholeRun(Drive(), access, offset, buffer, 0);
             EXPECT_TRUE(moved.ok) << offset;
@@ -416,6 +475,11 @@ TEST_P(DriveContract, AVolumeTransfersOnlyTheWayItWasOpened) {
     ASSERT_NE(reader, nullptr);
     EXPECT_FALSE(reader->WriteFile(buffer.data(), kSector, transferred));
     EXPECT_NE(reader->GetLastError(), 0u);
+    if (!Writable()) {
+        reader.reset();
+        ExpectWritesRefused();
+        return;
+    }
     auto writer = Drive().OpenRawVolume(Access::Write);
     ASSERT_NE(writer, nullptr);
     EXPECT_FALSE(writer->ReadFile(buffer.data(), kSector, transferred));
@@ -427,6 +491,10 @@ TEST_P(DriveContract, AVolumeTransfersOnlyTheWayItWasOpened) {
 }
 
 TEST_P(DriveContract, WhatOnePathWritesTheOtherReads) {
+    if (!Writable()) {
+        ExpectWritesRefused();
+        return;
+    }
     const Bytes bySector(kSector, 0x4B);
     {
         auto channel = Drive().OpenPerSectorChannel();

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
+
+#include "platform/drive/flux/FluxImage.h"
 
 // Bytes of flux files for the flux tests.
 namespace flux_helpers {
@@ -37,6 +40,28 @@ inline Bytes Image(std::size_t sectors, std::uint8_t seed = 0) {
         image[i] = static_cast<std::uint8_t>((i / 512) * 29 + (i % 512) * (i % 11) + seed);
     }
     return image;
+}
+
+// A 1.44 MB disk as the decoder gives it, with these sectors unreadable (no guess), for tests of
+// what a flux drive serves.
+inline flux::DecodedFlux Decoded(const Bytes& image, const std::set<std::uint32_t>& unreadable) {
+    flux::DecodedFlux disk;
+    disk.ok = true;
+    disk.cylinders = 80;
+    disk.heads = 2;
+    disk.sectorsPerTrack = 18;
+    disk.tracks = 160;
+    disk.revolutions = 1;
+    disk.bytes = image;
+    disk.sectors.assign(image.size() / 512, flux::SectorFacts{});
+    for (std::size_t linear = 0; linear < disk.sectors.size(); ++linear) {
+        flux::SectorFacts& facts = disk.sectors[linear];
+        const bool bad = unreadable.count(static_cast<std::uint32_t>(linear)) != 0;
+        facts.state = bad ? flux::SectorState::Unreadable : flux::SectorState::Read;
+        facts.revolutionsSeen = 1;
+        facts.revolutionsGood = bad ? 0 : 1;
+    }
+    return disk;
 }
 
 }  // namespace flux_helpers
