@@ -142,6 +142,14 @@ bool FluxDrive::IsOwnFile(const std::string& path) const {
     return LeadsToSameFile(path, m_path);
 }
 
+bool FluxDrive::ReadBootSector(std::uint8_t* sector) {
+    if (!Readable(0)) {
+        return false;
+    }
+    std::copy_n(m_disk.bytes.begin(), kSectorBytes, sector);
+    return true;
+}
+
 bool FluxDrive::Readable(std::uint64_t linear) const {
     return linear < m_disk.sectors.size() &&
            m_disk.sectors[linear].state != flux::SectorState::Unreadable;

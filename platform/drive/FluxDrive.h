@@ -38,6 +38,8 @@ public:
     std::unique_ptr<IRawVolume> OpenRawVolume(Access access) override;
     bool IsOwnFile(const std::string& path) const override;
     std::uint64_t DiskSectors() const override { return m_disk.sectors.size(); }
+    // Sector 0 when it reads (a guess is no boot sector to believe).
+    bool ReadBootSector(std::uint8_t* sector) override;
 
     // True when linear sector reads; false beyond the disk.
     bool Readable(std::uint64_t linear) const;

@@ -61,6 +61,8 @@ TEST(CliFlux, AFileFromTheFluxIsTheFileFromTheImageAndTheMapItsDamageImplies) {
     EXPECT_EQ(listed.out,
               "flux: 160 tracks, 3 revolutions each, 500 kbit/s at 300 rpm\n"
               "sectors: 2878 read, 1 recovered by vote, 1 unreadable\n"
+              "disk: 1.44 MB 3.5-inch HD, 18 sectors per track, 1 sector per cluster, 224 root "
+              "entries (read from the boot sector)\n"
               "WORN    .TXT\t3000\t\n");
     // Without --long, the listing alone.
     EXPECT_EQ(RunTool({"list"}, &spaces).out, "WORN    .TXT\t3000\n");
