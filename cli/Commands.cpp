@@ -21,10 +21,6 @@ namespace {
 
 using ui::console::ConsoleStreams;
 
-std::string Plural(int n, const std::string& one, const std::string& many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // A sound floppy's files share no cluster, so together they fit in its data area (2,847 sectors,
 // 1,457,664 bytes, on a 1.44 MB disk). A damaged FAT can run chains into each other, so a run is
 // allowed four times that; a disk that asks for more (tens of thousands of rows, each a chain
@@ -110,37 +106,11 @@ bool LayoutUsable(const Run& run) {
 
 void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& damage, bool rootRead,
                     const std::string& verb) {
-    if (damage.unreadSectors != 0) {
-        Note(streams, Plural(damage.unreadSectors, "directory sector", "directory sectors") +
-                          " could not be read; the files whose entries they hold are not listed");
-    }
-    if (damage.unreadableDirectories != 0 && rootRead) {
-        Note(streams, Plural(damage.unreadableDirectories, "directory", "directories") +
-                          " could not be read at all and are left out");
-    }
-    if (damage.tooDeep != 0) {
-        Note(streams, Plural(damage.tooDeep, "directory", "directories") + " more than " +
-                          std::to_string(fat12::kMaxWalkDepth) + " levels deep " +
-                          (damage.tooDeep == 1 ? "is" : "are") +
-                          " not listed; a file's path there still " + verb);
-    }
-    if (damage.alreadyListed != 0) {
-        Note(streams, Plural(damage.alreadyListed, "directory entry", "directory entries") +
-                          " leading back into a directory already listed (a damaged disk) " +
-                          (damage.alreadyListed == 1 ? "is" : "are") + " not followed");
-    }
-    // Only the deleted-file listing ends a scan: at a deleted subdirectory.
-    for (const fat12::EndedScan& ended : damage.endedScans) {
-        const CString directory =
-            ended.prefix.empty()
-                ? CString("\\")
-                : fat12::TrimmedPath(ended.prefix.substr(0, ended.prefix.size() - 1));
-        Note(streams, "the listing of " + ShownPath(directory, streams.errIsTerminal) +
-                          " stops at the deleted directory " +
-                          ShownPath(fat12::TrimmedName(ended.name), streams.errIsTerminal) +
-                          "; deleted entries after it are not listed, but a file's path there "
-                          "still " +
-                          verb);
+    const auto shown = [&streams](const CString& path) {
+        return ShownPath(path, streams.errIsTerminal);
+    };
+    for (const std::string& line : fat12::WalkDamageLines(damage, rootRead, verb, shown)) {
+        Note(streams, line);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/CopyNotes.h"
 #include "floppy/CopyReport.h"
 #include "floppy/Outcome.h"
 #include "platform/system/Replacement.h"
@@ -26,19 +27,9 @@ enum class FileState {
 };
 FileState StateOf(Outcome outcome, const fat12::CopyReport& report);
 
-// The byte ranges of the output that are filler, such as "512-1023,2048-2559"; empty for none.
-std::string FillerRanges(const fat12::CopyReport& report);
+using fat12::EndNoted;
+using fat12::FillerRanges;
 
-// Whether the command has said in a note of its own that the copy reached a bound of the disk (a
-// short undeletion says how much it could gather), so that the notes do not say it again.
-enum class EndNoted { No, Yes };
-
-// One line each (without the program's name or the path) for what the copy met that makes the
-// output untrustworthy, and for where the recovery stopped short (a bound reached only when that
-// is not noted already).
-// listing names the command whose listing a user can look in ("list").
-std::vector<std::string> Warnings(const fat12::CopyReport& report, const std::string& listing,
-                                  EndNoted endNoted = EndNoted::No);
 // What the copy met that changes nothing of the output (the second FAT copy).
 std::vector<std::string> Remarks(const fat12::CopyReport& report);
 // The remark for a FAT read from its second copy.

@@ -26,37 +26,15 @@ namespace {
 using ui::console::ConsoleStreams;
 using undelete::GatherState;
 
-// What an undeletion that is not contiguous may hold, from which byte of the output. A short
-// one's note says where the output ends, which the report's notes then leave out.
+// What an undeletion that is not contiguous may hold. A short one's note says where the output
+// ends, which the report's notes then leave out.
 EndNoted NoteState(const ConsoleStreams& streams, const CString& path,
                    const undelete::Gathering& gathering) {
-    const std::string following = std::to_string(gathering.FollowingBytes());
-    std::string what;
-    switch (gathering.state) {
-        case GatherState::Contiguous:
-            return EndNoted::No;
-        case GatherState::AroundUsed:
-            what = "clusters now used by live files were stepped over; from byte " + following +
-                   " the output may hold other data";
-            break;
-        case GatherState::StartUsed:
-            what =
-                "the first cluster now belongs to a live file; from byte 0 the output may hold "
-                "other data";
-            break;
-        case GatherState::Short: {
-            const std::uint32_t gathered = gathering.GatheredSectors();
-            const std::string end = std::to_string(gathered * fat12::kBytesPerSector);
-            what = "only " + std::to_string(gathered) + " of " + std::to_string(gathering.wanted) +
-                   " sectors could be gathered; the output ends at byte " + end;
-            if (following != end) {
-                what += ", and from byte " + following + " it may hold other data";
-            }
-            break;
-        }
+    if (gathering.state == GatherState::Contiguous) {
+        return EndNoted::No;
     }
     Note(streams, ShownPath(path, streams.errIsTerminal) + ": " +
-                      undelete::StateWord(gathering.state) + ": " + what);
+                      undelete::StateWord(gathering.state) + ": " + undelete::StateNote(gathering));
     return gathering.state == GatherState::Short ? EndNoted::Yes : EndNoted::No;
 }
 

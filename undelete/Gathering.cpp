@@ -4,6 +4,7 @@
 #include "floppy/FatTable.h"
 
 #include <algorithm>
+#include <string>
 
 namespace undelete {
 
@@ -25,6 +26,32 @@ const char* StateWord(GatherState state) {
             return "short";
     }
     return "";
+}
+
+std::string StateNote(const Gathering& gathering) {
+    const std::string following = std::to_string(gathering.FollowingBytes());
+    switch (gathering.state) {
+        case GatherState::Contiguous:
+            break;
+        case GatherState::AroundUsed:
+            return "clusters now used by live files were stepped over; from byte " + following +
+                   " the output may hold other data";
+        case GatherState::StartUsed:
+            return "the first cluster now belongs to a live file; from byte 0 the output may hold "
+                   "other data";
+        case GatherState::Short: {
+            const std::uint32_t gathered = gathering.GatheredSectors();
+            const std::string end = std::to_string(gathered * kSectorBytes);
+            std::string what = "only " + std::to_string(gathered) + " of " +
+                               std::to_string(gathering.wanted) +
+                               " sectors could be gathered; the output ends at byte " + end;
+            if (following != end) {
+                what += ", and from byte " + following + " it may hold other data";
+            }
+            return what;
+        }
+    }
+    return std::string();
 }
 
 std::uint32_t Gathering::GatheredSectors() const {

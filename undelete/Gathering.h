@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fat12 {
@@ -28,6 +29,12 @@ enum class GatherState {
 
 // The word for a state, as quorvane-cli prints it; stable, since scripts read it.
 const char* StateWord(GatherState state);
+
+struct Gathering;
+
+// What a gathering that is not contiguous may hold, from which byte of the output, in the words
+// quorvane-cli and the wizard both use; empty for a contiguous one.
+std::string StateNote(const Gathering& gathering);
 
 struct Gathering {
     // The first cluster of the entry, where the gathering starts.

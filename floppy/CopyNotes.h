@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "floppy/CopyReport.h"
+#include "floppy/DirectoryWalk.h"
+#include "platform/Types.h"
+
+// What a copy or a listing met, said in words: quorvane-cli prints each line as a note, the
+// wizards add them after their own box texts. One wording for both, so they never tell a
+// damaged file differently.
+namespace fat12 {
+
+// The byte ranges of the output that are filler, such as "512-1023,2048-2559"; empty for none.
+std::string FillerRanges(const CopyReport& report);
+
+// Whether the caller has said in a line of its own that the copy reached a bound of the disk (a
+// short undeletion says how much it could gather), so that the lines do not say it again.
+enum class EndNoted { No, Yes };
+
+// One line each for what the copy met that makes the output untrustworthy, and for where it
+// stopped short (a bound reached only when that is not noted already); none for a whole copy.
+// seeListing is the command a user can run to see the listing ("quorvane-cli list").
+std::vector<std::string> CopyWarnings(const CopyReport& report, const std::string& seeListing,
+                                      EndNoted endNoted = EndNoted::No);
+
+// One line each for what kept files from a listing; none for a whole listing. verb says what a
+// typed path there still does ("recovers"); shown spells a path of the disk for the reader.
+std::vector<std::string> WalkDamageLines(const WalkDamage& damage, bool rootRead,
+                                         const std::string& verb,
+                                         const std::function<std::string(const CString&)>& shown);
+
+}  // namespace fat12
