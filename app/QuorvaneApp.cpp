@@ -18,6 +18,7 @@ bool CQuorvaneApp::InitInstance() {
     Enable3dControlsStatic();
 
     CQuorvaneDlg dlg(*m_pDriveA);
+    dlg.UseOutputLength(m_outputLength);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     // The dialog is gone with this function; nothing may reach it as the main window afterwards.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "floppy/CopyReport.h"
 #include "platform/ui/App.h"
 
 namespace drive {
@@ -15,6 +16,9 @@ public:
     // is given, a drive that cannot be opened.
     void UseDriveA(drive::IDrive& driveA) { m_pDriveA = &driveA; }
 
+    // Whether the wizards' outputs keep whole sectors instead of ending at their entry's size.
+    void UseOutputLength(fat12::OutputLength length) { m_outputLength = length; }
+
     bool InitInstance() override;
 
 protected:
@@ -22,4 +26,5 @@ protected:
 
 private:
     drive::IDrive* m_pDriveA;
+    fat12::OutputLength m_outputLength = fat12::OutputLength::EntrySize;
 };

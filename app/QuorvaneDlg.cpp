@@ -20,6 +20,13 @@ CQuorvaneDlg::CQuorvaneDlg(drive::IDrive& driveA, CWnd* pParent)
       m_hIcon(AfxLoadIcon(IDR_MAINFRAME, 32)),
       m_driveA(driveA) {}
 
+void CQuorvaneDlg::UseOutputLength(fat12::OutputLength length) {
+    m_pageRecover1.m_outputLength = length;
+    m_pageRecover2.m_outputLength = length;
+    m_pageUndelete1.m_outputLength = length;
+    m_pageUndelete2.m_outputLength = length;
+}
+
 void CQuorvaneDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_OP_RECOVER, m_nOperation);

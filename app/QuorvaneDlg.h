@@ -37,6 +37,9 @@ public:
     // Drive A:, on which each run of a wizard or dialog is one operation.
     drive::IDrive& m_driveA;
 
+    // Whether the wizards' outputs end at their entry's size (the default) or keep whole sectors.
+    void UseOutputLength(fat12::OutputLength length);
+
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
 

@@ -13,8 +13,11 @@ constexpr const char* kDescription = "Recovers files from damaged 3.5-inch 1.44 
 }
 
 int main(int argc, char** argv) {
-    const auto run = [](char* argv0, drive::IDrive& driveA) {
+    const auto run = [](char* argv0, drive::IDrive& driveA,
+                        const startup::ProgramOptions& options) {
         theApp.UseDriveA(driveA);
+        theApp.UseOutputLength(options.wholeSectors ? fat12::OutputLength::WholeSectors
+                                                    : fat12::OutputLength::EntrySize);
 #ifdef _WIN32
         return ui::win32::Run(argv0);
 #else

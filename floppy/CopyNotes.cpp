@@ -181,6 +181,17 @@ std::vector<std::string> CopyWarnings(const Report& report, const std::string& s
     return lines;
 }
 
+CString WithLines(const CString& text, const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return text;
+    }
+    CString with = text.ends_with('\n') ? text : text + '\n';
+    for (const std::string& line : lines) {
+        with += '\n' + line;
+    }
+    return with;
+}
+
 std::vector<std::string> WalkDamageLines(const WalkDamage& damage, bool rootRead,
                                          const std::string& verb,
                                          const std::function<std::string(const CString&)>& shown) {

@@ -26,6 +26,10 @@ enum class EndNoted { No, Yes };
 std::vector<std::string> CopyWarnings(const CopyReport& report, const std::string& seeListing,
                                       EndNoted endNoted = EndNoted::No);
 
+// text with lines after it, an empty line between them and each line on a line of its own;
+// text alone when there are none.
+CString WithLines(const CString& text, const std::vector<std::string>& lines);
+
 // One line each for what kept files from a listing; none for a whole listing. verb says what a
 // typed path there still does ("recovers"); shown spells a path of the disk for the reader.
 std::vector<std::string> WalkDamageLines(const WalkDamage& damage, bool rootRead,

@@ -27,10 +27,17 @@ enum class OutputNaming {
     Trimmed,    // without filling spaces: "LETTER  .TXT" gives LETTER.TXT, "README  .   " README
 };
 
+// What the box that ends a copy says.
+enum class EndBox {
+    AsIs,        // the engine's own text: a caller that says what the copy met itself
+    WithDamage,  // what the copy met added after it, with the warning icon, when not whole
+};
+
 // What a caller asks of a copy beyond the dialogs' rules; the defaults are the dialogs' own.
 struct CopyOptions {
     OutputLength length = OutputLength::WholeSectors;
     OutputNaming naming = OutputNaming::AsWritten;
+    EndBox endBox = EndBox::AsIs;
 };
 
 // A name without the spaces that fill its parts: each part between dots loses its trailing

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "floppy/CopyNotes.h"
 #include "floppy/Fat12.h"
 #include "floppy/FatTable.h"
 #include "floppy/PathSearch.h"
@@ -187,7 +188,11 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
     }
 
     progress.SetPos(top);
-    MessageBox(kRecovered, kSucceededCaption, MB_OK | MB_ICONINFORMATION);
+    const std::vector<std::string> met = options.endBox == fat12::EndBox::WithDamage
+                                             ? fat12::CopyWarnings(report, std::string())
+                                             : std::vector<std::string>();
+    MessageBox(fat12::WithLines(kRecovered, met), kSucceededCaption,
+               MB_OK | (met.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     progress.SetRange32(0, 0);
     progress.OffsetPos(0);
     return Outcome::Succeeded;

@@ -46,7 +46,7 @@ void CRecoverPage1::OnRecover() {
     m_strStatus = "Recovering file ...";
     EnableRecoverButton(*this, false);
     UpdateData(false);
-    recoverer.RecoverByPath(m_strFileName, m_progress);
+    recoverer.RecoverByPath(m_strFileName, m_progress, nullptr, PageCopyOptions(m_outputLength));
     m_strStatus.clear();
     EnableRecoverButton(*this, true);
     UpdateData(false);
@@ -66,22 +66,27 @@ bool CRecoverPage2::OnSetActive() {
 
 void CRecoverPage2::OnShowFiles() {
     m_fileList.DeleteAllItems();
+    m_damage = {};
     int sectors = 0;
     const fat12::Chs root = ListingRoot(sectors);
-    ListRecoverableFiles(CString(), root.head, root.cylinder, root.sector, sectors);
+    const bool read =
+        Outcome::Succeeded ==
+        ListRecoverableFiles(CString(), root.head, root.cylinder, root.sector, sectors);
+    SayWhatIsLeftOut(read, "recovers", "Recovery Wizard !!");
 }
 
 void CRecoverPage2::OnRecover() {
     CFileRecoverer recoverer(m_driveA);
     BeginWork(IDC_RECOVER, "Recovering file ...");
-    recoverer.RecoverByPath(FirstSelectedPath(), m_progress);
+    recoverer.RecoverByPath(FirstSelectedPath(), m_progress, nullptr,
+                            PageCopyOptions(m_outputLength));
     EndWork(IDC_RECOVER);
 }
 
 Outcome CRecoverPage2::ListRecoverableFiles(CString prefix, int head, int cylinder, int sector,
                                             int count) {
-    const bool read =
-        ::ListRecoverableFiles(m_listingAccess, this, fat12::Chs{head, sector, cylinder}, count,
-                               prefix, [this](const fat12::FileRow& row) { AddRowAtTop(row); });
+    const bool read = ::ListRecoverableFiles(
+        m_listingAccess, this, fat12::Chs{head, sector, cylinder}, count, prefix,
+        [this](const fat12::FileRow& row) { AddRowAtTop(row); }, &m_damage);
     return read ? Outcome::Succeeded : Outcome::Failed;
 }

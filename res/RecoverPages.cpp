@@ -42,9 +42,10 @@ const std::vector<ui::DialogTemplate>& RecoverPageTemplates() {
          {
              {IDC_SHOW_FILES, ControlKind::PushButton, "&Show Recoverable Files", 207, 129, 83, 16,
               WS_TABSTOP},
-             // No LVS_SINGLESEL: several rows may be selected at once.
+             // One row at a time: a row's copy asks and answers in boxes of its own, which a run
+             // through several rows would pile up.
              {IDC_FILE_LIST, ControlKind::ListView, "", 7, 13, 274, 108,
-              LVS_REPORT | WS_BORDER | WS_TABSTOP},
+              LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP},
              {IDC_RECOVER, ControlKind::PushButton, "&Recover", 207, 145, 83, 16, WS_TABSTOP},
              {-1, ControlKind::Static,
               "click [Show Recoverable Files] button to see the list of recoverable files in the "

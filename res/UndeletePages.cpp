@@ -42,9 +42,10 @@ const std::vector<ui::DialogTemplate>& UndeletePageTemplates() {
          {
              {IDC_SHOW_FILES, ControlKind::PushButton, "&Show Undeletable Files", 213, 132, 80, 15,
               WS_TABSTOP},
-             // No LVS_SINGLESEL: several rows may be selected at once.
+             // One row at a time: a row's copy asks and answers in boxes of its own, which a run
+             // through several rows would pile up.
              {IDC_FILE_LIST, ControlKind::ListView, "", 7, 12, 280, 114,
-              LVS_REPORT | WS_BORDER | WS_TABSTOP},
+              LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP},
              {IDC_UNDELETE, ControlKind::PushButton, "&Undelete", 213, 147, 80, 15, WS_TABSTOP},
              {IDC_STATUS, ControlKind::Static, "", 12, 136, 90, 8, SS_LEFT},
              {IDC_PAGE2_PROGRESS, ControlKind::Progress, "", 9, 148, 195, 14, WS_BORDER},

@@ -126,9 +126,14 @@ void ReportOnStreams(const std::string& text, bool error) {
 }
 
 int RunProgram(const std::string& description, int argc, char** argv,
-               const std::function<int(char* argv0, drive::IDrive& driveA)>& run,
+               const std::function<int(char* argv0, drive::IDrive& driveA,
+                                       const ProgramOptions& options)>& run,
                const Report& report) {
     Startup start(description, argc, argv, "Print the version and exit");
+    ProgramOptions options;
+    start.Options().add_flag("--whole-sectors", options.wholeSectors,
+                             "Keep the whole last sector of a recovered or undeleted file "
+                             "instead of cutting the file at its size");
     const ParsedCommandLine parsed = start.Parse();
     if (!parsed.proceed) {
         if (!parsed.output.empty()) {
@@ -146,7 +151,7 @@ int RunProgram(const std::string& description, int argc, char** argv,
     if (!start.DriveNote().empty()) {
         std::cerr << AfxGetAppName() << ": " << start.DriveNote() << '\n';
     }
-    return run(argc > 0 ? argv[0] : nullptr, start.DriveA());
+    return run(argc > 0 ? argv[0] : nullptr, start.DriveA(), options);
 }
 
 }  // namespace startup

@@ -82,12 +82,20 @@ using Report = std::function<void(const std::string& text, bool error)>;
 // On the standard streams: output to standard output, errors to standard error.
 void ReportOnStreams(const std::string& text, bool error);
 
+// What the windowed program's own options ask for.
+struct ProgramOptions {
+    // --whole-sectors: the wizards' outputs keep the whole last sector instead of ending at the
+    // size in the file's entry.
+    bool wholeSectors = false;
+};
+
 // The windowed program's start: the command line and drive A: as above, help, version and errors
-// reported (on the standard streams unless the program has none), then run(argv[0], drive A:);
-// run installs the backend and runs the application object on the drive. Returns run's status,
-// or 0 after help or the version, or kBadCommandLine.
+// reported (on the standard streams unless the program has none), then run(argv[0], drive A:,
+// the program's options); run installs the backend and runs the application object on the
+// drive. Returns run's status, or 0 after help or the version, or kBadCommandLine.
 int RunProgram(const std::string& description, int argc, char** argv,
-               const std::function<int(char* argv0, drive::IDrive& driveA)>& run,
+               const std::function<int(char* argv0, drive::IDrive& driveA,
+                                       const ProgramOptions& options)>& run,
                const Report& report = ReportOnStreams);
 
 }  // namespace startup

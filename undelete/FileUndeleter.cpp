@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "floppy/CopyNotes.h"
 #include "floppy/Fat12.h"
 #include "floppy/FatTable.h"
 #include "floppy/PathSearch.h"
@@ -163,14 +166,29 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
         MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }
-    if (gathering.state == undelete::GatherState::Short) {
+    const bool isShort = gathering.state == undelete::GatherState::Short;
+    if (isShort) {
         // The end of the disk, or what the FAT could not tell, ended the gathering.
         report.end = End::Bound;
-        MessageBox(kTooFewFree, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+    }
+    std::vector<std::string> met;
+    if (options.endBox == fat12::EndBox::WithDamage) {
+        if (gathering.state != undelete::GatherState::Contiguous) {
+            met.push_back(std::string(undelete::StateWord(gathering.state)) + ": " +
+                          undelete::StateNote(gathering));
+        }
+        // A short gathering's own line says where the output ends.
+        const std::vector<std::string> copy = fat12::CopyWarnings(
+            report, std::string(), isShort ? fat12::EndNoted::Yes : fat12::EndNoted::No);
+        met.insert(met.end(), copy.begin(), copy.end());
+    }
+    if (isShort) {
+        MessageBox(fat12::WithLines(kTooFewFree, met), kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }
 
-    MessageBox(kUndeleted, kSucceededCaption, MB_OK);
+    MessageBox(fat12::WithLines(kUndeleted, met), kSucceededCaption,
+               met.empty() ? MB_OK : MB_OK | MB_ICONEXCLAMATION);
     progress.SetRange32(0, 0);
     return Outcome::Succeeded;
 }

@@ -41,7 +41,8 @@ void CUndeletePage1::OnUndelete() {
     EnableUndeleteButton(*this, false);
     m_strStatus = "Undeleting file ...";
     UpdateData(false);
-    undeleter.UndeleteByPath(m_strFileName, m_progress);
+    undeleter.UndeleteByPath(m_strFileName, m_progress, nullptr, nullptr,
+                             PageCopyOptions(m_outputLength));
     m_strStatus.clear();
     EnableUndeleteButton(*this, true);
     UpdateData(false);
@@ -61,21 +62,26 @@ bool CUndeletePage2::OnSetActive() {
 
 void CUndeletePage2::OnShowFiles() {
     m_fileList.DeleteAllItems();
+    m_damage = {};
     int sectors = 0;
     const fat12::Chs root = ListingRoot(sectors);
-    ListUndeletableFiles(CString(), root.head, root.cylinder, root.sector, sectors);
+    const bool read =
+        ListUndeletableFiles(CString(), root.head, root.cylinder, root.sector, sectors);
+    SayWhatIsLeftOut(read, "undeletes", "Undeletion Wizard ");
 }
 
 void CUndeletePage2::OnUndelete() {
     CFileUndeleter undeleter(m_driveA);
     BeginWork(IDC_UNDELETE, "Undeleting file ...");
     // The row's own bytes, as the walk stored them: the deleted mark stands in them.
-    undeleter.UndeleteByPath(FirstSelectedPath(), m_progress);
+    undeleter.UndeleteByPath(FirstSelectedPath(), m_progress, nullptr, nullptr,
+                             PageCopyOptions(m_outputLength));
     EndWork(IDC_UNDELETE);
 }
 
 bool CUndeletePage2::ListUndeletableFiles(CString prefix, int head, int cylinder, int sector,
                                           int count) {
-    return ::ListUndeletableFiles(m_listingAccess, this, fat12::Chs{head, sector, cylinder}, count,
-                                  prefix, [this](const fat12::FileRow& row) { AddRowAtTop(row); });
+    return ::ListUndeletableFiles(
+        m_listingAccess, this, fat12::Chs{head, sector, cylinder}, count, prefix,
+        [this](const fat12::FileRow& row) { AddRowAtTop(row); }, &m_damage);
 }

@@ -17,6 +17,8 @@ public:
     CProgressCtrl m_progress;
     CString m_strFileName;
     CString m_strStatus;
+    // Whether outputs end at their entry's size or keep whole sectors.
+    fat12::OutputLength m_outputLength = fat12::OutputLength::EntrySize;
 
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnSetActive() override;

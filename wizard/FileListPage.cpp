@@ -1,5 +1,6 @@
 #include "wizard/FileListPage.h"
 
+#include "floppy/CopyNotes.h"
 #include "res/resource.h"
 
 namespace {
@@ -26,6 +27,10 @@ void SetUpFileList(CListCtrl& list) {
     list.SetTextColor(RGB(0, 255, 0));
     list.SetColumnWidth(0, 200);
     list.SetColumnWidth(1, 100);
+}
+
+fat12::CopyOptions PageCopyOptions(fat12::OutputLength length) {
+    return {length, fat12::OutputNaming::Trimmed, fat12::EndBox::WithDamage};
 }
 
 CFileListPage::CFileListPage(UINT nIDTemplate, drive::IDrive& driveA)
@@ -71,4 +76,17 @@ fat12::Chs CFileListPage::ListingRoot(int& sectors) {
     const fat12::Layout& layout = m_listingAccess.GetLayout();
     sectors = layout.RootDirSectors();
     return fat12::RootDirectory(layout);
+}
+
+void CFileListPage::SayWhatIsLeftOut(bool rootRead, const char* verb, const char* caption) {
+    const std::vector<std::string> lines =
+        fat12::WalkDamageLines(m_damage, rootRead, verb, [](const CString& path) { return path; });
+    if (lines.empty()) {
+        return;
+    }
+    CString text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    MessageBox(text, caption, MB_OK | MB_ICONEXCLAMATION);
 }

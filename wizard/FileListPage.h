@@ -1,5 +1,6 @@
 #pragma once
 
+#include "floppy/CopyReport.h"
 #include "floppy/DirectoryWalk.h"
 #include "floppy/SectorAccess.h"
 #include "platform/ui/Controls.h"
@@ -24,6 +25,8 @@ public:
     CProgressCtrl m_progress;
     CListCtrl m_fileList;
     CString m_strStatus;
+    // Whether outputs end at their entry's size or keep whole sectors.
+    fat12::OutputLength m_outputLength = fat12::OutputLength::EntrySize;
 
     void DoDataExchange(CDataExchange* pDX) override;
     // The list set-up: the two columns, green on black.
@@ -38,6 +41,13 @@ protected:
     // then both back.
     void BeginWork(int nIDButton, const CString& status);
     void EndWork(int nIDButton);
+    // After the list is filled: one box saying what the listing left out, so that a short or
+    // empty list never looks like the whole disk; nothing after a whole listing. verb says what a
+    // typed path there still does ("recovers").
+    void SayWhatIsLeftOut(bool rootRead, const char* verb, const char* caption);
+
+    // What the listing now being filled met.
+    fat12::WalkDamage m_damage;
 
     drive::IDrive& m_driveA;
     // The root directory of the disk in the drive, with its layout read anew for the listing
@@ -47,6 +57,10 @@ protected:
     // The sector access of the listings, whose layout each listing reads once.
     CSectorAccess m_listingAccess;
 };
+
+// How the wizards' pages copy a file: named as on the disk without filling spaces, cut at its
+// entry's size unless length keeps whole sectors, and what the copy met said in its last box.
+fat12::CopyOptions PageCopyOptions(fat12::OutputLength length);
 
 // The list set-up that both wizards' second pages share.
 void SetUpFileList(CListCtrl& list);

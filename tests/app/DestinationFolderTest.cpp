@@ -121,7 +121,7 @@ protected:
 TEST_F(RecoveryDestinationTest, AFileRecoveredThroughTheWizardLandsInTheChosenFolder) {
     Fat12Builder disk;
     auto dir1 = disk.AddDirectory("DIR1");
-    const Fat12Builder::Entry file = disk.AddFile(dir1, "MYFILE.EXT", Bytes(1000));
+    disk.AddFile(dir1, "MYFILE.EXT", Bytes(1000));
     Insert(disk);
     const fs::path chosen = dir.Path() / "chosen";
     const fs::path elsewhere = dir.Path() / "elsewhere";
@@ -144,9 +144,9 @@ TEST_F(RecoveryDestinationTest, AFileRecoveredThroughTheWizardLandsInTheChosenFo
         ui::input::Click(dlg, IDOK);
     });
 
-    const std::vector<std::uint8_t> sectors = FileSectors(file, 2);
+    const std::vector<std::uint8_t> contents = Bytes(1000);
     EXPECT_EQ(dir.Read("chosen/MYFILE.EXT"),
-              std::vector<unsigned char>(sectors.begin(), sectors.end()));
+              std::vector<unsigned char>(contents.begin(), contents.end()));
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"chosen", "elsewhere"}));
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }

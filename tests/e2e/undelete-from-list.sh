@@ -1,6 +1,6 @@
 # A file deleted from a copy of the demo floppy, undeleted through page 2 of the undelete wizard
 # (Show, the file's row, Undelete), comes back as mcopy read it before the deletion, byte for
-# byte up to the whole sectors it is written in.
+# byte and cut at its size, under its name without the filling spaces.
 dest="$WORK/dest"
 mkdir -p "$dest"
 cp "$DEMO_IMAGE" "$WORK/disk.img"
@@ -33,10 +33,6 @@ keys alt+q
 expect_exit 0
 
 cmp "$WORK/before.img" "$WORK/disk.img" || fail "the floppy was changed"
-out="$dest/xETTER  .TXT"
-[ -f "$out" ] || fail "no xETTER  .TXT in the destination: $(ls "$dest")"
-size=$(stat -c %s "$WORK/expected")
-sectors=$(( (size + 511) / 512 * 512 ))
-[ "$(stat -c %s "$out")" -eq "$sectors" ] ||
-    fail "xETTER  .TXT has $(stat -c %s "$out") bytes, expected $sectors"
-cmp -n "$size" "$WORK/expected" "$out" || fail "xETTER  .TXT differs from what mcopy read"
+out="$dest/xETTER.TXT"
+[ "$(ls "$dest")" = xETTER.TXT ] || fail "the destination holds $(ls "$dest")"
+cmp "$WORK/expected" "$out" || fail "xETTER.TXT differs from what mcopy read"

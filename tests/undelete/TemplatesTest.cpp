@@ -78,7 +78,7 @@ TEST_F(UndeletePageTemplates, PageTwoAsDrawn) {
     const auto& list = page->controls[1];
     EXPECT_EQ(list.style & (LVS_REPORT | WS_BORDER | WS_TABSTOP),
               LVS_REPORT | WS_BORDER | WS_TABSTOP);
-    EXPECT_EQ(list.style & LVS_SINGLESEL, 0u);
+    EXPECT_EQ(list.style & LVS_SINGLESEL, LVS_SINGLESEL) << "one row is selected at a time";
     EXPECT_NE(page->controls[4].style & WS_BORDER, 0u);
 }
 

@@ -1,6 +1,7 @@
 // What the recovery wizard and the undelete wizard do alike, run by the main dialog: each test
 // runs once for each wizard.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,7 @@ TEST_P(BothWizards, PageTwoRunsTheChosenRowAsItStands) {
     Fat12Builder disk;
     auto dir2 = disk.AddDirectory("DIR2");
     auto dir1 = disk.AddDirectory(dir2, "DIR1");
-    auto file = AddListed(disk, dir1, "MYFILE.EXT", Bytes(600, 7));
+    AddListed(disk, dir1, "MYFILE.EXT", Bytes(600, 7));
     Insert(disk);
 
     std::vector<Row> rows;
@@ -149,30 +150,65 @@ TEST_P(BothWizards, PageTwoRunsTheChosenRowAsItStands) {
     EXPECT_EQ(rowsAfter, rows);
     EXPECT_EQ(m_user.m_seen, (std::vector<PageAtBox>{Busy(m_wizard.done)}));
     EXPECT_EQ(after, kAfterWork);
-    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{Saved("MYFILE  .EXT")}));
-    EXPECT_EQ(m_dir.Read(Saved("MYFILE  .EXT")), FileSectors(file, 2));
+    // Named as on the disk without the filling spaces, and cut at the size in the entry.
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{Saved("MYFILE.EXT")}));
+    EXPECT_EQ(m_dir.Read(Saved("MYFILE.EXT")), Bytes(600, 7));
     EXPECT_FALSE(m_user.ProgressLog(ListPage().m_progress).empty());
     EXPECT_TRUE(m_user.ProgressLog(FirstProgress()).empty());
 }
 
-TEST_P(BothWizards, PageTwoRunsOnlyTheUppermostOfTheSelectedRows) {
+TEST_P(BothWizards, WithWholeSectorsAskedForBothPagesKeepTheLastSectorWhole) {
     Fat12Builder disk;
-    AddListed(disk, "AA.TXT", Bytes(10));
-    auto b = AddListed(disk, "BB.TXT", Bytes(20));
-    AddListed(disk, "CC.TXT", Bytes(30));
+    auto file = AddListed(disk, "NOTES.TXT", Bytes(142, 3));
+    auto readme = AddListed(disk, "README", Bytes(700, 5));
     Insert(disk);
+    m_dlg.UseOutputLength(fat12::OutputLength::WholeSectors);
 
     Run({[&](CPropertySheet& wizard) {
+        ui::input::Type(wizard, IDC_FILE_NAME, "notes.txt");
+        ExpectDone();
+        ui::input::Click(wizard, m_wizard.button);
         ui::input::WizardNext(wizard);
         ui::input::Click(wizard, IDC_SHOW_FILES);
-        ui::input::SelectRows(ListPage().m_fileList, {2, 1});  // A and B, under C
+        ui::input::SelectRows(ListPage().m_fileList, {0});
         ExpectDone();
         ui::input::Click(wizard, m_wizard.button);
         ui::input::WizardFinish(wizard);
     }});
 
-    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{Saved("BB      .TXT")}));
-    EXPECT_EQ(m_dir.Read(Saved("BB      .TXT")), FileSectors(b, 1));
+    std::vector<std::string> names{Saved("NOTES.TXT"), Saved("README")};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(m_dir.Names(), names);
+    EXPECT_EQ(m_dir.Read(Saved("NOTES.TXT")), FileSectors(file, 1));
+    EXPECT_EQ(m_dir.Read(Saved("README")), FileSectors(readme, 2));
+}
+
+TEST_P(BothWizards, TheListTakesOneRowAtATimeAndOnlyItIsRun) {
+    Fat12Builder disk;
+    AddListed(disk, "AA.TXT", Bytes(10));
+    AddListed(disk, "BB.TXT", Bytes(20));
+    AddListed(disk, "CC.TXT", Bytes(30));
+    Insert(disk);
+
+    std::vector<int> selected;
+    Run({[&](CPropertySheet& wizard) {
+        ui::input::WizardNext(wizard);
+        ui::input::Click(wizard, IDC_SHOW_FILES);
+        // Ctrl-clicks on A, then B: the list keeps the last one only.
+        ui::input::SelectRows(ListPage().m_fileList, {2, 1});
+        const CListCtrl& list = ListPage().m_fileList;
+        for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = list.GetNextItem(row, LVNI_SELECTED)) {
+            selected.push_back(row);
+        }
+        ExpectDone();
+        ui::input::Click(wizard, m_wizard.button);
+        ui::input::WizardFinish(wizard);
+    }});
+
+    EXPECT_EQ(selected, (std::vector<int>{1}));
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{Saved("BB.TXT")}));
+    EXPECT_EQ(m_dir.Read(Saved("BB.TXT")), Bytes(20));
 }
 
 TEST_P(BothWizards, PageTwoAsksForAFileWhenNoRowIsChosen) {

@@ -198,7 +198,7 @@ TEST_F(WizardTest, ASignatureAtTheStartOfTheRootLeavesTheListEmpty) {
     EXPECT_TRUE(ShowFiles().empty());
 }
 
-TEST_F(WizardTest, AnUnreadableDirectorySectorGivesNoRowsAndNoBox) {
+TEST_F(WizardTest, AnUnreadableDirectorySectorGivesNoRowsAndSaysSoAfterTheList) {
     Fat12Builder disk;
     for (int i = 1; i <= 16; ++i) {  // the root's first sector
         disk.AddFile(Numbered("F", i), Bytes(1));
@@ -210,8 +210,10 @@ TEST_F(WizardTest, AnUnreadableDirectorySectorGivesNoRowsAndNoBox) {
     drive.FailSector(Fat12Builder::kRootSector);
     drive.FailSector(static_cast<std::uint32_t>(dir.Sector()));
 
-    EXPECT_EQ(ShowFiles(), (std::vector<Row>{{Shown("AFTER.TXT"), "7"}}));
-    EXPECT_TRUE(m_user.Boxes().empty());
+    EXPECT_EQ(ShowFiles("2 directory sectors could not be read; the files whose entries they "
+                        "hold are not listed"),
+              (std::vector<Row>{{Shown("AFTER.TXT"), "7"}}));
+    EXPECT_EQ(m_user.Boxes().size(), 1u);
 }
 
 TEST_F(WizardTest, ASubdirectoryThatCannotBeReadIsReportedOnceAndTheWalkGoesOn) {
@@ -229,16 +231,18 @@ TEST_F(WizardTest, ASubdirectoryThatCannotBeReadIsReportedOnceAndTheWalkGoesOn) 
         m_user.AnswerBox("Failed !", IDOK, AfxGetAppName(), MB_OK);
         m_user.AnswerBox("RootDirectory Sectors Damaged !", IDOK,
                          "Error reading Recoverable Files !!", MB_OK | MB_ICONEXCLAMATION);
+        m_user.AnswerBox("1 directory could not be read at all and is left out", IDOK,
+                         "Recovery Wizard !!", MB_OK | MB_ICONEXCLAMATION);
         ui::input::Click(wizard, IDC_SHOW_FILES);
         rows = RowsOf(Page2().m_fileList);
         ui::input::WizardFinish(wizard);
     }});
 
     EXPECT_EQ(rows, (std::vector<Row>{{Shown("AFTER.TXT"), "7"}}));
-    EXPECT_EQ(m_user.Boxes().size(), 2u);
+    EXPECT_EQ(m_user.Boxes().size(), 3u);
 }
 
-TEST_F(WizardTest, OnTheWholeRunPathAFailedRootRunGivesNoRows) {
+TEST_F(WizardTest, OnTheWholeRunPathAFailedRootRunGivesNoRowsAndSaysSo) {
     Fat12Builder disk;
     disk.AddFile("A.TXT", Bytes(10));
     auto dir = disk.AddDirectory("DIR");
@@ -247,11 +251,16 @@ TEST_F(WizardTest, OnTheWholeRunPathAFailedRootRunGivesNoRows) {
     drive.SetPerSectorChannelOffered(false);
 
     drive.FailSector(static_cast<std::uint32_t>(dir.Sector()));
-    EXPECT_EQ(ShowFiles(), (std::vector<Row>{{Shown("A.TXT"), "10"}}));
+    EXPECT_EQ(ShowFiles("1 directory sector could not be read; the files whose entries they hold "
+                        "are not listed"),
+              (std::vector<Row>{{Shown("A.TXT"), "10"}}));
 
+    // The root's one run fails whole: an empty list that says it is not an empty disk.
     drive.FailSector(Fat12Builder::kRootSector + 13);
-    EXPECT_TRUE(ShowFiles().empty());
-    EXPECT_TRUE(m_user.Boxes().empty());
+    EXPECT_TRUE(ShowFiles("14 directory sectors could not be read; the files whose entries they "
+                          "hold are not listed")
+                    .empty());
+    EXPECT_EQ(m_user.Boxes().size(), 2u);
 }
 
 TEST_F(WizardTest, ARootThatCannotBeReadIsReportedAndTheListStaysEmpty) {
@@ -362,7 +371,9 @@ TEST_P(ListingCycleTest, ADirectoryIsListedOncePerWalk) {
     GetParam().build(disk);
     const drive::SimulatedDrive& drive = Insert(disk);
 
-    EXPECT_EQ(ShowFiles(), GetParam().rows);
+    EXPECT_EQ(ShowFiles("1 directory entry leading back into a directory already listed (a "
+                        "damaged disk) is not followed"),
+              GetParam().rows);
     ExpectEachSectorReadOnce(drive);
 }
 
@@ -387,6 +398,10 @@ TEST_F(WizardTest, TheWalkGoesThirtyTwoLevelsDeepAndTheDeepestRowRecovers) {
     std::vector<Row> rows;
     Run({[&](CPropertySheet& wizard) {
         ui::input::WizardNext(wizard);
+        m_user.AnswerBox(
+            "1 directory more than 32 levels deep is not listed; a file's path there still "
+            "recovers",
+            IDOK, "Recovery Wizard !!", MB_OK | MB_ICONEXCLAMATION);
         ui::input::Click(wizard, IDC_SHOW_FILES);
         rows = RowsOf(Page2().m_fileList);
         ui::input::SelectRows(Page2().m_fileList, {0});
@@ -396,7 +411,7 @@ TEST_F(WizardTest, TheWalkGoesThirtyTwoLevelsDeepAndTheDeepestRowRecovers) {
     }});
 
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(m_dir.Read(Shown("F32.TXT")).size(), 512u);
+    EXPECT_EQ(m_dir.Read("F32.TXT"), Bytes(32));
 }
 
 namespace {
@@ -486,7 +501,9 @@ TEST_P(GarbageListingTest, EndsAndListsWhatTheRulesGive) {
     }
     Insert(image);
 
-    const std::vector<Row> rows = ShowFiles();
+    const CString leftOut = LeftOut();
+    ASSERT_FALSE(leftOut.empty()) << "garbage leaves something out";
+    const std::vector<Row> rows = ShowFiles(leftOut);
 
     EXPECT_FALSE(rows.empty());
     EXPECT_EQ(rows, RowsByTheRules(image));

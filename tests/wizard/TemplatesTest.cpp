@@ -107,6 +107,6 @@ TEST_F(PageTemplates, PageTwoAsDrawn) {
 
     const DWORD list = ControlWithId(*page, IDC_FILE_LIST).style;
     EXPECT_EQ(list & (LVS_REPORT | WS_BORDER | WS_TABSTOP), LVS_REPORT | WS_BORDER | WS_TABSTOP);
-    EXPECT_EQ(list & LVS_SINGLESEL, 0u) << "several rows may be selected at once";
+    EXPECT_EQ(list & LVS_SINGLESEL, LVS_SINGLESEL) << "one row is selected at a time";
     EXPECT_NE(ControlWithId(*page, IDC_PAGE2_PROGRESS).style & WS_BORDER, 0u);
 }

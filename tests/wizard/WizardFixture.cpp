@@ -1,6 +1,9 @@
 #include "tests/wizard/WizardFixture.h"
 
+#include "floppy/CopyNotes.h"
+#include "floppy/SectorAccess.h"
 #include "platform/ui/UserInput.h"
+#include "recover/RecoverableFiles.h"
 #include "res/Resources.h"
 #include "res/resource.h"
 
@@ -142,9 +145,8 @@ std::string WizardFixture::Saved(std::string name) const {
 
 void WizardFixture::PageOneRunsTheTypedPathWithItsButtonDisabledMeanwhile(const TypedFile& typed) {
     Fat12Builder disk;
-    Fat12Builder::Entry file = typed.directory ? AddListed(disk, disk.AddDirectory(typed.directory),
-                                                           typed.name, Bytes(1000))
-                                               : AddListed(disk, typed.name, Bytes(1000));
+    typed.directory ? AddListed(disk, disk.AddDirectory(typed.directory), typed.name, Bytes(1000))
+                    : AddListed(disk, typed.name, Bytes(1000));
     Insert(disk);
 
     PageAtBox after;
@@ -159,7 +161,9 @@ void WizardFixture::PageOneRunsTheTypedPathWithItsButtonDisabledMeanwhile(const 
 
     EXPECT_EQ(m_user.m_seen, (std::vector<PageAtBox>{Busy(m_wizard.done)}));
     EXPECT_EQ(after, kAfterWork);
-    EXPECT_EQ(m_dir.Read(Saved(typed.saved)), FileSectors(file, 2));
+    // Cut at the size in the entry, under the name without filling spaces.
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{Saved(typed.saved)}));
+    EXPECT_EQ(m_dir.Read(Saved(typed.saved)), Bytes(1000));
     EXPECT_FALSE(m_user.ProgressLog(FirstProgress()).empty());
     EXPECT_TRUE(m_user.ProgressLog(ListPage().m_progress).empty());
 }
@@ -172,13 +176,29 @@ void WizardFixture::ExpectNoFileGiven() {
     m_user.AnswerBox(m_wizard.noFile, IDOK, m_wizard.noFileCaption, MB_OK);
 }
 
-std::vector<Row> WizardTest::ShowFiles() {
+std::vector<Row> WizardTest::ShowFiles(std::optional<CString> leftOut) {
     std::vector<Row> rows;
     Run({[&](CPropertySheet& wizard) {
         ui::input::WizardNext(wizard);
+        if (leftOut) {
+            m_user.AnswerBox(*leftOut, IDOK, "Recovery Wizard !!", MB_OK | MB_ICONEXCLAMATION);
+        }
         ui::input::Click(wizard, IDC_SHOW_FILES);
         rows = RowsOf(Page2().m_fileList);
         ui::input::WizardFinish(wizard);
     }});
     return rows;
+}
+
+CString WizardTest::LeftOut() {
+    CSectorAccess access(Drive());
+    fat12::WalkDamage damage;
+    const bool read = RecoverableFiles(access, &damage).has_value();
+    Drive().ClearLog();
+    CString text;
+    for (const std::string& line : fat12::WalkDamageLines(
+             damage, read, "recovers", [](const CString& path) { return path; })) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
 }

@@ -130,8 +130,12 @@ class WizardTest : public WizardFixture {
 protected:
     WizardTest() : WizardFixture(kRecovery) {}
 
-    // One wizard run that goes to page 2 and shows the recoverable files; the rows shown.
-    std::vector<Row> ShowFiles();
+    // One wizard run that goes to page 2 and shows the recoverable files; the rows shown. leftOut,
+    // when given, is the text of the box that must follow the filled list.
+    std::vector<Row> ShowFiles(std::optional<CString> leftOut = std::nullopt);
+    // What the recoverable listing of the disk in drive A: leaves out, in the words of the box
+    // after the list, from a listing of its own (whose reads are then taken off the drive's log).
+    CString LeftOut();
 
     CRecoverPage1& Page1() { return m_dlg.m_pageRecover1; }
     CRecoverPage2& Page2() { return m_dlg.m_pageRecover2; }
