@@ -305,8 +305,17 @@ std::vector<Command> AddMapCommands(CLI::App& app) {
     map->add_option("--map", values->mapFile,
                     "the sectors' states from MAPFILE (a rescue map) instead of a read")
         ->type_name("MAPFILE");
-    return {
-        Command{map, "list", nullptr, [values](const Run& run) { return DrawMap(*values, run); }}};
+    return {Command{map, "list", nullptr,
+                    [values](const Run& run) { return DrawMap(*values, run); },
+                    [values] {
+                        std::vector<NamedFile> files{
+                            {"map " + values->out, values->out, NamedFile::Role::Output}};
+                        if (!values->mapFile.empty()) {
+                            files.push_back({"--map " + values->mapFile, values->mapFile,
+                                             NamedFile::Role::Input});
+                        }
+                        return files;
+                    }}};
 }
 
 }  // namespace cli

@@ -55,7 +55,13 @@ std::unique_ptr<Folder> Folder::Current() {
 std::unique_ptr<Folder> Folder::Open(const std::string& path) {
     // The attributes, unlike the runtime's stat, take a path that ends in a separator.
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Taken at the failing call, so that a missing folder is not said to be a file.
+        const DWORD error = ::GetLastError();
+        errno = error == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+        return nullptr;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         errno = ENOTDIR;
         return nullptr;
     }

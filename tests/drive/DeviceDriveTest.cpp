@@ -177,6 +177,9 @@ TEST_F(DeviceDriveTest, AFileSwappedUnderTheNameStopsEveryOpen) {
 // A channel opened before the swap opens the name for writing only at its first write request:
 // that open finds the other disk, and the write fails without a byte written to it.
 TEST_F(DeviceDriveTest, AWriteAfterTheSwapIsRefusedBeforeAnyByteIsWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses to replace a file that an open channel holds";
+#endif
     DeviceDrive drive(m_path.string(), Transfer::PerSector);
     auto channel = drive.OpenPerSectorChannel();
     ASSERT_NE(channel, nullptr);
