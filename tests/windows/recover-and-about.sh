@@ -34,7 +34,7 @@ wine_done
 mcopy -n -i "$DEMO_IMAGE" ::DOCS/LETTER.TXT "$WORK/expected" || fail "mcopy cannot read the demo image"
 [ -f "$dest/LETTER.TXT" ] || fail "no LETTER.TXT in the destination: $(ls "$dest")"
 size=$(stat -c %s "$WORK/expected")
-sectors=$(( (size + 511) / 512 * 512 ))
-[ "$(stat -c %s "$dest/LETTER.TXT")" -eq "$sectors" ] ||
-    fail "LETTER.TXT has $(stat -c %s "$dest/LETTER.TXT") bytes, expected $sectors"
-cmp -n "$size" "$WORK/expected" "$dest/LETTER.TXT" || fail "LETTER.TXT differs from the file on the disk"
+# The window writes the file at the size its directory entry gives.
+[ "$(stat -c %s "$dest/LETTER.TXT")" -eq "$size" ] ||
+    fail "LETTER.TXT has $(stat -c %s "$dest/LETTER.TXT") bytes, expected $size"
+cmp "$WORK/expected" "$dest/LETTER.TXT" || fail "LETTER.TXT differs from the file on the disk"
