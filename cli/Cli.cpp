@@ -15,13 +15,13 @@
 #include "cli/Reporting.h"
 #include "floppy/Layout.h"
 #include "floppy/SectorAccess.h"
+#include "platform/Cp1252.h"
 #include "platform/drive/Drive.h"
 #include "platform/drive/DriveOptions.h"
 #include "platform/drive/Geometry.h"
 #include "platform/output/OutputFile.h"
 #include "platform/system/File.h"
 #include "platform/ui/App.h"
-#include "platform/ui/Cp1252.h"
 #include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
 #include "startup/Startup.h"
@@ -274,7 +274,7 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
     if (const drive::Format* forced = FormatNamed(options.format)) {
         layout = fat12::ForcedLayout(*forced);
     } else {
-        CSectorAccess access(driveA);
+        CSectorAccess access(driveA, AfxUnownedBoxes());
         layout = access.GetDiskLayout();
     }
     const Run run{

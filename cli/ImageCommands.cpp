@@ -160,7 +160,7 @@ bool NoteReadBack(const image::ReadBackReport& report, const ConsoleStreams& str
 
 int MakeImage(drive::IDrive& driveA, const CString& file, const std::string& shownFile,
               const ConsoleStreams& streams) {
-    CSectorAccess access(driveA);
+    CSectorAccess access(driveA, AfxUnownedBoxes());
     ConsoleView view;
     image::ImageReport report;
     const Outcome outcome = CImageEngine(access, view).MakeImage(file, report);
@@ -170,7 +170,7 @@ int MakeImage(drive::IDrive& driveA, const CString& file, const std::string& sho
 
 int CopyImage(drive::IDrive& driveA, const CString& file, const std::string& shownFile, bool verify,
               const ConsoleStreams& streams) {
-    CSectorAccess access(driveA);
+    CSectorAccess access(driveA, AfxUnownedBoxes());
     // An image of another floppy's size is another disk: writing it would leave this one
     // neither what it was nor that disk. An image of no floppy's size is one cut short, which
     // the engine writes as far as it goes.
@@ -200,7 +200,7 @@ int CopyImage(drive::IDrive& driveA, const CString& file, const std::string& sho
 
 int RescueImage(drive::IDrive& driveA, const CString& file, const CString& mapFile, int retries,
                 const ConsoleStreams& streams) {
-    CSectorAccess access(driveA);
+    CSectorAccess access(driveA, AfxUnownedBoxes());
     ConsoleView view;
     const image::RescueReport report =
         CImageEngine(access, view).Rescue({file, mapFile, retries, AfxGetAppName()});

@@ -21,6 +21,7 @@
 #include "platform/drive/Geometry.h"
 #include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
+#include "platform/ui/Wnd.h"
 #include "recover/RecoverableFiles.h"
 #include "undelete/Gathering.h"
 #include "undelete/UndeletableFiles.h"
@@ -103,7 +104,7 @@ std::string States(CSectorAccess& access, const drive::Geometry& geometry) {
 }
 
 Survey Look(drive::IDrive& driveA, const std::optional<std::string>& mapStates) {
-    CSectorAccess access(driveA);
+    CSectorAccess access(driveA, AfxUnownedBoxes());
     const fat12::Layout layout = access.GetLayout();
     Survey survey;
     survey.geometry = layout.geometry;

@@ -18,6 +18,7 @@
 #include "platform/drive/Drive.h"
 #include "platform/drive/FluxDrive.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Wnd.h"
 #include "recover/FileRecoverer.h"
 #include "recover/RecoverableFiles.h"
 
@@ -33,7 +34,7 @@ using ui::console::ConsoleStreams;
 bool WalkListing(const ConsoleStreams& streams, drive::IDrive& driveA,
                  const fat12::DiskLayout& layout,
                  const std::function<void(const ListedEntry&)>& onEntry) {
-    CSectorAccess access(driveA);
+    CSectorAccess access(driveA, AfxUnownedBoxes());
     access.SetDiskLayout(layout);
     fat12::WalkDamage damage;
     const bool read = WalkRecoverableEntries(access, nullptr, onEntry, &damage);

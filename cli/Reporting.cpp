@@ -7,10 +7,10 @@
 
 #include "cli/Cli.h"
 #include "floppy/Fat12.h"
+#include "platform/Cp1252.h"
 #include "platform/drive/Drive.h"
 #include "platform/system/File.h"
 #include "platform/ui/App.h"
-#include "platform/ui/Cp1252.h"
 
 namespace cli {
 namespace {

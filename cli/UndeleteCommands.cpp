@@ -16,6 +16,7 @@
 #include "floppy/SectorAccess.h"
 #include "platform/ui/App.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Wnd.h"
 #include "undelete/FileUndeleter.h"
 #include "undelete/Gathering.h"
 #include "undelete/UndeletableFiles.h"
@@ -43,7 +44,7 @@ int ListDeleted(const Run& run, bool withState) {
     if (!LayoutUsable(run)) {
         return kExitFailed;
     }
-    CSectorAccess access(run.driveA);
+    CSectorAccess access(run.driveA, AfxUnownedBoxes());
     access.SetDiskLayout(run.layout);
     fat12::WalkDamage damage;
     const auto files = UndeletableFileEntries(access, &damage);
@@ -128,7 +129,7 @@ int UndeleteAll(const Run& run) {
     if (!LayoutUsable(run)) {
         return kExitFailed;
     }
-    CSectorAccess access(run.driveA);
+    CSectorAccess access(run.driveA, AfxUnownedBoxes());
     access.SetDiskLayout(run.layout);
     fat12::WalkDamage damage;
     auto files = UndeletableFileEntries(access, &damage);

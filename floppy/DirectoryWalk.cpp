@@ -6,8 +6,6 @@
 #include <set>
 #include <string>
 
-#include "platform/ui/Wnd.h"
-
 namespace fat12 {
 namespace {
 
@@ -117,11 +115,7 @@ void FileListing::Unreadable(const CString&) {
     constexpr char kText[] = "RootDirectory Sectors Damaged !";
     constexpr char kCaption[] = "Error reading Recoverable Files !!";
     constexpr UINT kType = MB_OK | MB_ICONEXCLAMATION;
-    if (m_pBoxOwner != nullptr) {
-        m_pBoxOwner->MessageBox(kText, kCaption, kType);
-    } else {
-        AfxMessageBox(nullptr, kText, kCaption, kType);
-    }
+    m_reporter.Report(kText, kCaption, kType);
 }
 
 void FileListing::NotEntered(const CString&, const DirEntry&, Bound why) {

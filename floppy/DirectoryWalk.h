@@ -8,6 +8,7 @@
 
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
+#include "platform/Report.h"
 #include "platform/Types.h"
 
 namespace fat12 {
@@ -103,19 +104,19 @@ using RowSink = std::function<void(const FileRow&)>;
 
 // What the recoverable-file and the deleted-file listings share: the rows go to a sink, a
 // directory that gives no buffer is reported in the same box by both (its caption names
-// recoverable files on the undelete wizard too), owned by pBoxOwner (none for a caller without a
-// window), and left out, and what kept files from the listing is added up in pDamage, when
-// given. Each listing decides in its Visit which entries give rows.
+// recoverable files on the undelete wizard too), told to reporter, and left out, and what kept
+// files from the listing is added up in pDamage, when given. Each listing decides in its Visit
+// which entries give rows.
 class FileListing : public DirectoryVisitor {
 public:
     // For callers that keep the entry each row was made from.
     using EntrySink = std::function<void(const FileRow&, const DirEntry&)>;
 
-    FileListing(CWnd* pBoxOwner, const RowSink& onRow, WalkDamage* pDamage)
+    FileListing(IReporter& reporter, const RowSink& onRow, WalkDamage* pDamage)
         : FileListing(
-              pBoxOwner, [&onRow](const FileRow& row, const DirEntry&) { onRow(row); }, pDamage) {}
-    FileListing(CWnd* pBoxOwner, EntrySink onEntry, WalkDamage* pDamage)
-        : m_pBoxOwner(pBoxOwner), m_onEntry(std::move(onEntry)), m_pDamage(pDamage) {}
+              reporter, [&onRow](const FileRow& row, const DirEntry&) { onRow(row); }, pDamage) {}
+    FileListing(IReporter& reporter, EntrySink onEntry, WalkDamage* pDamage)
+        : m_reporter(reporter), m_onEntry(std::move(onEntry)), m_pDamage(pDamage) {}
 
     void Unreadable(const CString& prefix) override;
     void NotEntered(const CString& prefix, const DirEntry& entry, Bound why) override;
@@ -133,7 +134,7 @@ protected:
     }
 
 private:
-    CWnd* m_pBoxOwner;
+    IReporter& m_reporter;
     EntrySink m_onEntry;
     WalkDamage* m_pDamage;
 };

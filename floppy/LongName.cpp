@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/ui/Cp1252.h"
+#include "platform/Cp1252.h"
 
 namespace fat12 {
 namespace {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ui/Wnd.h"
-
 namespace fat12 {
 namespace {
 
@@ -130,23 +128,22 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
     return notFound;
 }
 
-void ShowSearchFailure(CWnd& engine, PathSearch::Result result, const SearchTexts& texts) {
+void ShowSearchFailure(IReporter& reporter, PathSearch::Result result, const SearchTexts& texts) {
     using Result = PathSearch::Result;
     switch (result) {
         case Result::Found:
             return;
         case Result::EmptyPath:
-            engine.MessageBox(texts.emptyPath, texts.wizardCaption, MB_OK);
+            reporter.Report(texts.emptyPath, texts.wizardCaption, MB_OK);
             return;
         case Result::BadFormat:
-            engine.MessageBox(texts.badFormat, nullptr, MB_OK);
+            reporter.Report(texts.badFormat, nullptr, MB_OK);
             return;
         case Result::DirectoryUnreadable:
-            engine.MessageBox(texts.directoryDamaged, texts.errorCaption,
-                              MB_OK | MB_ICONEXCLAMATION);
+            reporter.Report(texts.directoryDamaged, texts.errorCaption, MB_OK | MB_ICONEXCLAMATION);
             return;
         case Result::NotFound:
-            engine.MessageBox(texts.notFound, texts.failedCaption, MB_OK | MB_ICONEXCLAMATION);
+            reporter.Report(texts.notFound, texts.failedCaption, MB_OK | MB_ICONEXCLAMATION);
             return;
     }
 }

@@ -6,12 +6,12 @@
 
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
+#include "platform/Report.h"
 #include "platform/Types.h"
 
 // Paths on the floppy: relative to the root directory, components separated by "\", no drive
 // letter; a component holding "." is the file, one without is a directory. Names are compared
 // as 8 + 3 bytes filled with spaces.
-class CWnd;
 
 namespace fat12 {
 
@@ -85,8 +85,7 @@ struct SearchTexts {
     const char* failedCaption;
 };
 
-// Shows the engine's box for a search whose result is not Found; engine owns the box (an
-// engine has no window, so the box has no owner).
-void ShowSearchFailure(CWnd& engine, PathSearch::Result result, const SearchTexts& texts);
+// Tells the engine's box for a search whose result is not Found to reporter.
+void ShowSearchFailure(IReporter& reporter, PathSearch::Result result, const SearchTexts& texts);
 
 }  // namespace fat12

@@ -6,7 +6,6 @@
 
 #include "floppy/Fat12.h"
 #include "platform/drive/Drive.h"
-#include "platform/ui/Wnd.h"
 
 namespace {
 
@@ -48,8 +47,8 @@ int CSectorBuffer::UnreadCount() const {
     return static_cast<int>(std::count(m_unread.begin(), m_unread.end(), true));
 }
 
-CSectorAccess::CSectorAccess(drive::IDrive& driveA, CWnd* pOwner)
-    : m_driveA(driveA), m_pOwner(pOwner) {}
+CSectorAccess::CSectorAccess(drive::IDrive& driveA, IReporter& reporter)
+    : m_driveA(driveA), m_reporter(reporter) {}
 
 std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, int cylinder,
                                                           int count, bool useFatCopy) {
@@ -141,8 +140,8 @@ void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
         !volume->WriteFile(buffer, RunBytes(count), transferred) ||
         transferred != RunBytes(count)) {
         const std::uint32_t error = volume->GetLastError();
-        AfxMessageBox(Owner(), std::to_string(error != 0 ? error : drive::kErrorWriteFault),
-                      "Reading sectors ...Failed  ", MB_OK);
+        m_reporter.Report(std::to_string(error != 0 ? error : drive::kErrorWriteFault),
+                          "Reading sectors ...Failed  ", MB_OK);
         m_bSectorError = true;
     }
 }
@@ -160,13 +159,9 @@ std::uint64_t CSectorAccess::DiskSectors() const {
     return m_driveA.DiskSectors();
 }
 
-CWnd* CSectorAccess::Owner() const {
-    return (m_pOwner != nullptr && m_pOwner->HasWindow()) ? m_pOwner : nullptr;
-}
-
 void CSectorAccess::ShowOpenFailure() const {
     // Where the system said why, the box says it too: a missing right or a volume in use is no
     // damaged disk.
     const std::string cause = m_driveA.OpenFailure();
-    AfxMessageBox(Owner(), cause.empty() ? "Failed !" : "Failed !\n\n" + cause, nullptr, MB_OK);
+    m_reporter.Report(cause.empty() ? "Failed !" : "Failed !\n\n" + cause, nullptr, MB_OK);
 }

@@ -6,9 +6,9 @@
 
 #include "floppy/Fat12.h"
 #include "floppy/Layout.h"
+#include "platform/Report.h"
 #include "platform/Types.h"
 
-class CWnd;
 namespace drive {
 class IDrive;
 }
@@ -47,9 +47,8 @@ private:
 // fallback reads the sector a FAT's size further on.
 class CSectorAccess {
 public:
-    // Reads and writes driveA, which must outlive this object. Message boxes are owned by pOwner;
-    // none for a client without a window.
-    explicit CSectorAccess(drive::IDrive& driveA, CWnd* pOwner = nullptr);
+    // Reads and writes driveA; what fails is told to reporter. Both must outlive this object.
+    CSectorAccess(drive::IDrive& driveA, IReporter& reporter);
 
     // A new buffer of count × 512 bytes, filled with spaces before any transfer; null when the
     // drive cannot be opened. A failed transfer raises m_bSectorError and still returns it.
@@ -82,12 +81,10 @@ public:
     bool m_bSectorError = false;
 
 private:
-    // The owner of the boxes: the client's window, if it has one now.
-    CWnd* Owner() const;
     // The box for a raw volume that cannot be opened.
     void ShowOpenFailure() const;
 
     drive::IDrive& m_driveA;
-    CWnd* m_pOwner;
+    IReporter& m_reporter;
     std::optional<fat12::DiskLayout> m_layout;
 };

@@ -10,6 +10,7 @@
 #include "fuzz/FuzzDisk.h"
 #include "platform/drive/Drive.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Wnd.h"
 
 namespace fuzz {
 
@@ -38,7 +39,7 @@ int RunByPath(const std::uint8_t* data, std::size_t size, Rows rows, Engine engi
     if (fromListing) {
         drive::SimulatedDrive sound(disk.image);
         ScriptedAnswers user({});
-        CSectorAccess access(sound);
+        CSectorAccess access(sound, AfxUnownedBoxes());
         const auto listed = rows(access);
         if (!listed || listed->empty()) {
             return 0;

@@ -7,6 +7,7 @@
 #include "floppy/SectorAccess.h"
 #include "fuzz/FuzzDisk.h"
 #include "platform/drive/Drive.h"
+#include "platform/ui/Wnd.h"
 #include "recover/RecoverableFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drive::SimulatedDrive sim = disk.MakeDrive();
     fuzz::ScriptedAnswers user({});
 
-    CSectorAccess access(sim);
+    CSectorAccess access(sim, AfxUnownedBoxes());
     fat12::WalkDamage damage;
     const auto rows = RecoverableFiles(access, &damage);
 

@@ -5,7 +5,7 @@
 #include "res/resource.h"
 
 CCopyImageDlg::CCopyImageDlg(drive::IDrive& driveA)
-    : CDialog(IDD_COPY_IMAGE), m_sectorAccess(driveA, this) {}
+    : CDialog(IDD_COPY_IMAGE), m_sectorAccess(driveA, m_boxes) {}
 
 CCopyImageDlg::~CCopyImageDlg() = default;
 

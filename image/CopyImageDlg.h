@@ -15,6 +15,7 @@ public:
     CProgressCtrl m_progress;
     CString m_strFileName;
     // This dialog's writer; its sector-error indication is tested after every write.
+    CBoxReporter m_boxes{this};
     CSectorAccess m_sectorAccess;
 
     void DoDataExchange(CDataExchange* pDX) override;

@@ -5,7 +5,7 @@
 #include "res/resource.h"
 
 CMakeImageDlg::CMakeImageDlg(drive::IDrive& driveA)
-    : CDialog(IDD_MAKE_IMAGE), m_sectorAccess(driveA, this) {}
+    : CDialog(IDD_MAKE_IMAGE), m_sectorAccess(driveA, m_boxes) {}
 
 CMakeImageDlg::~CMakeImageDlg() = default;
 

@@ -44,7 +44,7 @@ BEGIN_MESSAGE_MAP(CFileRecoverer, CWnd)
 END_MESSAGE_MAP()
 
 CFileRecoverer::CFileRecoverer(drive::IDrive& driveA)
-    : m_driveA(driveA), m_sectorAccess(driveA, this) {}
+    : m_driveA(driveA), m_sectorAccess(driveA, m_boxes) {}
 
 Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
                                       fat12::CopyReport* report,
@@ -60,7 +60,7 @@ Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
         fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::AsWritten);
     if (found.result != fat12::PathSearch::Result::Found) {
         fat12::ReportSearchEnd(found, met);
-        fat12::ShowSearchFailure(*this, found.result, kSearchTexts);
+        fat12::ShowSearchFailure(m_boxes, found.result, kSearchTexts);
         return Outcome::Failed;
     }
     const auto fat = ReadFat();

@@ -2,6 +2,7 @@
 
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
+#include "platform/ui/Wnd.h"
 #include "recover/FileRecoverer.h"
 #include "recover/RecoverableFiles.h"
 #include "res/resource.h"

@@ -1,6 +1,7 @@
 #include "recover/RecoverableFiles.h"
 
 #include "floppy/LongName.h"
+#include "platform/ui/Wnd.h"
 
 namespace {
 
@@ -12,10 +13,11 @@ public:
     using FileListing::FileListing;
 
     // Every listed entry, directories too, goes to onEntry with its long name instead of a row.
-    RecoverableFileVisitor(CWnd* pBoxOwner, const std::function<void(const ListedEntry&)>& onEntry,
+    RecoverableFileVisitor(IReporter& reporter,
+                           const std::function<void(const ListedEntry&)>& onEntry,
                            fat12::WalkDamage* pDamage)
         : FileListing(
-              pBoxOwner, [](const fat12::FileRow&, const DirEntry&) {}, pDamage),
+              reporter, [](const fat12::FileRow&, const DirEntry&) {}, pDamage),
           m_pOnEntry(&onEntry) {}
 
     WalkStep Visit(const CString& prefix, const DirEntry& entry) override {
@@ -59,14 +61,16 @@ private:
 bool ListRecoverableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs start, int count,
                           const CString& prefix, const fat12::RowSink& onRow,
                           fat12::WalkDamage* pDamage) {
-    return RecoverableFileVisitor(pBoxOwner, onRow, pDamage).List(access, start, count, prefix);
+    CBoxReporter boxes(pBoxOwner);
+    return RecoverableFileVisitor(boxes, onRow, pDamage).List(access, start, count, prefix);
 }
 
 bool WalkRecoverableEntries(CSectorAccess& access, CWnd* pBoxOwner,
                             const std::function<void(const ListedEntry&)>& onEntry,
                             fat12::WalkDamage* pDamage) {
     const fat12::Layout& layout = access.GetLayout();
-    return RecoverableFileVisitor(pBoxOwner, onEntry, pDamage)
+    CBoxReporter boxes(pBoxOwner);
+    return RecoverableFileVisitor(boxes, onEntry, pDamage)
         .List(access, fat12::RootDirectory(layout), layout.RootDirSectors(), CString());
 }
 

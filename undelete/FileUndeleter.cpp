@@ -53,7 +53,7 @@ BEGIN_MESSAGE_MAP(CFileUndeleter, CWnd)
 END_MESSAGE_MAP()
 
 CFileUndeleter::CFileUndeleter(drive::IDrive& driveA)
-    : m_driveA(driveA), m_sectorAccess(driveA, this) {}
+    : m_driveA(driveA), m_sectorAccess(driveA, m_boxes) {}
 
 Outcome CFileUndeleter::UndeleteByPath(CString path, CProgressCtrl& progress,
                                        fat12::CopyReport* report, undelete::Gathering* gathered,
@@ -67,7 +67,7 @@ Outcome CFileUndeleter::UndeleteByPath(CString path, CProgressCtrl& progress,
         fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::DeletedAtHead);
     if (found.result != fat12::PathSearch::Result::Found) {
         fat12::ReportSearchEnd(found, met);
-        fat12::ShowSearchFailure(*this, found.result, kSearchTexts);
+        fat12::ShowSearchFailure(m_boxes, found.result, kSearchTexts);
         return Outcome::Failed;
     }
     const CString name = options.naming == fat12::OutputNaming::Trimmed

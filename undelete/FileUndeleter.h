@@ -70,6 +70,8 @@ private:
                    const fat12::CopyOptions& options, const fat12::FatTable* fat);
 
     drive::IDrive& m_driveA;
+    // The engine's boxes: it never has a window, so they have no owner.
+    CBoxReporter m_boxes{this};
     CSectorAccess m_sectorAccess;
     std::shared_ptr<const sys::Folder> m_destination;
 

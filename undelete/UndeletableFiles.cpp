@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/Wnd.h"
+
 namespace {
 
 using fat12::DirEntry;
@@ -53,7 +55,8 @@ public:
 bool ListUndeletableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs start, int count,
                           const CString& prefix, const fat12::RowSink& onRow,
                           fat12::WalkDamage* pDamage) {
-    return UndeletableFileVisitor(pBoxOwner, onRow, pDamage).List(access, start, count, prefix);
+    CBoxReporter boxes(pBoxOwner);
+    return UndeletableFileVisitor(boxes, onRow, pDamage).List(access, start, count, prefix);
 }
 
 std::optional<std::vector<fat12::FileRow>> UndeletableFiles(CSectorAccess& access,
@@ -69,7 +72,7 @@ std::optional<std::vector<UndeletableFile>> UndeletableFileEntries(CSectorAccess
                                                                    fat12::WalkDamage* pDamage) {
     std::vector<UndeletableFile> files;
     UndeletableFileVisitor visitor(
-        nullptr,
+        AfxUnownedBoxes(),
         [&files](const fat12::FileRow& row, const DirEntry& entry) {
             files.push_back({row, entry});
         },

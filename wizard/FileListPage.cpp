@@ -34,7 +34,7 @@ fat12::CopyOptions PageCopyOptions(fat12::OutputLength length) {
 }
 
 CFileListPage::CFileListPage(UINT nIDTemplate, drive::IDrive& driveA)
-    : CPropertyPage(nIDTemplate), m_driveA(driveA), m_listingAccess(driveA) {}
+    : CPropertyPage(nIDTemplate), m_driveA(driveA), m_listingAccess(driveA, AfxUnownedBoxes()) {}
 
 void CFileListPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);

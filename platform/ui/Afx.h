@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Report.h"
 #include "platform/Types.h"
 
 // The constants of Windows and of its class library, as the program's code spells them. On
@@ -19,24 +20,6 @@ using HWND = CWnd*;
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
     return r | (g << 8) | (b << 16);
 }
-
-// Message-box types: buttons in the low nibble, icon in the next one.
-constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_OKCANCEL = 0x00000001;
-constexpr UINT MB_YESNO = 0x00000004;
-constexpr UINT MB_ICONSTOP = 0x00000010;
-constexpr UINT MB_ICONHAND = MB_ICONSTOP;
-constexpr UINT MB_ICONQUESTION = 0x00000020;
-constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
-constexpr UINT MB_ICONINFORMATION = 0x00000040;
-constexpr UINT MB_TYPEMASK = 0x0000000F;
-constexpr UINT MB_ICONMASK = 0x000000F0;
-
-// Dialog results.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 // Show states.
 constexpr int SW_HIDE = 0;

@@ -1,8 +1,8 @@
 #include "platform/ui/Runtime.h"
 
+#include "platform/Cp1252.h"
 #include "platform/system/File.h"
 #include "platform/system/Folder.h"
-#include "platform/ui/Cp1252.h"
 
 #ifndef _WIN32
 namespace {

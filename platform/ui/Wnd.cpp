@@ -384,6 +384,16 @@ int AfxMessageBox(CWnd* owner, const CString& text, const char* caption, UINT ty
                                     type);
 }
 
+int CBoxReporter::Report(const CString& text, const char* caption, UINT type) {
+    return m_pOwner != nullptr ? m_pOwner->MessageBox(text, caption, type)
+                               : AfxMessageBox(nullptr, text, caption, type);
+}
+
+IReporter& AfxUnownedBoxes() {
+    static CBoxReporter boxes;
+    return boxes;
+}
+
 const CString& AfxGetAppName() {
     return AppName();
 }

@@ -148,6 +148,20 @@ private:
 // A message box with the given owner (may be null); no caption shows the application's name.
 int AfxMessageBox(CWnd* owner, const CString& text, const char* caption, UINT type);
 
+// The boxes of a client below the user interface (the sector access, the walks): owned by its
+// window while it has one, unowned otherwise and for a client without a window.
+class CBoxReporter : public IReporter {
+public:
+    explicit CBoxReporter(CWnd* pOwner = nullptr) : m_pOwner(pOwner) {}
+    int Report(const CString& text, const char* caption, UINT type) override;
+
+private:
+    CWnd* m_pOwner;
+};
+
+// The boxes of a client without a window: the same unowned boxes for every caller.
+IReporter& AfxUnownedBoxes();
+
 // The application's name: the executable's file name without its extension.
 const CString& AfxGetAppName();
 void AfxSetAppName(const CString& name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "floppy/SectorAccess.h"
+#include "platform/ui/Wnd.h"
 #include "tests/drive/DriveHelpers.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
@@ -235,7 +236,7 @@ TEST_F(DeviceDriveTest, ALoopDeviceRepointedAtAnotherFileIsAnotherDisk) {
 
 TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
     DeviceDrive perSector(m_path.string(), Transfer::PerSector, {3});
-    CSectorAccess access(perSector);
+    CSectorAccess access(perSector, AfxUnownedBoxes());
     auto fat = access.ReadSectors(0, 2, 0, 9, false);
     EXPECT_TRUE(access.m_bSectorError);
     EXPECT_TRUE(fat->IsUnread(2));
@@ -249,7 +250,7 @@ TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
                            m_image.begin() + 12 * kSector));
 
     DeviceDrive wholeRun(m_path.string(), Transfer::WholeRun, {3});
-    CSectorAccess other(wholeRun);
+    CSectorAccess other(wholeRun, AfxUnownedBoxes());
     auto run = other.ReadSectors(0, 2, 0, 9, true);
     EXPECT_TRUE(other.m_bSectorError);
     EXPECT_TRUE(
@@ -263,7 +264,7 @@ TEST_F(DeviceDriveTest, AnImageCutShortInARunFailsTheSectorsPastTheCut) {
     std::filesystem::resize_file(m_path, 20 * kSector + 100);
     for (Transfer transfer : {Transfer::PerSector, Transfer::WholeRun}) {
         DeviceDrive drive(m_path.string(), transfer, {}, 2880);
-        CSectorAccess access(drive);
+        CSectorAccess access(drive, AfxUnownedBoxes());
         // The test's image has no boot sector to tell its layout.
         access.SetDiskLayout(fat12::DiskLayout{});
         auto run = access.ReadSectors(1, 1, 0, 18, false);  // linear 18 to 35
@@ -282,7 +283,7 @@ TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheSystemsCode) {
     TestUser user;
     user.AnswerBox(std::to_string(drive::kErrorWriteFault), IDOK,
                    CString("Reading sectors ...Failed  "), MB_OK);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const Bytes data(18 * kSector, 0x00);
     access.WriteSectors(1, 1, 2, 18, data.data());  // linear 90 to 107
     EXPECT_TRUE(access.m_bSectorError);
@@ -315,7 +316,7 @@ TEST_F(DeviceDriveTest, AShortWriteFailsOnBothPaths) {
             user.AnswerBox(std::to_string(drive::kErrorGenFailure), IDOK,
                            CString("Reading sectors ...Failed  "), MB_OK);
         }
-        CSectorAccess access(drive);
+        CSectorAccess access(drive, AfxUnownedBoxes());
         access.SetDiskLayout(fat12::DiskLayout{});
         access.WriteSectors(1, 1, 0, 18, data.data());  // linear 18 to 35
         failed[transfer == Transfer::WholeRun] = access.m_bSectorError;
@@ -333,7 +334,7 @@ TEST_F(DeviceDriveTest, ReadingNeverOpensTheDriveForWriting) {
     WriteWatch watch(m_path);
     for (Transfer transfer : {Transfer::PerSector, Transfer::WholeRun}) {
         DeviceDrive drive(m_path.string(), transfer);
-        CSectorAccess access(drive);
+        CSectorAccess access(drive, AfxUnownedBoxes());
         ASSERT_NE(access.ReadSectors(0, 1, 0, 18, true), nullptr);
     }
     EXPECT_EQ(watch.Events(), "");

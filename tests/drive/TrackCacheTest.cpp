@@ -11,6 +11,7 @@
 
 #include "floppy/SectorAccess.h"
 #include "platform/drive/SimulatedDrive.h"
+#include "platform/ui/Wnd.h"
 #include "tests/support/StampedDisk.h"
 
 namespace {
@@ -65,7 +66,7 @@ struct ReadResult {
 };
 
 ReadResult ReadRun(drive::IDrive& drive, int linear, int count, bool useFatCopy) {
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     auto buffer = Read(access, linear, count, useFatCopy);
     ReadResult run{Slots(*buffer), {}, access.m_bSectorError};
     for (int i = 0; i < count; ++i) {
@@ -78,7 +79,7 @@ TEST(TrackCache, ATrackIsReadOnceAnOperationAndItsSectorsComeFromIt) {
     SimulatedDrive disk(StampedDisk());
     drive::TrackCache cache(disk);
     drive::Operation operation(cache);
-    CSectorAccess access(cache);
+    CSectorAccess access(cache, AfxUnownedBoxes());
     // Sector 40 twice, then the rest of its track, then a run across into the next track.
     const std::vector<std::pair<int, int>> runs{{40, 1}, {40, 1}, {36, 18}, {50, 8}};
     for (const auto& [linear, count] : runs) {
@@ -178,7 +179,7 @@ TEST(TrackCache, WritesGoOutATrackAtATimeAndAWrittenTrackIsReadAnew) {
         drive::Operation operation(cache);
         ReadRun(cache, 0, 18, false);
         for (drive::IDrive* d : std::vector<drive::IDrive*>{&perSector, &cache}) {
-            CSectorAccess access(*d);
+            CSectorAccess access(*d, AfxUnownedBoxes());
             access.WriteSectors(0, 1, 0, 18, source.data());
             EXPECT_EQ(access.m_bSectorError, protect);
         }

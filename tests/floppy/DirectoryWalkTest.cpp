@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/drive/SimulatedDrive.h"
+#include "platform/ui/Wnd.h"
 #include "tests/support/Scripted.h"
 #include "tools/Fat12Builder.h"
 
@@ -43,7 +44,7 @@ struct Walked {
 
 Walked WalkRoot(drive::SimulatedDrive& drive) {
     Walked walked{false, {}};
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     walked.rootRead = fat12::WalkFromRoot(access, walked.recorder);
     return walked;
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/drive/SimulatedDrive.h"
+#include "platform/ui/Wnd.h"
 #include "tests/support/Scripted.h"
 #include "tools/Fat12Builder.h"
 
@@ -29,7 +30,7 @@ Fat12Builder DiskWithEntries() {
 
 TEST(FatTable, FollowsTheEntriesAndEndsOutsideTheFat) {
     drive::SimulatedDrive drive(DiskWithEntries().Image());
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
     ASSERT_TRUE(fat);
 
@@ -44,7 +45,7 @@ TEST(FatTable, AnEntryWithAByteInAnUnreadSectorMeansTheNextClusterAndIsNotFree) 
     drive::SimulatedDrive drive(DiskWithEntries().Image());
     // Zeros that the failed transfer left would read as a free entry.
     drive.StoreGarbageAndFail(1, 0x00);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
     ASSERT_TRUE(fat);
 
@@ -62,7 +63,7 @@ TEST(FatTable, WithTheSectorFallbackAFailedSectorComesFromTheSecondCopy) {
     disk.SetFatEntry(kStraddling, 0x654, Copy::Second);
     drive::SimulatedDrive drive(disk.Image());
     drive.FailSector(1);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
     ASSERT_TRUE(fat);
 
@@ -100,7 +101,7 @@ TEST(FatTable, WithTheFallbackAFailedWholeRunIsMendedFromTheSecondCopy) {
         for (std::uint32_t s : c.bad) {
             drive.FailSector(s);
         }
-        CSectorAccess access(drive);
+        CSectorAccess access(drive, AfxUnownedBoxes());
         const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
         ASSERT_TRUE(fat) << c.what;
 
@@ -131,7 +132,7 @@ TEST(FatTable, WhenTheFirstCopyGivesNoBufferTheSecondIsReadWhole) {
     drive.FailOpens(0, 2);
     TestUser user;
     user.AnswerBox("Failed !");
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
     ASSERT_TRUE(fat);
 
@@ -145,7 +146,7 @@ TEST(FatTable, NeitherCopyGivesABuffer) {
     drive.SetRawVolumeOpens(false);
     TestUser user;
     user.AnswerBox("Failed !").AnswerBox("Failed !");
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     EXPECT_FALSE(FatTable::Read(access, FatTable::SectorFallback::Yes));
 }
 
@@ -154,7 +155,7 @@ TEST(FatTable, OnlyAReadEntryOfZeroIsFree) {
     disk.AddFile("USED.TXT", Bytes(1024)).Clusters({2, 3});
     disk.SetFatEntry(5, 0xFF7);
     drive::SimulatedDrive drive(disk.Image());
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const auto fat = FatTable::Read(access, FatTable::SectorFallback::No);
     ASSERT_TRUE(fat);
 

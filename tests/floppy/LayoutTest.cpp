@@ -10,6 +10,7 @@
 
 #include "floppy/SectorAccess.h"
 #include "platform/drive/SimulatedDrive.h"
+#include "platform/ui/Wnd.h"
 #include "tests/recover/Tools.h"
 #include "tests/support/TempDir.h"
 
@@ -194,7 +195,7 @@ TEST_F(ToolMadeLayout, TheSectorAccessReadsTheLayoutOnceFromTheDrive) {
     std::vector<BYTE> image = BootSectorOf("720");
     image.resize(737280, 0);
     drive::SimulatedDrive sim(image);
-    CSectorAccess access(sim);
+    CSectorAccess access(sim, AfxUnownedBoxes());
     EXPECT_EQ(access.GetDiskLayout().bootSector, BootSectorVerdict::Believed);
     EXPECT_EQ(access.GetLayout(), fat12::StandardLayout(FormatOf(720)));
     EXPECT_EQ(access.GetLayout().geometry, FormatOf(720).geometry);

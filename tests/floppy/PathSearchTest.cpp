@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/drive/SimulatedDrive.h"
+#include "platform/ui/Wnd.h"
 #include "tests/support/Scripted.h"
 #include "tools/Fat12Builder.h"
 
@@ -63,7 +64,7 @@ protected:
 
     fat12::PathSearch Find(const CString& path, NameMark mark) {
         drive::SimulatedDrive drive(m_disk.Image());
-        CSectorAccess access(drive);
+        CSectorAccess access(drive, AfxUnownedBoxes());
         fat12::PathSearch found = fat12::FindByPath(access, path, mark);
         m_reads = static_cast<int>(std::count_if(
             drive.Log().begin(), drive.Log().end(),
@@ -133,7 +134,7 @@ TEST_F(PathSearchOnDisk, ANameNotFoundCountsTheUnreadSectorsOfTheDirectorySearch
     const auto root = static_cast<std::uint32_t>(fat12::kLayout1440.RootDirSector());
     drive.FailSector(root);
     drive.FailSector(root + fat12::kLayout1440.RootDirSectors() - 1);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     for (const char* path : {"LIVE.TXT", "DIR1\\NOTES.TXT"}) {
         const fat12::PathSearch found = fat12::FindByPath(access, path, NameMark::AsWritten);
         EXPECT_EQ(found.result, Result::NotFound) << path;
@@ -148,7 +149,7 @@ TEST_F(PathSearchOnDisk, ADirectoryThatGivesNoBufferEndsTheSearch) {
     drive.SetRawVolumeOpens(false);
     TestUser user;
     user.AnswerBox("Failed !");
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     EXPECT_EQ(fat12::FindByPath(access, "LIVE.TXT", NameMark::AsWritten).result,
               Result::DirectoryUnreadable);
 }

@@ -53,7 +53,7 @@ public:
 
 class SectorAccessTest : public testing::Test {
 protected:
-    SectorAccessTest() : m_drive(NumberedImage()), m_access(m_drive) {}
+    SectorAccessTest() : m_drive(NumberedImage()), m_access(m_drive, AfxUnownedBoxes()) {}
 
     // Uses the whole-run path only.
     void NoPerSectorChannel() { m_drive.SetPerSectorChannelOffered(false); }
@@ -198,7 +198,7 @@ TEST_F(SectorAccessTest, OnlyTheThirdSendDecides) {
     } cases[] = {{1, false}, {2, false}, {3, true}, {4, true}};
     for (const Case& c : cases) {
         m_drive.FailSectorFirst(40, c.failures);
-        CSectorAccess access(m_drive);
+        CSectorAccess access(m_drive, AfxUnownedBoxes());
         auto buffer = access.ReadSectors(0, 5, 1, 1, false);
         EXPECT_EQ(access.m_bSectorError, c.raised) << c.failures;
         EXPECT_EQ(buffer->IsUnread(0), c.raised) << c.failures;
@@ -207,7 +207,7 @@ TEST_F(SectorAccessTest, OnlyTheThirdSendDecides) {
         EXPECT_EQ(Slot(*buffer, 0), c.raised ? kSpaces : onDisk) << c.failures;
 
         m_drive.FailSectorFirst(40, c.failures);
-        CSectorAccess writer(m_drive);
+        CSectorAccess writer(m_drive, AfxUnownedBoxes());
         const Bytes data(kSector, static_cast<std::uint8_t>(c.failures));
         writer.WriteSectors(0, 5, 1, 1, data.data());
         EXPECT_EQ(writer.m_bSectorError, c.raised) << c.failures;
@@ -259,7 +259,7 @@ TEST_F(SectorAccessTest, WithoutTheFatCopyAFailedSlotKeepsWhatTheFailureLeft) {
         if (c.secondCopyFails) {
             disk.FailSector(12);
         }
-        CSectorAccess access(disk);
+        CSectorAccess access(disk, AfxUnownedBoxes());
         auto buffer = access.ReadSectors(0, 2, 0, 9, c.useFatCopy);
         EXPECT_EQ(Slot(*buffer, 2), c.slot) << c.what;
         EXPECT_TRUE(buffer->IsUnread(2)) << c.what;
@@ -364,7 +364,7 @@ TEST_F(SectorAccessTest, AFailedWholeRunWriteShowsItsErrorCodeOnce) {
         disk.FailWholeRunTransfers(c.failAll);
         TestUser user;
         user.AnswerBox(c.text, IDOK, CString("Reading sectors ...Failed  "), MB_OK);
-        CSectorAccess access(disk);
+        CSectorAccess access(disk, AfxUnownedBoxes());
         const Bytes data(18 * kSector, 0x55);
         access.WriteSectors(0, 1, 3, 18, data.data());
         EXPECT_TRUE(access.m_bSectorError) << c.what;
@@ -439,13 +439,50 @@ TEST_F(SectorAccessTest, BoxesBelongToTheOwnerOnlyWhileItHasAWindow) {
     Window window;
     CWnd windowless;
     m_user.AnswerBox("Failed !").AnswerBox("Failed !");
-    CSectorAccess owned(m_drive, &window);
+    CBoxReporter ownedBoxes(&window);
+    CSectorAccess owned(m_drive, ownedBoxes);
     owned.ReadSectors(0, 1, 0, 1, false);
-    CSectorAccess notOwned(m_drive, &windowless);
+    CBoxReporter notOwnedBoxes(&windowless);
+    CSectorAccess notOwned(m_drive, notOwnedBoxes);
     notOwned.ReadSectors(0, 1, 0, 1, false);
     ASSERT_EQ(m_user.Boxes().size(), 2u);
     EXPECT_TRUE(m_user.Boxes()[0].owned);
     EXPECT_FALSE(m_user.Boxes()[1].owned);
+}
+
+// Keeps what it is told instead of showing it, so that no box reaches the user.
+class RecordingReporter : public IReporter {
+public:
+    struct Told {
+        CString text;
+        CString caption;
+        UINT type;
+    };
+    int Report(const CString& text, const char* caption, UINT type) override {
+        m_told.push_back({text, caption != nullptr ? caption : "(none)", type});
+        return IDOK;
+    }
+    std::vector<Told> m_told;
+};
+
+TEST_F(SectorAccessTest, WhatFailsIsToldToTheReporterItWasGiven) {
+    NoPerSectorChannel();
+    m_drive.SetRawVolumeOpens(false);
+    RecordingReporter reporter;
+    CSectorAccess access(m_drive, reporter);
+    EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
+    m_drive.SetRawVolumeOpens(true);
+    m_drive.SetWriteProtected(true);
+    const Bytes data(kSector, 0x55);
+    access.WriteSectors(0, 1, 0, 1, data.data());
+    ASSERT_EQ(reporter.m_told.size(), 2u);
+    EXPECT_EQ(reporter.m_told[0].text, "Failed !");
+    EXPECT_EQ(reporter.m_told[0].caption, "(none)");
+    EXPECT_EQ(reporter.m_told[0].type, MB_OK);
+    EXPECT_EQ(reporter.m_told[1].text, "19");
+    EXPECT_EQ(reporter.m_told[1].caption, "Reading sectors ...Failed  ");
+    EXPECT_EQ(reporter.m_told[1].type, MB_OK);
+    EXPECT_TRUE(m_user.Boxes().empty());
 }
 
 TEST_F(SectorAccessTest, TheIndicationIsNeverLowered) {
@@ -453,7 +490,7 @@ TEST_F(SectorAccessTest, TheIndicationIsNeverLowered) {
         SimulatedDrive disk(NumberedImage());
         disk.SetPerSectorChannelOffered(perSector);
         disk.FailSector(5);
-        CSectorAccess access(disk);
+        CSectorAccess access(disk, AfxUnownedBoxes());
         access.ReadSectors(0, 1, 0, 18, false);
         EXPECT_TRUE(access.m_bSectorError);
         auto good = access.ReadSectors(1, 1, 0, 18, false);
@@ -524,7 +561,7 @@ private:
 TEST_F(SectorAccessTest, EveryRequestCarriesItsValuesAnew) {
     m_drive.FailSector(20);
     AwkwardDrive awkward(m_drive);
-    CSectorAccess access(awkward);
+    CSectorAccess access(awkward, AfxUnownedBoxes());
     auto buffer = access.ReadSectors(1, 1, 0, 3, true);  // linear 18 to 20, 20 from 29
     EXPECT_EQ(Slot(*buffer, 0), Numbered(18));
     EXPECT_EQ(Slot(*buffer, 1), Numbered(19));
@@ -541,7 +578,7 @@ TEST_F(SectorAccessTest, EveryRequestCarriesItsValuesAnew) {
 TEST_F(SectorAccessTest, AVolumeThatCannotSeekTransfersNothing) {
     AwkwardDrive awkward(m_drive);
     awkward.m_perSector = false;
-    CSectorAccess access(awkward);
+    CSectorAccess access(awkward, AfxUnownedBoxes());
     auto buffer = access.ReadSectors(0, 1, 0, 2, false);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(Bytes(buffer->Data(), buffer->Data() + buffer->Size()), Bytes(2 * kSector, 0x20));
@@ -550,7 +587,7 @@ TEST_F(SectorAccessTest, AVolumeThatCannotSeekTransfersNothing) {
 
     m_user.AnswerBox("25", IDOK, CString("Reading sectors ...Failed  "), MB_OK);
     const Bytes data(kSector, 0x55);
-    CSectorAccess writer(awkward);
+    CSectorAccess writer(awkward, AfxUnownedBoxes());
     writer.WriteSectors(0, 1, 0, 1, data.data());
     EXPECT_TRUE(writer.m_bSectorError);
     EXPECT_EQ(m_drive.Count(Event::RawRead) + m_drive.Count(Event::RawWrite), 0u);

@@ -7,6 +7,7 @@
 
 #include "image/engine/ImageEngine.h"
 #include "platform/ui/File.h"
+#include "platform/ui/Wnd.h"
 #include "tests/image/ImageFixture.h"
 #include "tests/support/DiskInDrive.h"
 #include "tests/support/StampedDisk.h"
@@ -46,7 +47,7 @@ const std::string kMakeError =
 class ImageEngine : public testing::Test, protected DiskInDriveA {
 protected:
     TempDir m_dir;
-    CSectorAccess m_access{DriveA()};
+    CSectorAccess m_access{DriveA(), AfxUnownedBoxes()};
     RecordingView m_view;
     CImageEngine m_engine{m_access, m_view};
 };

@@ -1,4 +1,4 @@
-#include "platform/ui/Cp1252.h"
+#include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "floppy/FatTable.h"
 #include "floppy/SectorAccess.h"
+#include "platform/ui/Wnd.h"
 #include "tests/support/DiskInDrive.h"
 #include "tools/Fat12Builder.h"
 #include "undelete/Gathering.h"
@@ -15,7 +16,7 @@ using undelete::GatherState;
 class Gathering : public testing::Test, protected DiskInDriveA {
 protected:
     undelete::Gathering Gather(int first, std::uint32_t size) {
-        CSectorAccess access(DriveA());
+        CSectorAccess access(DriveA(), AfxUnownedBoxes());
         const auto fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::No);
         EXPECT_TRUE(fat.has_value());
         return fat ? undelete::Gather(*fat, first, size) : undelete::Gathering{};

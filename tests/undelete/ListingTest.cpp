@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "floppy/SectorAccess.h"
+#include "platform/ui/Wnd.h"
 #include "tests/support/Scripted.h"
 #include "tests/undelete/UndeleteFixture.h"
 #include "undelete/UndeletableFiles.h"
@@ -49,7 +50,7 @@ std::array<std::uint8_t, 32> RawEntry(const std::string& eleven, std::uint8_t at
 class Listing : public UndeleteTest {
 protected:
     std::vector<Row> Rows() {
-        CSectorAccess access(DriveA());
+        CSectorAccess access(DriveA(), AfxUnownedBoxes());
         const auto rows = UndeletableFiles(access);
         EXPECT_TRUE(rows.has_value());
         std::vector<Row> shown;
@@ -179,7 +180,7 @@ TEST_F(Listing, AScanEndedBeforeFurtherEntriesIsTold) {
     disk.AddFile("LIVE.TXT", Bytes(5));
     Insert(disk);
 
-    CSectorAccess access(DriveA());
+    CSectorAccess access(DriveA(), AfxUnownedBoxes());
     fat12::WalkDamage damage;
     ASSERT_TRUE(UndeletableFileEntries(access, &damage).has_value());
 
@@ -209,7 +210,7 @@ TEST_F(Listing, AnUnreadableRootGivesTheListingMessageAndNoRows) {
     m_user.AnswerBox("RootDirectory Sectors Damaged !", IDOK, "Error reading Recoverable Files !!",
                      MB_OK | MB_ICONEXCLAMATION);
 
-    CSectorAccess access(DriveA());
+    CSectorAccess access(DriveA(), AfxUnownedBoxes());
     EXPECT_FALSE(UndeletableFiles(access).has_value());
 }
 

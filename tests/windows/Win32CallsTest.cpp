@@ -11,6 +11,7 @@
 #include "floppy/SectorAccess.h"
 #include "platform/drive/TrackCache.h"
 #include "platform/drive/win32/Win32Drive.h"
+#include "platform/ui/Wnd.h"
 #include "tests/support/Scripted.h"
 
 namespace {
@@ -136,7 +137,7 @@ TEST_F(Win32Calls, TheSystemNamesItsErrors) {
 
 TEST_F(Win32Calls, AWriteOnTheRawVolumeLocksAndDismountsItFirst) {
     drive::Win32Drive drive(true, m_system);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const std::vector<std::uint8_t> track = Track(0x5A);
     access.WriteSectors(0, 1, 1, 18, track.data());
     EXPECT_FALSE(access.m_bSectorError);
@@ -149,7 +150,7 @@ TEST_F(Win32Calls, AWriteOnTheRawVolumeLocksAndDismountsItFirst) {
 
 TEST_F(Win32Calls, AReadOfTheRawVolumeTakesNoLock) {
     drive::Win32Drive drive(false, m_system);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     ASSERT_NE(access.ReadSectors(0, 1, 0, 1, false), nullptr);
     const std::vector<std::string> expected =
         AfterBootSector({"open \\\\.\\A: read", "seek 0", "read 512", "close"});
@@ -166,7 +167,7 @@ TEST_F(Win32Calls, AVolumeInUseIsNotWrittenAndTheBoxSaysWhy) {
             ").\nAnother program has files or a window open on drive A:: close "
             "them and try again.",
         IDOK, std::nullopt, MB_OK);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const std::vector<std::uint8_t> track = Track(0x5A);
     access.WriteSectors(0, 1, 0, 18, track.data());
     EXPECT_TRUE(access.m_bSectorError);
@@ -185,7 +186,7 @@ TEST_F(Win32Calls, AMissingRightIsSaidWithTheSystemsTextAndHowToRunAsAdministrat
                          "administrator: run the program as administrator (right-click it, then "
                          "\"Run as administrator\").",
                      IDOK, std::nullopt, MB_OK);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
     EXPECT_TRUE(access.m_bSectorError);
 }
@@ -197,7 +198,7 @@ TEST_F(Win32Calls, TheTrackCacheSaysTheReasonOfTheDriveItHolds) {
     m_user.AnswerBox("Failed !\n\nDrive A: could not be opened (Windows error 21: " +
                          drive::SystemCalls().ErrorText(21) + ").",
                      IDOK, std::nullopt, MB_OK);
-    CSectorAccess access(cache);
+    CSectorAccess access(cache, AfxUnownedBoxes());
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
 }
 
@@ -207,14 +208,14 @@ TEST_F(Win32Calls, AnotherOpenFailureNamesTheSystemsError) {
     m_user.AnswerBox("Failed !\n\nDrive A: could not be opened (Windows error 21: " +
                          drive::SystemCalls().ErrorText(21) + ").",
                      IDOK, std::nullopt, MB_OK);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
 }
 
 TEST_F(Win32Calls, OnWindows9xTheLogicalVolumeIsLockedBeforeTheFirstWriteAndUnlockedAtTheClose) {
     m_system.deviceOpens = true;
     drive::Win32Drive drive(true, m_system);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     const std::vector<std::uint8_t> track = Track(0xA5);
     access.WriteSectors(0, 1, 0, 2, track.data());
     EXPECT_FALSE(access.m_bSectorError);
@@ -230,7 +231,7 @@ TEST_F(Win32Calls, OnWindows9xAReadTakesNoLockAndARefusedLockIsNotReleased) {
     m_system.deviceOpens = true;
     m_system.volumeLockRefused = true;
     drive::Win32Drive drive(true, m_system);
-    CSectorAccess access(drive);
+    CSectorAccess access(drive, AfxUnownedBoxes());
     ASSERT_NE(access.ReadSectors(0, 1, 0, 1, false), nullptr);
     const std::vector<std::uint8_t> track = Track(0xA5);
     access.WriteSectors(0, 1, 0, 1, track.data());

@@ -10,6 +10,7 @@
 
 #include "floppy/SectorAccess.h"
 #include "platform/drive/win32/Win32Drive.h"
+#include "platform/ui/Wnd.h"
 #include "recover/FileRecoverer.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
@@ -89,7 +90,7 @@ TEST_F(RealDriveA, The32BitProgramUnderWineFindsNoVwin32DeviceAndUsesTheRawVolum
 TEST_F(RealDriveA, AReadReachesTheImagesSectorsAcrossATrack) {
     const std::vector<std::uint8_t> image = Numbered();
     Insert(image);
-    CSectorAccess access(m_drive);
+    CSectorAccess access(m_drive, AfxUnownedBoxes());
     // Head 1, sector 16, cylinder 0 is linear sector 33; the run ends on the next cylinder.
     auto buffer = access.ReadSectors(1, 16, 0, 4, false);
     ASSERT_NE(buffer, nullptr);
@@ -106,7 +107,7 @@ TEST_F(RealDriveA, AWriteOfATrackLandsOnTheImageAndNowhereElse) {
     const std::vector<std::uint8_t> before(Fat12Builder::kDiskBytes, 0);
     Insert(before);
     const std::vector<std::uint8_t> track = Bytes(18 * Fat12Builder::kSectorBytes);
-    CSectorAccess access(m_drive);
+    CSectorAccess access(m_drive, AfxUnownedBoxes());
     access.WriteSectors(0, 1, 5, 18, track.data());
     EXPECT_FALSE(access.m_bSectorError);
     std::vector<std::uint8_t> expected = before;
@@ -139,7 +140,7 @@ TEST_F(RealDriveA, ADriveThatCannotBeOpenedShowsFailedOncePerCallWithTheSystemsR
     m_user.AnswerBox("Failed !\n\nDrive A: could not be opened (Windows error 2: " +
                          drive::SystemCalls().ErrorText(2) + ").",
                      IDOK, std::nullopt, MB_OK);
-    CSectorAccess access(m_drive);
+    CSectorAccess access(m_drive, AfxUnownedBoxes());
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
     EXPECT_TRUE(access.m_bSectorError);
     ASSERT_EQ(std::rename(away.c_str(), image.c_str()), 0);

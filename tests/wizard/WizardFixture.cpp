@@ -3,6 +3,7 @@
 #include "floppy/CopyNotes.h"
 #include "floppy/SectorAccess.h"
 #include "platform/ui/UserInput.h"
+#include "platform/ui/Wnd.h"
 #include "recover/RecoverableFiles.h"
 #include "res/Resources.h"
 #include "res/resource.h"
@@ -191,7 +192,7 @@ std::vector<Row> WizardTest::ShowFiles(std::optional<CString> leftOut) {
 }
 
 CString WizardTest::LeftOut() {
-    CSectorAccess access(Drive());
+    CSectorAccess access(Drive(), AfxUnownedBoxes());
     fat12::WalkDamage damage;
     const bool read = RecoverableFiles(access, &damage).has_value();
     Drive().ClearLog();

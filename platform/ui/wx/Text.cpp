@@ -1,6 +1,6 @@
 #include "platform/ui/wx/Text.h"
 
-#include "platform/ui/Cp1252.h"
+#include "platform/Cp1252.h"
 
 namespace ui::wx {
 

@@ -7,9 +7,9 @@
 
 #include <iostream>
 
+#include "platform/Cp1252.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Backend.h"
-#include "platform/ui/Cp1252.h"
 #include "platform/ui/wx/MessageBox.h"
 #include "platform/ui/wx/Text.h"
 #include "platform/ui/wx/WxBackend.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Afx.h"
+#include "platform/Types.h"
 
 // Windows-1252, the code page of the floppy's names, to and from UTF-8. Every byte has a
 // character (the five bytes Windows leaves undefined map to the C1 controls of the same value),
