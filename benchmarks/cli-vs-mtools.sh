@@ -9,22 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source benchmarks/common.sh
 
 RUNS=${RUNS:-20}
-if [[ $# -ge 1 ]]; then
-  cli=$(realpath "$1")
-else
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target quorvane-cli >/dev/null
-  cli=$PWD/build/release/cli/quorvane-cli
-fi
-for tool in hyperfine mdir mcopy mmd mkfs.fat strace python3; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
+cli=$(bench_program quorvane-cli cli/quorvane-cli "${1:-}")
+need_tools hyperfine mdir mcopy mmd mkfs.fat strace python3
 
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
 
 # list.img: a full root directory (224 entries: 4 directories and 220 files) and, below each

@@ -10,22 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source benchmarks/common.sh
 
-if [[ $# -ge 1 ]]; then
-  build=$(realpath "$1")
-else
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target quorvane-drive-model >/dev/null
-  build=$PWD/build/release
-fi
-model=$build/benchmarks/quorvane-drive-model
-for tool in mdir mcopy dd ddrescue strace python3; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
+model=$(bench_program quorvane-drive-model benchmarks/quorvane-drive-model "${1:+$1/benchmarks/quorvane-drive-model}")
+need_tools mdir mcopy dd ddrescue strace python3
 
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
 "$model" --disks .
 

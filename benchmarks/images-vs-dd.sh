@@ -10,22 +10,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source benchmarks/common.sh
 
 RUNS=${RUNS:-20}
-if [[ $# -ge 1 ]]; then
-  cli=$(realpath "$1")
-else
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target quorvane-cli >/dev/null
-  cli=$PWD/build/release/cli/quorvane-cli
-fi
-for tool in hyperfine strace python3 dd /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
+cli=$(bench_program quorvane-cli cli/quorvane-cli "${1:-}")
+need_tools hyperfine strace python3 dd /usr/bin/time
 
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 
 # floppy.img is drive A:; source.img is what copy-image writes onto it.
 head -c 1474560 /dev/urandom >floppy.img
