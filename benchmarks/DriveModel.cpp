@@ -251,7 +251,7 @@ std::vector<Operation> Operations() {
         {"deleted", FoldersDisk, {"deleted"}, none},
         {"undelete --all", FoldersDisk, {"undelete", "--all"}, none},
         {"make-image", FoldersDisk, {"make-image", "disk.img"}, none},
-        {"copy-image", FoldersDisk, {"copy-image", "source.img"}, none},
+        {"copy-image", FoldersDisk, {"copy-image", "source.img", "--yes"}, none},
         {"rescue, 20 bad sectors",
          FoldersDisk,
          {"make-image", "r.img", "--rescue", "r.map"},

@@ -42,8 +42,8 @@ peak() { # command...: peak resident memory in KiB
 
 make_ps=("$cli" --drive floppy.img make-image made.img)
 make_wr=("$cli" --drive floppy.img --transfer whole-run make-image made.img)
-copy_ps=("$cli" --drive floppy.img copy-image source.img)
-copy_wr=("$cli" --drive floppy.img --transfer whole-run copy-image source.img)
+copy_ps=("$cli" --drive floppy.img copy-image source.img --yes)
+copy_wr=("$cli" --drive floppy.img --transfer whole-run copy-image source.img --yes)
 dd_read=(dd if=floppy.img of=dd.img bs=9216 status=none)
 dd_write=(dd if=source.img of=floppy.img bs=9216 conv=notrunc status=none)
 

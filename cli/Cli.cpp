@@ -129,7 +129,8 @@ void AddToolOptions(CLI::App& app, ToolOptions& options) {
 // Every command of the tool, in the order the help lists them.
 std::vector<Command> AddCommands(CLI::App& app) {
     std::vector<Command> commands;
-    for (const auto add : {AddRecoverCommands, AddImageCommands, AddUndeleteCommands, AddMapCommands}) {
+    for (const auto add :
+         {AddRecoverCommands, AddImageCommands, AddUndeleteCommands, AddMapCommands}) {
         for (Command& command : add(app)) {
             commands.push_back(std::move(command));
         }
@@ -285,7 +286,8 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
         report.get(),
         command.listing,
         layout,
-        !options.noTimes};
+        !options.noTimes,
+        answer};
     int status = command.run(run);
     // Whatever the engines made of the opens that failed, the reason is this one.
     if (driveA.Replaced()) {

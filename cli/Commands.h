@@ -54,6 +54,8 @@ struct Run {
     const fat12::DiskLayout& layout;
     // Each output gets the time of last change of its entry (not with --no-times).
     bool keepTimes;
+    // Who answers the questions: --yes, --no, or the user on a terminal (Default).
+    ui::console::Answer answer;
 };
 
 // For a command that reads the disk's files: false, with the reason said, when its boot sector

@@ -35,6 +35,10 @@ public:
     void Box(const CString& text, UINT type) override {
         AfxMessageBox(nullptr, text, image::kCaption, type);
     }
+    // On a terminal the question is asked there; otherwise --yes or --no answers it.
+    int Ask(const CString& text, UINT type) override {
+        return AfxMessageBox(nullptr, text, image::kCaption, type);
+    }
     void FileError(const CFileException& error) override { error.ReportError(); }
     void BeginTracks(int) override {}
     void TrackDone() override {}
@@ -126,6 +130,9 @@ void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
                            ", and the rest of the disk was not"
                      : "copy-image: every track was written, but " + file + " could not be closed");
             break;
+        case Stop::Declined:
+            Note(streams, "copy-image: nothing was written to drive A:");
+            break;
         case Stop::NotStarted:  // the box said it all
         case Stop::Complete:
         case Stop::TrackUnreadable:  // making only
@@ -168,9 +175,17 @@ int MakeImage(drive::IDrive& driveA, const CString& file, const std::string& sho
     return StatusOf(outcome);
 }
 
-int CopyImage(drive::IDrive& driveA, const CString& file, const std::string& shownFile, bool verify,
-              const ConsoleStreams& streams) {
-    CSectorAccess access(driveA, AfxUnownedBoxes());
+int CopyImage(const Run& run, const CString& file, const std::string& shownFile, bool verify) {
+    const ConsoleStreams& streams = run.streams;
+    // The question before the first write cannot be asked without a terminal, and a script
+    // that means to overwrite the disk says so.
+    if (run.answer == ui::console::Answer::Default && !streams.inIsTerminal) {
+        Note(streams,
+             "copy-image overwrites every sector of the floppy in drive A:; with no terminal to "
+             "ask whether it may, it needs --yes");
+        return kExitUsage;
+    }
+    CSectorAccess access(run.driveA, AfxUnownedBoxes());
     // An image of another floppy's size is another disk: writing it would leave this one
     // neither what it was nor that disk. An image of no floppy's size is one cut short, which
     // the engine writes as far as it goes.
@@ -297,7 +312,7 @@ std::vector<Command> AddImageCommands(CLI::App& app) {
                            ? "N must be from 0 to " + std::to_string(kMostRetries)
                            : std::string();
             },
-            "N"))
+            ""))
         ->needs(rescue);
     CLI::App* copy = app.add_subcommand("copy-image", "write an image file onto the floppy");
     copy->add_option("FILE", values->file, "the image file")->required();
@@ -316,8 +331,8 @@ std::vector<Command> AddImageCommands(CLI::App& app) {
         }};
     Command copying{copy, "list", nullptr,
                     [values](const Run& run) {
-                        return CopyImage(run.driveA, SystemPathToText(values->file), values->file,
-                                         values->verify, run.streams);
+                        return CopyImage(run, SystemPathToText(values->file), values->file,
+                                         values->verify);
                     },
                     [values] {
                         return std::vector<NamedFile>{

@@ -14,6 +14,10 @@ void CDialogView::Box(const CString& text, UINT type) {
     m_dialog.MessageBox(text, kCaption, type);
 }
 
+int CDialogView::Ask(const CString& text, UINT type) {
+    return m_dialog.MessageBox(text, kCaption, type);
+}
+
 void CDialogView::FileError(const CFileException& error) {
     error.ReportError();
 }

@@ -16,6 +16,7 @@ public:
     CDialogView(CDialog& dialog, CProgressCtrl& progress);
 
     void Box(const CString& text, UINT type) override;
+    int Ask(const CString& text, UINT type) override;
     void FileError(const CFileException& error) override;
     void BeginTracks(int tracks) override;
     void TrackDone() override;

@@ -166,6 +166,12 @@ Outcome CImageEngine::CopyImage(const CString& fileName, ImageReport& report, im
                     return Outcome::Failed;
                 }
                 report.fileBytes += read;
+                if (report.tracksDone == 0 &&
+                    m_view.Ask(image::kOverwriteQuestion, image::kOverwriteQuestionType) != IDYES) {
+                    report.stop = Stop::Declined;
+                    file.Close();
+                    return Outcome::Failed;
+                }
                 m_access.WriteSectors(head, 1, cylinder, geometry.sectorsPerTrack, track.data());
                 if (m_access.m_bSectorError) {
                     m_access.m_bSectorError = false;

@@ -7,6 +7,7 @@
 
 #include "floppy/Outcome.h"
 #include "floppy/SectorAccess.h"
+#include "platform/Report.h"
 #include "platform/Types.h"
 #include "platform/drive/Geometry.h"
 
@@ -20,6 +21,13 @@ namespace image {
 // The caption of every box of the image runs.
 constexpr const char* kCaption = "Quorvane";
 
+// Asked once before a copy writes the first track: Yes or No, No the default, since the answer
+// cannot be taken back.
+constexpr const char* kOverwriteQuestion =
+    "Every sector of the floppy in drive A: will be overwritten with the image; what the floppy "
+    "holds now will be lost.\n\nOverwrite the floppy in drive A: ?";
+constexpr UINT kOverwriteQuestionType = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+
 // What a run shows as it goes, at the moments it is due: the dialogs show it in their boxes and
 // progress bar, quorvane-cli on its lines.
 class IImageView {
@@ -27,6 +35,9 @@ public:
     virtual ~IImageView() = default;
     // A box captioned kCaption, of the given type (an OK button and an icon).
     virtual void Box(const CString& text, UINT type) = 0;
+    // A question captioned kCaption, of the given type (its buttons, icon and default button);
+    // returns the button pressed.
+    virtual int Ask(const CString& text, UINT type) = 0;
     // The standard report of a file error, which ended the run.
     virtual void FileError(const CFileException& error) = 0;
     // The run begins its tracks: the bar empties and takes one step per track.
@@ -44,6 +55,7 @@ struct ImageReport {
         TrackUnreadable,  // making: the track after those done could not be read
         TrackUnwritten,   // copying: the track after those done could not be written whole
         ImageEnded,       // copying: the file held nothing for the track after those done
+        Declined,         // copying: the disk was not to be overwritten; nothing was written
         FileError,        // the file could not be read, written or closed (the report was shown)
     };
     Stop stop = Stop::NotStarted;
@@ -123,8 +135,9 @@ public:
 
     // The file named fileName written to the floppy a track at a time (9,216 bytes on a 1.44 MB
     // disk), for as long as it lasts and up to the disk's tracks, until a write fails; every
-    // outcome shown. Succeeded only when every track was written. With
-    // Keep::WrittenTracks the tracks written are kept for ReadBack.
+    // outcome shown. Before the first write the view is asked kOverwriteQuestion, and only Yes
+    // writes. Succeeded only when every track was written. With Keep::WrittenTracks the tracks
+    // written are kept for ReadBack.
     Outcome CopyImage(const CString& fileName, image::ImageReport& report,
                       image::Keep keep = image::Keep::Nothing);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -1101,6 +1102,23 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--report", "nowhere/report.tsv", "list"},
                       "--report nowhere/report.tsv: No such file or directory"}),
     [](const testing::TestParamInfo<NamedFileCase>& info) { return info.param.name; });
+
+// A command's own help names each option's value once: a check that describes itself by the
+// value's name would show it twice ("--retries N:N").
+TEST(CliHelp, ACommandsHelpNamesEachValueOnce) {
+    SimulatedDrive drive;
+    const std::regex twice(R"((--[a-z-]+) ([A-Z]+):\2\b)");
+    for (const char* command :
+         {"list", "recover", "make-image", "copy-image", "deleted", "undelete", "map"}) {
+        const Result help = RunTool({command, "--help"}, &drive);
+        EXPECT_EQ(help.status, cli::kExitSucceeded) << command;
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(help.out, found, twice)) << command << ": " << found.str();
+    }
+    const Result make = RunTool({"make-image", "--help"}, &drive);
+    EXPECT_NE(make.out.find("  --rescue MAPFILE "), std::string::npos) << make.out;
+    EXPECT_NE(make.out.find("  --retries N "), std::string::npos) << make.out;
+}
 
 TEST(CliHelp, HelpAndVersionPrintToStandardOutput) {
     SimulatedDrive drive;

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "image/engine/ImageEngine.h"
 #include "platform/drive/BadSectorMap.h"
 #include "platform/drive/SimulatedDrive.h"
 #include "tests/cli/CliRun.h"
@@ -95,6 +96,9 @@ private:
 };
 
 constexpr const char* kCreated = "Quorvane: Image has been created !\n";
+// The question before the first write, as --yes answers it on standard error.
+const std::string kAnsweredYes = std::string("Quorvane: ") + image::kOverwriteQuestion +
+                                 "\nquorvane-cli: answered Yes (--yes)\n";
 
 class ImageCommands : public testing::Test {
 protected:
@@ -146,7 +150,7 @@ TEST_F(ImageCommands, ARelativeFileIsTakenInTheDestinationAndAnAbsoluteOneWhereI
     EXPECT_EQ(RunTool({"--dest", "dest", "make-image", "rel.img"}, &drive).status, 0);
     EXPECT_EQ(RunTool({"--dest", "dest", "make-image", absolute}, &drive).status, 0);
     WriteBytes("dest/in.img", StampedDisk(9));
-    EXPECT_EQ(RunTool({"--dest", "dest", "copy-image", "in.img"}, &drive).status, 0);
+    EXPECT_EQ(RunTool({"--dest", "dest", "copy-image", "in.img", "--yes"}, &drive).status, 0);
 
     EXPECT_EQ(std::filesystem::file_size("dest/rel.img"), kImageBytes);
     EXPECT_EQ(std::filesystem::file_size(absolute), kImageBytes);
@@ -179,7 +183,7 @@ TEST_F(ImageCommands, AFileErrorIsTheStandardReportOnStandardErrorAndStatusOne) 
               "quorvane-cli: make-image: stopped at track 0 (cylinder 0, head 0): full.img could "
               "not be written; it keeps what was written\n");
 
-    const Result copied = RunTool({"copy-image", "/proc/self/mem"}, &drive);
+    const Result copied = RunTool({"copy-image", "/proc/self/mem", "--yes"}, &drive);
     EXPECT_EQ(copied.status, 1);
     EXPECT_EQ(copied.err,
               "quorvane-cli: A hardware I/O error occurred while accessing /proc/self/mem.\n"
@@ -192,14 +196,14 @@ TEST_F(ImageCommands, AFileErrorIsTheStandardReportOnStandardErrorAndStatusOne) 
 TEST_F(ImageCommands, CopyImageWritesTheImageAndEndsWithTheDialogsMessages) {
     SimulatedDrive drive(StampedDisk(1));
     WriteBytes("disk.img", StampedDisk());
-    const Result whole = RunTool({"copy-image", "disk.img"}, &drive);
+    const Result whole = RunTool({"copy-image", "disk.img", "--yes"}, &drive);
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.out, kCreated);
     EXPECT_EQ(drive.Bytes(), StampedDisk());
 
     // An image of another standard size is a different disk: refused before the first write.
     WriteBytes("half.img", Tracks(StampedDisk(2), 0, 80));
-    const Result half = RunTool({"copy-image", "half.img"}, &drive);
+    const Result half = RunTool({"copy-image", "half.img", "--yes"}, &drive);
     EXPECT_EQ(half.status, 1);
     EXPECT_EQ(half.err,
               "quorvane-cli: copy-image: half.img is an image of a 720 KB 3.5-inch DD disk "
@@ -209,17 +213,61 @@ TEST_F(ImageCommands, CopyImageWritesTheImageAndEndsWithTheDialogsMessages) {
 
     // One of no standard size is a whole disk cut short.
     WriteBytes("short.img", Tracks(StampedDisk(2), 0, 79));
-    const Result cut = RunTool({"copy-image", "short.img"}, &drive);
+    const Result cut = RunTool({"copy-image", "short.img", "--yes"}, &drive);
     EXPECT_EQ(cut.status, 1);
     EXPECT_EQ(
         cut.err,
-        "Quorvane: Error copying Image !\nquorvane-cli: copy-image: short.img is 728064 bytes "
-        "long, not a whole disk (1474560 bytes): the first 79 tracks were written, and the "
-        "rest of the disk was not\n");
+        kAnsweredYes +
+            "Quorvane: Error copying Image !\nquorvane-cli: copy-image: short.img is 728064 bytes "
+            "long, not a whole disk (1474560 bytes): the first 79 tracks were written, and the "
+            "rest of the disk was not\n");
 
-    const Result missing = RunTool({"copy-image", "missing.img"}, &drive);
+    const Result missing = RunTool({"copy-image", "missing.img", "--yes"}, &drive);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Quorvane: Error openinng Image for reading !\n");
+}
+
+// The question before the first write: asked on a terminal (No the default), answered by --yes
+// or --no, and without a terminal or an answer the copy is refused before anything happens.
+TEST_F(ImageCommands, CopyImageAsksBeforeItOverwritesTheDisk) {
+    const std::string question = std::string("Quorvane: ") + image::kOverwriteQuestion + "\n";
+    const std::string declined = "quorvane-cli: copy-image: nothing was written to drive A:\n";
+    struct Case {
+        std::vector<std::string> options;
+        Console console;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        // Quiet on a terminal: no progress bar on standard error, and no line of success.
+        {{"--quiet"}, {"y\n", true}, 0, question + "(y)es or (n)o [n]? "},
+        {{"--quiet"}, {"n\n", true}, 1, question + "(y)es or (n)o [n]? " + declined},
+        {{"--quiet"}, {"\n", true}, 1, question + "(y)es or (n)o [n]? " + declined},
+        {{"--yes"}, {}, 0, kAnsweredYes},
+        {{"--no"}, {}, 1, question + "quorvane-cli: answered No (--no)\n" + declined},
+        {{},
+         {},
+         2,
+         "quorvane-cli: copy-image overwrites every sector of the floppy in drive A:; with no "
+         "terminal to ask whether it may, it needs --yes\n"},
+    };
+    WriteBytes("disk.img", StampedDisk());
+    for (const Case& c : cases) {
+        SimulatedDrive drive(StampedDisk(1));
+        std::vector<std::string> args{"copy-image", "disk.img"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        const Result result = RunTool(args, &drive, c.console);
+
+        const std::string shown = c.console.input + (c.options.empty() ? "" : c.options[0]);
+        EXPECT_EQ(result.status, c.status) << shown;
+        EXPECT_EQ(result.err, c.err) << shown;
+        EXPECT_EQ(result.out, c.status == 0 && !c.console.terminal ? kCreated : "") << shown;
+        EXPECT_EQ(drive.Bytes(), c.status == 0 ? StampedDisk() : StampedDisk(1)) << shown;
+        if (c.status != 0) {
+            EXPECT_FALSE(Writes(drive)) << shown;
+        }
+    }
 }
 
 // What the copy of an image that ends early wrote, beside the dialog's box.
@@ -246,9 +294,9 @@ TEST_F(ImageCommands, ACopyThatStopsSaysWhatWasWrittenAndThatTheRestWasNot) {
         auto image = StampedDisk();
         image.resize(c.bytes);
         WriteBytes("in.img", image);
-        const Result result = RunTool({"copy-image", "in.img"}, &drive);
+        const Result result = RunTool({"copy-image", "in.img", "--yes"}, &drive);
         EXPECT_EQ(result.status, 1) << c.bytes;
-        EXPECT_EQ(result.err, box + c.note + "\n") << c.bytes;
+        EXPECT_EQ(result.err, (c.bytes == 0 ? "" : kAnsweredYes) + box + c.note + "\n") << c.bytes;
         EXPECT_EQ(Tracks(drive.Bytes(), c.tracksWritten, 160 - c.tracksWritten),
                   Tracks(StampedDisk(1), c.tracksWritten, 160 - c.tracksWritten))
             << c.bytes;
@@ -274,9 +322,9 @@ TEST_F(ImageCommands, ACopyThatStopsSaysWhatWasWrittenAndThatTheRestWasNot) {
     for (const Unwritten& c : unwritten) {
         SimulatedDrive drive(StampedDisk(1));
         drive.FailSector(static_cast<std::uint32_t>(c.track * 18 + 9));
-        const Result result = RunTool({"copy-image", "in.img"}, &drive);
+        const Result result = RunTool({"copy-image", "in.img", "--yes"}, &drive);
         EXPECT_EQ(result.status, 1) << c.track;
-        EXPECT_EQ(result.err, box + c.note + "\n") << c.track;
+        EXPECT_EQ(result.err, kAnsweredYes + box + c.note + "\n") << c.track;
         EXPECT_EQ(Tracks(drive.Bytes(), 0, c.track), Tracks(StampedDisk(), 0, c.track)) << c.track;
         EXPECT_EQ(Tracks(drive.Bytes(), c.track + 1, 159 - c.track),
                   Tracks(StampedDisk(1), c.track + 1, 159 - c.track))
@@ -288,8 +336,8 @@ TEST_F(ImageCommands, VerifyReadsEveryTrackBackAfterWriting) {
     SimulatedDrive drive(StampedDisk(1));
     WriteBytes("disk.img", StampedDisk());
     drive.ClearLog();
-    const Result result =
-        RunTool({"--transfer", "per-sector", "copy-image", "disk.img", "--verify"}, &drive);
+    const Result result = RunTool(
+        {"--transfer", "per-sector", "copy-image", "disk.img", "--verify", "--yes"}, &drive);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
               std::string(kCreated) +
@@ -312,27 +360,30 @@ TEST_F(ImageCommands, VerifyNamesTheTracksAndSectorsThatReadBackOtherwise) {
     SimulatedDrive inner(StampedDisk(1));
     ForgetfulDrive drive(inner, {100, 101, 2879});
     WriteBytes("disk.img", StampedDisk());
-    const Result result = RunTool({"copy-image", "disk.img", "--verify"}, &drive);
+    const Result result = RunTool({"copy-image", "disk.img", "--verify", "--yes"}, &drive);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, kCreated);
-    EXPECT_EQ(result.err,
-              "quorvane-cli: verify: track 5 (cylinder 2, head 1) reads back otherwise in sectors "
-              "100 101\n"
-              "quorvane-cli: verify: track 159 (cylinder 79, head 1) reads back otherwise in "
-              "sectors 2879\n"
-              "quorvane-cli: verify: 2 of 160 tracks written do not read back as written\n");
+    EXPECT_EQ(
+        result.err,
+        kAnsweredYes +
+            "quorvane-cli: verify: track 5 (cylinder 2, head 1) reads back otherwise in sectors "
+            "100 101\n"
+            "quorvane-cli: verify: track 159 (cylinder 79, head 1) reads back otherwise in "
+            "sectors 2879\n"
+            "quorvane-cli: verify: 2 of 160 tracks written do not read back as written\n");
 }
 
 TEST_F(ImageCommands, VerifyNamesTheSectorsThatCannotBeReadBack) {
     SimulatedDrive inner(StampedDisk(1));
     ForgetfulDrive drive(inner, {}, {500, 502});
     WriteBytes("disk.img", StampedDisk());
-    const Result result = RunTool({"copy-image", "disk.img", "--verify"}, &drive);
+    const Result result = RunTool({"copy-image", "disk.img", "--verify", "--yes"}, &drive);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              "quorvane-cli: verify: track 27 (cylinder 13, head 1) cannot be read back in "
-              "sectors 500 502\n"
-              "quorvane-cli: verify: 1 of 160 tracks written do not read back as written\n");
+              kAnsweredYes +
+                  "quorvane-cli: verify: track 27 (cylinder 13, head 1) cannot be read back in "
+                  "sectors 500 502\n"
+                  "quorvane-cli: verify: 1 of 160 tracks written do not read back as written\n");
     EXPECT_EQ(inner.Bytes(), StampedDisk());
 }
 
@@ -645,7 +696,7 @@ TEST_F(ImageCommands, OnlyTheCopyWritesToTheDrive) {
     WriteBytes("c.img", disk.Image());
     drive.HealSector(40);
     drive.ClearLog();
-    EXPECT_EQ(RunTool({"copy-image", "c.img"}, &drive).status, 0);
+    EXPECT_EQ(RunTool({"copy-image", "c.img", "--yes"}, &drive).status, 0);
     EXPECT_TRUE(Writes(drive));
 }
 

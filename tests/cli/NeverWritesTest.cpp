@@ -195,8 +195,9 @@ TEST_P(NeverWrites, CopyingAnImageWritesTheDisksSectorsAndNothingElse) {
         m_sim->ClearLog();
     }
 
-    const Result r = RunTool(
-        {"--quiet", "--transfer", GetParam().option, "copy-image", "source.img"}, m_drive.get());
+    const Result r =
+        RunTool({"--quiet", "--yes", "--transfer", GetParam().option, "copy-image", "source.img"},
+                m_drive.get());
 
     EXPECT_EQ(r.status, 0) << r.err;
     if (m_sim) {

@@ -147,7 +147,7 @@ TEST(TrackTransfer, CopyImageWritesATrackATransfer) {
     std::ofstream(dir.Path() / "disk.img", std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()),
                static_cast<std::streamsize>(image.size()));
-    const Result r = RunTool({"copy-image", "disk.img", "--verify"}, &drive);
+    const Result r = RunTool({"copy-image", "disk.img", "--verify", "--yes"}, &drive);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(drive.Bytes(), image);
     EXPECT_EQ(drive.Count(Event::RawWrite), 160u);

@@ -34,6 +34,14 @@ TEST(WxMessageBox, TypesGiveTheirButtonsAndIcon) {
     }
 }
 
+TEST(WxMessageBox, TheSecondButtonIsTheDefaultWhenTheTypeSaysSo) {
+    constexpr long kDefaults = wxYES_DEFAULT | wxNO_DEFAULT | wxOK_DEFAULT | wxCANCEL_DEFAULT;
+    EXPECT_EQ(MessageBoxStyle(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) & kDefaults,
+              wxNO_DEFAULT);
+    EXPECT_EQ(MessageBoxStyle(MB_OKCANCEL | MB_DEFBUTTON2) & kDefaults, wxCANCEL_DEFAULT);
+    EXPECT_EQ(MessageBoxStyle(MB_YESNO | MB_ICONQUESTION) & kDefaults, 0);
+}
+
 TEST(WxMessageBox, ClosingButtonsGiveThePlatformsResults) {
     struct Case {
         UINT type;

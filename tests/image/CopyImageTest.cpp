@@ -54,6 +54,7 @@ TEST_P(CopyImageOnPath, AWholeImageIsWrittenSectorBySectorAndNothingElse) {
     InsertOld(GetParam());
     const auto image = StampedDisk();
     WriteFile("disk.img", image);
+    ExpectOverwriteQuestion();
     ExpectCreated();
 
     CopyImage("disk.img");
@@ -81,6 +82,7 @@ TEST_F(CopyImageDialog, ALongerFileHasOnlyItsFirstWholeDiskWrittenWithoutAWord) 
     auto image = StampedDisk();
     image.resize(kImageBytes + 5000, 0xEE);
     WriteFile("disk.img", image);
+    ExpectOverwriteQuestion();
     ExpectCreated();
 
     CopyImage("disk.img");
@@ -105,6 +107,7 @@ TEST_F(CopyImageDialog, HalfAnImageFillsCylindersZeroTo39ThenStops) {
     InsertOld();
     const auto image = StampedDisk();
     WriteFile("half.img", Tracks(image, 0, 80));
+    ExpectOverwriteQuestion();
     ExpectCopyError();
 
     CopyImage("half.img");
@@ -122,6 +125,7 @@ TEST_F(CopyImageDialog, AShortLastTrackKeepsThePreviousTracksBytesBehindItsOwn) 
     auto file = Tracks(image, 0, 4);
     file.resize(3 * kTrackBytes + 1000);
     WriteFile("short.img", file);
+    ExpectOverwriteQuestion();
     ExpectCopyError();
 
     CopyImage("short.img");
@@ -141,6 +145,7 @@ TEST_F(CopyImageDialog, AnImageShorterThanATrackIsFollowedByZerosOnTheFirstTrack
     InsertOld();
     const auto image = StampedDisk();
     WriteFile("tiny.img", {image.begin(), image.begin() + 1000});
+    ExpectOverwriteQuestion();
     ExpectCopyError();
 
     CopyImage("tiny.img");
@@ -154,6 +159,7 @@ TEST_F(CopyImageDialog, AnImageShorterThanATrackIsFollowedByZerosOnTheFirstTrack
 TEST_F(CopyImageDialog, AWriteProtectedDiskFailsOnTheFirstTrackOnThePerSectorPath) {
     InsertOld(Path::PerSector).SetWriteProtected(true);
     WriteFile("disk.img", StampedDisk());
+    ExpectOverwriteQuestion();
     ExpectCopyError();
 
     CopyImage("disk.img");
@@ -168,6 +174,7 @@ TEST_F(CopyImageDialog, AWriteProtectedDiskFailsOnTheFirstTrackOnThePerSectorPat
 TEST_F(CopyImageDialog, AWriteProtectedDiskShowsTheErrorCodeFirstOnTheWholeRunPath) {
     InsertOld(Path::WholeRun).SetWriteProtected(true);
     WriteFile("disk.img", StampedDisk());
+    ExpectOverwriteQuestion();
     ExpectWriteErrorCode(19);
     ExpectCopyError();
 
@@ -175,9 +182,10 @@ TEST_F(CopyImageDialog, AWriteProtectedDiskShowsTheErrorCodeFirstOnTheWholeRunPa
 
     EXPECT_EQ(Drive().Bytes(), Image());
     EXPECT_EQ(Drive().Count(Event::RawWrite), 1U);
-    ASSERT_EQ(m_user.Boxes().size(), 2U);
+    ASSERT_EQ(m_user.Boxes().size(), 3U);
     EXPECT_TRUE(m_user.Boxes()[0].owned);
     EXPECT_TRUE(m_user.Boxes()[1].owned);
+    EXPECT_TRUE(m_user.Boxes()[2].owned);
     EXPECT_EQ(CopyProgress().GetPos(), 0);
 }
 
@@ -189,6 +197,7 @@ TEST_P(CopyImageWriteFailure, StopsAfterTheTrackWithTheTracksBeforeWrittenAndThe
     InsertOld(GetParam()).FailSector(kFailed);
     const auto image = StampedDisk();
     WriteFile("disk.img", image);
+    ExpectOverwriteQuestion();
     if (GetParam() == Path::WholeRun) {
         ExpectWriteErrorCode(static_cast<int>(SimulatedDrive::kErrorWriteFault));
     }
@@ -220,12 +229,32 @@ INSTANTIATE_TEST_SUITE_P(Paths, CopyImageWriteFailure,
 TEST_F(CopyImageDialog, ADriveThatCannotBeOpenedShowsFailedThenTheError) {
     InsertOld(Path::WholeRun).SetRawVolumeOpens(false);
     WriteFile("disk.img", StampedDisk());
+    ExpectOverwriteQuestion();
     ExpectOpenFailure();
     ExpectCopyError();
 
     CopyImage("disk.img");
 
     EXPECT_EQ(Drive().Bytes(), Image());
+}
+
+// The dialog's own box, No its default: No leaves the disk as it was and the dialog open.
+TEST_F(CopyImageDialog, NoToTheQuestionWritesNothing) {
+    InsertOld();
+    WriteFile("disk.img", StampedDisk());
+    ExpectOverwriteQuestion(IDNO);
+    RunCopy({[&](CDialog& dlg) {
+        ui::input::Type(dlg, IDC_FILE_NAME, "disk.img");
+        ui::input::Click(dlg, IDC_COPY_IMAGE);
+        EXPECT_TRUE(dlg.HasWindow());
+        ui::input::Click(dlg, IDOK);
+    }});
+
+    EXPECT_EQ(Drive().Bytes(), Image());
+    EXPECT_TRUE(Drive().Log().empty());
+    EXPECT_EQ(CopyProgress().GetPos(), 0);
+    ASSERT_EQ(m_user.Boxes().size(), 1U);
+    EXPECT_TRUE(m_user.Boxes()[0].owned);
 }
 
 TEST_F(CopyImageDialog, ANameThatDoesNotExistIsRefusedOnlyWhenTheCopyStarts) {
@@ -280,6 +309,7 @@ TEST_F(CopyImageDialog, AnImageThatCannotBeReadEndsTheRunWithTheFileErrorReport)
 TEST_F(CopyImageDialog, ReopeningShowsTheNameTakenLastAndAnEmptyBar) {
     InsertOld();
     WriteFile("disk.img", StampedDisk());
+    ExpectOverwriteQuestion();
     ExpectCreated();
     RunCopy({
         [&](CDialog& dlg) {
@@ -311,6 +341,7 @@ TEST_F(CopyImageDialog, ARoundTripGivesTheSameSectors) {
     MakeImage("round.img");
 
     Insert(std::vector<std::uint8_t>(kImageBytes, 0));
+    ExpectOverwriteQuestion();
     ExpectCreated();
     CopyImage("round.img");
 

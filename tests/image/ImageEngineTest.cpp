@@ -26,16 +26,31 @@ public:
     void FileError(const CFileException& error) override {
         events.push_back("file error " + error.GetErrorMessage());
     }
+    int Ask(const CString& text, UINT type) override {
+        events.push_back("ask " + std::to_string(type) + " " + text);
+        return answer;
+    }
     void BeginTracks(int tracks) override { events.push_back("begin " + std::to_string(tracks)); }
     void TrackDone() override { events.push_back("track"); }
 
     std::vector<std::string> events;
+    int answer = IDYES;
 };
 
 std::vector<std::string> Shown(int tracks, const std::string& box) {
     std::vector<std::string> events{"begin 160"};
     events.insert(events.end(), static_cast<std::size_t>(tracks), "track");
     events.push_back(box);
+    return events;
+}
+
+const std::string kAsked = "ask " + std::to_string(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) +
+                           " " + image::kOverwriteQuestion;
+
+// What a copy shows when it is let write: the question before the first track.
+std::vector<std::string> ShownCopying(int tracks, const std::string& box) {
+    std::vector<std::string> events = Shown(tracks, box);
+    events.insert(events.begin() + 1, kAsked);
     return events;
 }
 
@@ -87,7 +102,7 @@ TEST_F(ImageEngine, ReadingBackNamesTheSectorsThatCameBackOtherwiseOrNotAtAll) {
     image::ImageReport report;
     ASSERT_EQ(m_engine.CopyImage("disk.img", report, image::Keep::WrittenTracks),
               Outcome::Succeeded);
-    EXPECT_EQ(m_view.events, Shown(160, kCreated));
+    EXPECT_EQ(m_view.events, ShownCopying(160, kCreated));
     drive.Bytes()[40 * 512 + 100] ^= 0xFF;
     drive.FailSector(41);
     drive.FailSector(2879);
@@ -117,6 +132,46 @@ TEST_F(ImageEngine, ACopyThatKeepsNothingHasNothingToReadBack) {
     EXPECT_EQ(readBack.tracksRead, 0);
     EXPECT_TRUE(readBack.mismatches.empty());
     EXPECT_TRUE(Drive().Log().empty());
+}
+
+// The question comes once, after the file gave its first track and before anything is
+// written; No writes nothing and shows nothing more.
+TEST_F(ImageEngine, ACopyAsksBeforeItsFirstWriteAndWritesNothingWhenTheAnswerIsNo) {
+    struct Case {
+        int answer;
+        std::size_t fileBytes;
+        Outcome outcome;
+        Stop stop;
+        std::vector<std::string> events;
+    };
+    const std::string copyError =
+        "box " + std::to_string(MB_OK | MB_ICONEXCLAMATION) + " Error copying Image !";
+    const Case cases[] = {
+        {IDNO, kImageBytes, Outcome::Failed, Stop::Declined, {"begin 160", kAsked}},
+        {IDYES, kImageBytes, Outcome::Succeeded, Stop::Complete, ShownCopying(160, kCreated)},
+        {IDYES, 2 * kTrackBytes, Outcome::Failed, Stop::ImageEnded, ShownCopying(2, copyError)},
+        // An empty file ends the run before any question.
+        {IDYES, 0, Outcome::Failed, Stop::ImageEnded, Shown(0, copyError)},
+    };
+    for (const Case& c : cases) {
+        Insert(StampedDisk(1));
+        auto image = StampedDisk();
+        image.resize(c.fileBytes);
+        WriteFile("disk.img", image);
+        m_view.events.clear();
+        m_view.answer = c.answer;
+        image::ImageReport report;
+
+        EXPECT_EQ(m_engine.CopyImage("disk.img", report), c.outcome);
+
+        EXPECT_EQ(report.stop, c.stop);
+        EXPECT_EQ(m_view.events, c.events) << c.answer << " " << c.fileBytes;
+        if (c.answer == IDNO) {
+            EXPECT_EQ(report.tracksDone, 0);
+            EXPECT_EQ(Drive().Bytes(), StampedDisk(1));
+            EXPECT_TRUE(Drive().Log().empty());
+        }
+    }
 }
 
 TEST_F(ImageEngine, ARescueStepsOncePerTrackAndShowsNoBoxForUnreadableSectors) {

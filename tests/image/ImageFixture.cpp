@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "image/engine/ImageEngine.h"
 #include "platform/ui/UserInput.h"
 #include "res/Resources.h"
 #include "res/resource.h"
@@ -61,14 +62,14 @@ std::function<void(CDialog&)> ImageTest::InRun(std::function<void(CDialog&)> act
 
 void ImageTest::QueueExpectedBoxes() {
     for (const Box& box : m_pending) {
-        m_user.AnswerBox(box.text, IDOK, box.caption, box.type);
+        m_user.AnswerBox(box.text, box.answer, box.caption, box.type);
     }
     m_pending.clear();
 }
 
 void ImageTest::Answer(const Box& box) {
     if (m_bInRun) {
-        m_user.AnswerBox(box.text, IDOK, box.caption, box.type);
+        m_user.AnswerBox(box.text, box.answer, box.caption, box.type);
     } else {
         m_pending.push_back(box);
     }
@@ -76,6 +77,11 @@ void ImageTest::Answer(const Box& box) {
 
 void ImageTest::ExpectBox(const CString& text, UINT icon) {
     Answer({text, "Quorvane", MB_OK | icon});
+}
+
+void ImageTest::ExpectOverwriteQuestion(int answer) {
+    Answer({image::kOverwriteQuestion, "Quorvane", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+            answer});
 }
 
 void ImageTest::ExpectOpenFailure() {

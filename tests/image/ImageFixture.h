@@ -47,6 +47,8 @@ protected:
     void ExpectMakeError() { ExpectBox("Error making Image !", MB_ICONEXCLAMATION); }
     void ExpectCopyError() { ExpectBox("Error copying Image !", MB_ICONEXCLAMATION); }
     void ExpectNoName() { ExpectBox("Please give file name !", MB_ICONINFORMATION); }
+    // The question before a copy's first write, answered so.
+    void ExpectOverwriteQuestion(int answer = IDYES);
     // The box of a raw volume that cannot be opened.
     void ExpectOpenFailure();
     // The box of a failed whole-run write: the system's error code alone.
@@ -78,6 +80,7 @@ private:
         CString text;
         CString caption;
         UINT type;
+        int answer = IDOK;
     };
     void Answer(const Box& box);
     std::vector<Box> m_pending;

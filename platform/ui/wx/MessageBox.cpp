@@ -46,6 +46,10 @@ long MessageBoxStyle(UINT type) {
         default:
             break;
     }
+    // The second button as the default: No, or Cancel.
+    if ((type & MB_DEFMASK) == MB_DEFBUTTON2) {
+        style |= (type & MB_TYPEMASK) == MB_YESNO ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
+    }
     // The generic dialog draws the icon it is given and none without one; the native GTK one
     // would draw none at all.
     switch (type & MB_ICONMASK) {
