@@ -125,4 +125,69 @@ TEST_F(ToolMadeDisk, AFragmentedFileWithTheFirstFatCopyUnreadableOnBothPaths) {
     }
 }
 
+// A 720 KB disk: three sectors a FAT copy, seven of root directory, two sectors a cluster, the
+// data area from linear sector 14.
+class ToolMade720 : public ToolMadeDisk {
+protected:
+    void SetUp() override {
+        ToolMadeDisk::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(RunTool("rm disk.img && mformat -C -i disk.img -f 720 ::"));
+    }
+    static constexpr int kDataSector = 14;
+    static constexpr std::uint32_t kSecondFatFirstSector = 4;
+};
+
+// On the per-sector path a sector of the first FAT copy that fails is read from the second copy,
+// a FAT's size (3 sectors) further on, three sends each.
+TEST_F(ToolMade720, ABadFatSectorIsReadFromTheSecondCopyAFatsSizeOn) {
+    const std::vector<std::uint8_t> original = Bytes(5000, 7);
+    Copy("FILE.BIN", original);
+    auto& sim = InsertImage();
+    sim.SetPerSectorChannelOffered(true);
+    sim.FailSector(1);
+    ExpectRecovered();
+    fat12::CopyReport report;
+
+    EXPECT_EQ(Recover("FILE.BIN", report, {fat12::OutputLength::EntrySize}), Outcome::Succeeded);
+
+    EXPECT_EQ(m_dir.Read("FILE.BIN"), original);
+    EXPECT_TRUE(report.secondFatCopyUsed);
+    EXPECT_FALSE(report.Damaged());
+    EXPECT_EQ(sim.RequestsFor(1), 3u);
+    EXPECT_EQ(sim.RequestsFor(kSecondFatFirstSector), 3u);
+    // The sectors after it, of the first copy, read themselves.
+    EXPECT_EQ(sim.RequestsFor(kSecondFatFirstSector + 1), 0u);
+}
+
+// An unreadable sector inside a 2-sector cluster is filler on its own; its cluster's other
+// sector and the rest of the file are read, each sector with three sends of its own.
+TEST_F(ToolMade720, AnUnreadableSectorOfATwoSectorCluster) {
+    const std::vector<std::uint8_t> original = Bytes(3000, 9);
+    Copy("FILE.BIN", original);
+    // The first file of a fresh disk starts at cluster 2, the data area's first sectors.
+    const auto first = static_cast<std::uint32_t>(kDataSector);
+    auto& sim = InsertImage();
+    sim.SetPerSectorChannelOffered(true);
+    sim.FailSector(first + 1);
+    ExpectRecovered();
+    fat12::CopyReport report;
+
+    EXPECT_EQ(Recover("FILE.BIN", report), Outcome::Succeeded);
+
+    ASSERT_EQ(report.filler.size(), 1u);
+    EXPECT_EQ(report.filler[0].outputSector, 1u);
+    EXPECT_EQ(report.filler[0].diskSector, static_cast<int>(first + 1));
+    for (std::uint32_t s = first; s < first + 6; ++s) {
+        EXPECT_EQ(sim.RequestsFor(s), 3u) << s;
+    }
+    EXPECT_EQ(sim.RequestsFor(first + 6), 0u);
+    const std::vector<std::uint8_t> out = m_dir.Read("FILE.BIN");
+    ASSERT_EQ(out.size(), 3072u);
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + 512, out.begin()));
+    EXPECT_TRUE(std::equal(original.begin() + 1024, original.end(), out.begin() + 1024));
+}
+
 }  // namespace

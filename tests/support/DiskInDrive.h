@@ -68,6 +68,12 @@ private:
         bool IsOwnFile(const std::string& path) const override {
             return m_owner.m_drive && m_owner.m_drive->IsOwnFile(path);
         }
+        std::uint64_t DiskSectors() const override {
+            return m_owner.m_drive ? m_owner.m_drive->DiskSectors() : 0;
+        }
+        bool ReadBootSector(std::uint8_t* sector) override {
+            return Current().ReadBootSector(sector);
+        }
 
     private:
         drive::IDrive& Current() {
