@@ -2,6 +2,7 @@
 // The run that the harnesses of the two path engines share.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -50,12 +51,22 @@ int RunByPath(const std::uint8_t* data, std::size_t size, Rows rows, Engine engi
     drive::SimulatedDrive sim = disk.MakeDrive();
     ScriptedAnswers user(answers);
     Destination dest;
+    dest.SetDataAreaBytes(Most(disk, DataSectors) * drive::kSectorBytes);
     {
         CProgressCtrl progress;
         engine(sim, path, progress);
     }
-    const std::size_t sectors = 14 + path.size() / 2 + 1 + 9 + 9 + 2847 +
-                                static_cast<std::size_t>(ScriptedAnswers::kMostOks);
+    // Per layout: the root, a cluster per directory of the path, both FAT copies, each data
+    // sector, and a cluster again for each OK.
+    const std::size_t levels = path.size() / 2 + 1;
+    std::size_t sectors = 0;
+    for (const fat12::Layout& layout : disk.layouts) {
+        const auto cluster = static_cast<std::size_t>(layout.sectorsPerCluster);
+        sectors = std::max(
+            sectors, static_cast<std::size_t>(layout.RootDirSectors()) + levels * cluster +
+                         2 * static_cast<std::size_t>(layout.fatSectors) + DataSectors(layout) +
+                         static_cast<std::size_t>(ScriptedAnswers::kMostOks) * cluster);
+    }
     CheckReads(sim, kSendsPerSector * sectors, what);
     CheckOnlyRead(sim, disk.image);
     dest.Check(false);

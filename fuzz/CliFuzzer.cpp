@@ -13,6 +13,7 @@
 #include "cli/Cli.h"
 #include "fuzz/FuzzDisk.h"
 #include "platform/drive/Drive.h"
+#include "platform/drive/Geometry.h"
 #include "platform/ui/Runtime.h"
 
 namespace {
@@ -25,12 +26,23 @@ const char* const kWords[] = {
     "disk.img",   "A.TXT",      "DIR1\\A.TXT", "--bad-map", "deleted",    "undelete",  "make-image",
     "copy-image", "--report",   "-x",          "--long",    "--rescue",   "--retries", "--verify",
     "image.img",  "map.txt",    "0",           "3",         "\xE5OO.TXT", "DIR1",      "?",
+    "--format",   "720",        "1440",        "2880",
 };
 constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
 
-// Per row that --all recovers: the root directory, a sector per level of its path (at most 33),
-// both FAT copies, and a few sectors asked for again after an OK.
-constexpr std::size_t kSectorsPerRow = 14 + 33 + 18 + 8;
+// Per row that --all recovers: the root directory, a cluster per level of its path (at most
+// 33), both FAT copies, and a few clusters asked for again after an OK.
+std::size_t SectorsPerRow(const fat12::Layout& layout) {
+    const auto cluster = static_cast<std::size_t>(layout.sectorsPerCluster);
+    return static_cast<std::size_t>(layout.RootDirSectors()) + 33 * cluster +
+           2 * static_cast<std::size_t>(layout.fatSectors) + 8 * cluster;
+}
+
+// What the tool may read beyond the walk and the rows: an image made or copied and read back,
+// each track of it read again when it fails (the disk's sectors), and the data area four times.
+std::size_t SectorsBeyondRows(const fat12::Layout& layout) {
+    return 4 * fuzz::DataSectors(layout) + 3 * static_cast<std::size_t>(layout.geometry.Sectors());
+}
 
 std::size_t Count(const std::string& text, const std::string& word) {
     std::size_t n = 0;
@@ -66,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     drive::SimulatedDrive sim = disk.MakeDrive();
     fuzz::Destination dest;
+    dest.SetDataAreaBytes(fuzz::Most(disk, fuzz::DataSectors) * drive::kSectorBytes);
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
@@ -83,7 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Count(out.str(), ": recovering ") + Count(out.str(), ": undeleting ") + 1;
     // Beyond the walk and the rows: an image made or copied and read back, each track of it
     // read again when it fails.
-    const std::size_t sectors = fuzz::kWalkSectors + rows * kSectorsPerRow + 4 * 2847 + 3 * 2880;
+    // --format may name any standard layout, so each of them bounds the run too.
+    for (const drive::Format& format : drive::StandardFormats()) {
+        disk.layouts.push_back(fat12::StandardLayout(format));
+    }
+    const std::size_t sectors = fuzz::Most(disk, fuzz::WalkSectors) +
+                                rows * fuzz::Most(disk, SectorsPerRow) +
+                                fuzz::Most(disk, SectorsBeyondRows);
     fuzz::CheckReads(sim, fuzz::kSendsPerSector * sectors, "quorvane-cli");
     bool copied = false;
     for (const std::string& arg : args) {

@@ -21,10 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fat12::WalkDamage damage;
     const auto files = UndeletableFileEntries(access, &damage);
 
-    fuzz::CheckReads(sim, fuzz::kSendsPerSector * fuzz::kWalkSectors, "deleted listing");
+    fuzz::CheckReads(sim, fuzz::kSendsPerSector * fuzz::Most(disk, fuzz::WalkSectors),
+                     "deleted listing");
     fuzz::CheckOnlyRead(sim, disk.image);
     if (files) {
-        if (files->size() > 224 + 16 * 2847) {
+        if (files->size() > fuzz::Most(disk, fuzz::MostEntries)) {
             fuzz::Fail("more rows than a disk can hold entries");
         }
         for (const auto& file : *files) {

@@ -14,16 +14,26 @@ namespace fuzz {
 namespace {
 
 constexpr std::size_t kSector = drive::kSectorBytes;
-constexpr std::size_t kFatOffset = 1 * kSector;
-constexpr std::size_t kSecondFatOffset = 10 * kSector;
-constexpr std::size_t kRootOffset = 19 * kSector;
 constexpr std::size_t kFatBytes = 96;
 constexpr std::size_t kRootBytes = 1024;
 constexpr std::size_t kPieceBytes = 128;
-constexpr std::size_t kDataAreaBytes = 2847 * kSector;
+// The parameter block of a boot sector, from its jump to the end of the extended fields.
+constexpr std::size_t kBootParameterBytes = 62;
+// The largest disk, 2.88 MB.
+constexpr std::size_t kMostDiskBytes = std::size_t{5760} * kSector;
 
-std::size_t ClusterOffset(std::size_t cluster) {
-    return (cluster + 31) * kSector;
+std::size_t Offset(int sector) {
+    return static_cast<std::size_t>(sector) * kSector;
+}
+
+std::size_t ClusterOffset(const fat12::Layout& layout, int cluster) {
+    return Offset(layout.ClusterSector(cluster));
+}
+
+// The bytes of a region of the layout that the input may fill: at most want, never past the
+// disk.
+std::size_t Room(const std::vector<std::uint8_t>& image, std::size_t at, std::size_t want) {
+    return at < image.size() ? std::min(want, image.size() - at) : 0;
 }
 
 bool SafeName(const std::string& name) {
@@ -93,34 +103,82 @@ Disk ReadFaults(FuzzedDataProvider& input) {
 }
 
 void ReadImage(FuzzedDataProvider& input, Disk& disk) {
-    disk.image.assign(drive::kDiskBytes, 0);
-    // A freshly formatted disk's media bytes, unless the input says otherwise.
-    for (std::size_t copy : {kFatOffset, kSecondFatOffset}) {
-        disk.image[copy] = 0xF0;
-        disk.image[copy + 1] = 0xFF;
-        disk.image[copy + 2] = 0xFF;
+    // Mostly the 1.44 MB disk that the seeds are; now and then with a boot sector of the input.
+    const auto kind = input.ConsumeIntegral<std::uint8_t>();
+    const auto formats = drive::StandardFormats();
+    const drive::Format& format = kind < 128 ? drive::Format1440() : formats[kind % formats.size()];
+    disk.image.assign(static_cast<std::size_t>(format.geometry.Bytes()), 0);
+    if (kind >= 224) {
+        const std::vector<std::uint8_t> boot =
+            input.ConsumeBytes<std::uint8_t>(kBootParameterBytes);
+        std::copy(boot.begin(), boot.end(), disk.image.begin());
     }
-    const std::vector<std::uint8_t> fat = input.ConsumeBytes<std::uint8_t>(kFatBytes);
-    std::copy(fat.begin(), fat.end(), disk.image.begin() + kFatOffset);
-    std::copy(fat.begin(), fat.end(), disk.image.begin() + kSecondFatOffset);
-    const std::vector<std::uint8_t> root = input.ConsumeBytes<std::uint8_t>(kRootBytes);
-    std::copy(root.begin(), root.end(), disk.image.begin() + kRootOffset);
-    for (std::size_t cluster = 2; input.remaining_bytes() > 0 && cluster <= 2848; ++cluster) {
-        const std::vector<std::uint8_t> piece = input.ConsumeBytes<std::uint8_t>(kPieceBytes);
-        std::copy(piece.begin(), piece.end(), disk.image.begin() + ClusterOffset(cluster));
+    const std::uint64_t sectors = disk.image.size() / kSector;
+    disk.layouts = {fat12::LayoutOfDisk(disk.image.data(), sectors).layout,
+                    fat12::LayoutOfSize(sectors).layout};
+    const fat12::Layout& layout = disk.layouts.front();
+    std::vector<std::size_t> fats{Offset(layout.FirstFatSector())};
+    if (layout.HasSecondFat()) {
+        fats.push_back(Offset(layout.SecondFatSector()));
+    }
+    // A freshly formatted disk's media bytes, unless the input says otherwise.
+    for (std::size_t copy : fats) {
+        if (Room(disk.image, copy, 3) == 3) {
+            disk.image[copy] = layout.media;
+            disk.image[copy + 1] = 0xFF;
+            disk.image[copy + 2] = 0xFF;
+        }
+    }
+    const std::vector<std::uint8_t> fat = input.ConsumeBytes<std::uint8_t>(
+        std::min(kFatBytes, static_cast<std::size_t>(layout.FatBytes())));
+    for (std::size_t copy : fats) {
+        const std::size_t n = Room(disk.image, copy, fat.size());
+        std::copy_n(fat.begin(), n, disk.image.begin() + static_cast<std::ptrdiff_t>(copy));
+    }
+    const std::size_t rootAt = Offset(layout.RootDirSector());
+    const std::vector<std::uint8_t> root = input.ConsumeBytes<std::uint8_t>(
+        Room(disk.image, rootAt, std::min(kRootBytes, Offset(layout.RootDirSectors()))));
+    std::copy(root.begin(), root.end(), disk.image.begin() + static_cast<std::ptrdiff_t>(rootAt));
+    for (int cluster = 2; input.remaining_bytes() > 0 && cluster <= layout.LastDataCluster();
+         ++cluster) {
+        const std::size_t at = ClusterOffset(layout, cluster);
+        const std::vector<std::uint8_t> piece =
+            input.ConsumeBytes<std::uint8_t>(Room(disk.image, at, kPieceBytes));
+        std::copy(piece.begin(), piece.end(), disk.image.begin() + static_cast<std::ptrdiff_t>(at));
     }
 }
 
 std::vector<std::uint8_t> ImageBytes(const std::vector<std::uint8_t>& image, int clusters) {
-    std::vector<std::uint8_t> bytes(image.begin() + kFatOffset,
-                                    image.begin() + kFatOffset + kFatBytes);
-    bytes.insert(bytes.end(), image.begin() + kRootOffset,
-                 image.begin() + kRootOffset + kRootBytes);
+    const fat12::Layout& layout = fat12::kLayout1440;
+    const auto fatAt = static_cast<std::ptrdiff_t>(Offset(layout.FirstFatSector()));
+    std::vector<std::uint8_t> bytes(image.begin() + fatAt, image.begin() + fatAt + kFatBytes);
+    const auto rootAt = static_cast<std::ptrdiff_t>(Offset(layout.RootDirSector()));
+    bytes.insert(bytes.end(), image.begin() + rootAt, image.begin() + rootAt + kRootBytes);
     for (int cluster = 2; cluster < 2 + clusters; ++cluster) {
-        const auto at = image.begin() + static_cast<std::ptrdiff_t>(ClusterOffset(cluster));
+        const auto at = image.begin() + static_cast<std::ptrdiff_t>(ClusterOffset(layout, cluster));
         bytes.insert(bytes.end(), at, at + kPieceBytes);
     }
     return bytes;
+}
+
+std::size_t Most(const Disk& disk, std::size_t (*figure)(const fat12::Layout&)) {
+    std::size_t most = 0;
+    for (const fat12::Layout& layout : disk.layouts) {
+        most = std::max(most, figure(layout));
+    }
+    return most;
+}
+
+std::size_t DataSectors(const fat12::Layout& layout) {
+    return static_cast<std::size_t>(std::max(layout.DataSectors(), 0));
+}
+
+std::size_t WalkSectors(const fat12::Layout& layout) {
+    return static_cast<std::size_t>(layout.RootDirSectors()) + DataSectors(layout);
+}
+
+std::size_t MostEntries(const fat12::Layout& layout) {
+    return static_cast<std::size_t>(layout.rootEntries) + 16 * DataSectors(layout);
 }
 
 ScriptedAnswers::ScriptedAnswers(std::vector<std::uint8_t> answers)
@@ -199,7 +257,7 @@ void Destination::Check(bool allowSubfolders, const std::set<std::string>& given
         if (!std::filesystem::is_regular_file(status)) {
             Fail("an output is not a plain file: " + it->path().string());
         }
-        const std::size_t most = named ? drive::kDiskBytes : kDataAreaBytes;
+        const std::size_t most = named ? kMostDiskBytes : m_dataAreaBytes;
         if (std::filesystem::file_size(it->path()) > most) {
             Fail("an output is larger than the data area: " + it->path().string());
         }
@@ -236,7 +294,8 @@ void CheckOnlyRead(const drive::SimulatedDrive& drive, const std::vector<std::ui
 
 void CheckWritesOnlyTheDisk(const drive::SimulatedDrive& drive) {
     using Event = drive::SimulatedDrive::Event;
-    std::vector<int> writes(drive::kSectors, 0);
+    const auto sectors = static_cast<std::uint32_t>(drive.DiskSectors());
+    std::vector<int> writes(sectors, 0);
     for (const auto& e : drive.Log()) {
         std::uint32_t first = 0;
         std::uint32_t count = 0;
@@ -249,8 +308,8 @@ void CheckWritesOnlyTheDisk(const drive::SimulatedDrive& drive) {
         } else {
             continue;
         }
-        if (first >= drive::kSectors || count > drive::kSectors - first) {
-            Fail("a write beyond the disk's 2,880 sectors");
+        if (first >= sectors || count > sectors - first) {
+            Fail("a write beyond the disk's " + std::to_string(sectors) + " sectors");
         }
         for (std::uint32_t s = first; s < first + count; ++s) {
             if (++writes[s] > 3) {

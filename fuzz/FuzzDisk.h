@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/Layout.h"
 #include "platform/drive/SimulatedDrive.h"
 #include "platform/ui/Backend.h"
 
@@ -18,13 +19,19 @@ namespace fuzz {
 
 // The input, read in this order:
 //   the drive's faults (from the end of the input, as FuzzedDataProvider takes numbers), then
-//   whatever the harness takes, then the disk's bytes from the front of the input:
+//   whatever the harness takes, then the disk's format (a number from the end: mostly 1.44 MB,
+//   otherwise any standard size, now and then with a parameter block from the front of the
+//   input over the boot sector's), then the disk's bytes from the front of the input, where
+//   the layout that the disk's size and boot sector give puts its regions:
 //   up to 96 bytes over the start of both FAT copies (the media bytes and the first 62
 //   clusters' entries), up to 1,024 bytes over the root directory (32 entries), and the rest in
 //   pieces of 128 bytes (4 entries) over the start of clusters 2, 3, 4, ...
 // So a few hundred bytes reach the FAT, the root directory and several subdirectories.
 struct Disk {
-    std::vector<std::uint8_t> image;  // 1,474,560 bytes
+    std::vector<std::uint8_t> image;  // the disk's bytes: 1,474,560 for a 1.44 MB disk
+    // The layouts the program may read the disk with: the one its boot sector and size give,
+    // and the standard one of its size (taken where a fault makes the boot sector unreadable).
+    std::vector<fat12::Layout> layouts{fat12::kLayout1440};
     // Faults to put on the drive.
     struct Fault {
         enum class Kind { Fail, FailFirst, Garbage } kind;
@@ -74,17 +81,20 @@ public:
     Destination();
     ~Destination();
     const std::filesystem::path& Path() const { return m_dest; }
+    // The data area's bytes that no output may pass: the 1.44 MB disk's unless set.
+    void SetDataAreaBytes(std::size_t bytes) { m_dataAreaBytes = bytes; }
     // Checks what the run left: nothing beside dest, no file larger than the data area, every
     // name safe (no separator, no control byte, not only dots), no hidden working file or
     // folder left; aborts with a message otherwise. A name in given is one the command line
     // chose (an image, a map, a report): its bytes are the user's, and it may be as large as
-    // the disk.
+    // the largest disk.
     void Check(bool allowSubfolders, const std::set<std::string>& given = {}) const;
 
 private:
     std::filesystem::path m_run;
     std::filesystem::path m_dest;
     std::filesystem::path m_previous;
+    std::size_t m_dataAreaBytes = std::size_t{2847} * drive::kSectorBytes;
 };
 
 // The sector transfers a drive's log holds: each per-sector request, and each sector of a
@@ -93,7 +103,7 @@ std::size_t SectorReads(const drive::SimulatedDrive& drive);
 
 // Aborts unless the drive was only read and its sectors are those of image.
 void CheckOnlyRead(const drive::SimulatedDrive& drive, const std::vector<std::uint8_t>& image);
-// Aborts unless every write went to the disk's 2,880 sectors, each at most once per send of
+// Aborts unless every write went to the disk's sectors, each at most once per send of
 // the per-sector path (three) or once on the whole-run path: what copying an image writes.
 void CheckWritesOnlyTheDisk(const drive::SimulatedDrive& drive);
 // Aborts when the run made more sector transfers than bound.
@@ -102,8 +112,16 @@ void CheckReads(const drive::SimulatedDrive& drive, std::size_t bound, const cha
 // Aborts the run with a message: libFuzzer keeps the input as a crash.
 [[noreturn]] void Fail(const std::string& why);
 
-// Sectors a directory walk can read: the root directory's 14 and each data cluster once.
-constexpr std::size_t kWalkSectors = 14 + 2847;
+// The most of a figure over the layouts that the program may read the disk with.
+std::size_t Most(const Disk& disk, std::size_t (*figure)(const fat12::Layout&));
+// Sectors a directory walk can read: the root directory's (14 on a 1.44 MB disk) and each data
+// cluster's once.
+std::size_t WalkSectors(const fat12::Layout& layout);
+// The most entries the directories of a disk can hold: the root's and 16 a sector of the data
+// area.
+std::size_t MostEntries(const fat12::Layout& layout);
+// The sectors of the data area's whole clusters (2,847 on a 1.44 MB disk).
+std::size_t DataSectors(const fat12::Layout& layout);
 // Transfers per sector: three sends on the per-sector path, and three more for the second FAT
 // copy's sector where the first one fails.
 constexpr std::size_t kSendsPerSector = 6;

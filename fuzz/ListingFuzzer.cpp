@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fat12::WalkDamage damage;
     const auto rows = RecoverableFiles(access, &damage);
 
-    // Every directory is listed at most once: the root's 14 sectors and each data cluster.
-    fuzz::CheckReads(sim, fuzz::kSendsPerSector * fuzz::kWalkSectors, "listing");
+    // Every directory is listed at most once: the root's sectors and each data cluster.
+    fuzz::CheckReads(sim, fuzz::kSendsPerSector * fuzz::Most(disk, fuzz::WalkSectors), "listing");
     fuzz::CheckOnlyRead(sim, disk.image);
     if (rows) {
-        // 224 root entries and 16 in each of the 2,847 clusters that can hold a directory.
-        if (rows->size() > 224 + 16 * 2847) {
+        // The root's entries and 16 in each sector of the clusters that can hold a directory.
+        if (rows->size() > fuzz::Most(disk, fuzz::MostEntries)) {
             fuzz::Fail("more rows than a disk can hold entries");
         }
         for (const auto& row : *rows) {

@@ -124,18 +124,27 @@ int main(int argc, char** argv) {
     for (const Seed& seed : Disks()) {
         const Data image = seed.disk.Image();
         const Data bytes = fuzz::ImageBytes(image, seed.clusters);
-        // No faults (flags 0).
+        // No faults (flags 0), and a 1.44 MB disk (format 0).
         Data listing = bytes;
-        listing.push_back(0);
+        for (std::uint8_t b : Tail({0, 0})) {
+            listing.push_back(b);
+        }
         Write(root / "listing" / seed.name, listing);
         Write(root / "deleted" / seed.name, listing);
+        // The same bytes over the regions of a 720 KB disk (format 134: the fifth standard size).
+        Data small = bytes;
+        for (std::uint8_t b : Tail({0, 134})) {
+            small.push_back(b);
+        }
+        Write(root / "listing" / (seed.name + "-720"), small);
+        Write(root / "deleted" / (seed.name + "-720"), small);
         // What a harness takes from the front before the disk: an empty text ends at a
         // backslash and the byte after it.
         const Data emptyText{'\\', 'X'};
         // From the listing, row 0; a typed path for the others is up to the fuzzer.
         Data recover = emptyText;
         recover.insert(recover.end(), bytes.begin(), bytes.end());
-        for (std::uint8_t b : Tail({0, 1, 0, 0, 0})) {
+        for (std::uint8_t b : Tail({0, 1, 0, 0, 0, 0})) {
             recover.push_back(b);
         }
         Write(root / "recover" / seed.name, recover);
@@ -153,6 +162,7 @@ int main(int argc, char** argv) {
             Data numbers{0, static_cast<std::uint8_t>(line.words.size())};
             numbers.insert(numbers.end(), line.words.begin(), line.words.end());
             numbers.push_back(0);  // not a terminal
+            numbers.push_back(0);  // a 1.44 MB disk
             Data cli = emptyText;  // nothing typed
             cli.insert(cli.end(), bytes.begin(), bytes.end());
             for (std::uint8_t b : Tail(numbers)) {
