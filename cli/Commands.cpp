@@ -104,14 +104,33 @@ bool LayoutUsable(const Run& run) {
     return true;
 }
 
-void NoteWalkDamage(const ConsoleStreams& streams, const fat12::WalkDamage& damage, bool rootRead,
+void NoteWalkDamage(const Run& run, const fat12::WalkDamage& damage, bool rootRead,
                     const std::string& verb) {
-    const auto shown = [&streams](const CString& path) {
-        return ShownPath(path, streams.errIsTerminal);
+    const auto shown = [&run](const CString& path) {
+        return ShownPath(path, run.streams.errIsTerminal);
     };
     for (const std::string& line : fat12::WalkDamageLines(damage, rootRead, verb, shown)) {
-        Note(streams, line);
+        Note(run.streams, line);
     }
+    if (run.report) {
+        for (const fat12::Gap& gap : damage.gaps) {
+            run.report->AddLeftOut(fat12::DirectoryPath(gap.directory), fat12::GapWord(gap.kind));
+        }
+    }
+}
+
+int ListingStatus(const Run& run, const fat12::WalkDamage& damage, bool rootRead) {
+    if (!rootRead || damage.RootUnread(run.layout.layout.RootDirSectors())) {
+        return kExitFailed;
+    }
+    return damage.Any() ? kExitDamaged : kExitSucceeded;
+}
+
+int Worse(int a, int b) {
+    if (a == kExitFailed || b == kExitFailed) {
+        return kExitFailed;
+    }
+    return a == kExitDamaged || b == kExitDamaged ? kExitDamaged : kExitSucceeded;
 }
 
 FileState EndOfOne(const Run& run, const CString& typed, FileState state,
@@ -163,6 +182,9 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
                                   " bytes, four times a floppy's data area, more than the files "
                                   "of any real floppy can need; the files " +
                                   done + " so far stay");
+            if (run.report) {
+                run.report->AddLeftOut(file.diskPath, "run-bound");
+            }
             tally.Add(FileState::Failed);
             stopped = true;
             break;

@@ -33,10 +33,19 @@ void Note(const ui::console::ConsoleStreams& streams, const std::string& text);
 // (local time; "-" for none) and its attributes as fat12::AttributeLetters writes them.
 std::string EntryColumns(const fat12::DirEntry& entry);
 
-// The notes for what kept files from a listing; verb says what a typed path there still does
-// ("recovers").
-void NoteWalkDamage(const ui::console::ConsoleStreams& streams, const fat12::WalkDamage& damage,
-                    bool rootRead, const std::string& verb);
+struct Run;
+
+// The notes for what kept files from a listing, and a report row for each directory it left out;
+// verb says what a typed path there still does ("recovers").
+void NoteWalkDamage(const Run& run, const fat12::WalkDamage& damage, bool rootRead,
+                    const std::string& verb);
+
+// The status of a listing (or of the listing a run of --all began with): failed when nothing at
+// all could be read (no disk, no root directory), damaged when something was left out.
+int ListingStatus(const Run& run, const fat12::WalkDamage& damage, bool rootRead);
+
+// The worse of two statuses: failed before damaged before whole.
+int Worse(int a, int b);
 
 // The note for a listed path that no line of output can name; allDoesIt says what reaches it.
 void NoteIfNotPassedBack(const ui::console::ConsoleStreams& streams, const CString& path,

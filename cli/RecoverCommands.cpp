@@ -28,18 +28,16 @@ namespace {
 using ui::console::ConsoleStreams;
 
 // The listing's entries from the root directory in the order the walk meets them: the files
-// (empty ones too) and, for each directory before the walk enters it, the directory. False when the
-// root directory could not be read. What kept files from it is said on standard error (the page
-// says nothing).
-bool WalkListing(const ConsoleStreams& streams, drive::IDrive& driveA,
-                 const fat12::DiskLayout& layout,
-                 const std::function<void(const ListedEntry&)>& onEntry) {
-    CSectorAccess access(driveA, AfxUnownedBoxes());
-    access.SetDiskLayout(layout);
+// (empty ones too) and, for each directory before the walk enters it, the directory. What kept
+// files from it is said on standard error (the page says nothing) and in the report; the
+// listing's status.
+int WalkListing(const Run& run, const std::function<void(const ListedEntry&)>& onEntry) {
+    CSectorAccess access(run.driveA, AfxUnownedBoxes());
+    access.SetDiskLayout(run.layout);
     fat12::WalkDamage damage;
     const bool read = WalkRecoverableEntries(access, nullptr, onEntry, &damage);
-    NoteWalkDamage(streams, damage, read, "recovers");
-    return read;
+    NoteWalkDamage(run, damage, read, "recovers");
+    return ListingStatus(run, damage, read);
 }
 
 // The listing as the page's "Show Recoverable Files" shows it (top row first), with the long
@@ -57,14 +55,14 @@ int List(const Run& run, bool withLongNames) {
         ShowLayout(run);
     }
     std::vector<std::tuple<fat12::FileRow, CString, fat12::DirEntry>> rows;
-    const bool read = WalkListing(streams, run.driveA, run.layout, [&](const ListedEntry& listed) {
+    const int status = WalkListing(run, [&](const ListedEntry& listed) {
         if (!listed.entry.IsDirectory() && listed.entry.size != 0) {
             rows.emplace_back(fat12::RowOf(listed.prefix, listed.entry),
                               listed.longName.value_or(CString()), listed.entry);
         }
     });
-    if (!read) {
-        return kExitFailed;
+    if (status == kExitFailed) {
+        return status;
     }
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const auto& [row, longName, entry] = *it;
@@ -77,7 +75,7 @@ int List(const Run& run, bool withLongNames) {
         streams.out << '\n';
     }
     streams.out.flush();
-    return kExitSucceeded;
+    return status;
 }
 
 // recover PATH: the engine's rules, with the output named without filling spaces.
@@ -103,16 +101,16 @@ int RecoverAll(const Run& run) {
         return kExitFailed;
     }
     TreeGatherer tree;
-    const bool read =
-        WalkListing(run.streams, run.driveA, run.layout, [&](const ListedEntry& listed) {
-            if (listed.entry.IsDirectory()) {
-                tree.Directory(listed.prefix, listed.entry, listed.longName);
-            } else {
-                tree.File(listed.prefix, listed.entry, listed.longName);
-            }
-        });
-    if (!read) {
-        return kExitFailed;
+    const int listed = WalkListing(run, [&](const ListedEntry& entry) {
+        if (entry.entry.IsDirectory()) {
+            tree.Directory(entry.prefix, entry.entry, entry.longName);
+        } else {
+            tree.File(entry.prefix, entry.entry, entry.longName);
+        }
+    });
+    if (listed == kExitFailed) {
+        Note(run.streams, "nothing could be read of the root directory; nothing recovered");
+        return listed;
     }
     std::optional<fat12::FatTable> fat;
     if (!tree.Files().empty()) {
@@ -124,20 +122,21 @@ int RecoverAll(const Run& run) {
             return kExitFailed;
         }
     }
-    return ForEveryFile(run, "recovering", "recovered", tree.Files(), tree.Folders(),
-                        fat ? &*fat : nullptr,
-                        [&](const TreeFile& file, const CString& bareName,
-                            std::shared_ptr<const sys::Folder> directory) {
-                            CFileRecoverer recoverer(run.driveA);
-                            recoverer.SetDestination(std::move(directory));
-                            recoverer.SetDiskLayout(run.layout);
-                            CProgressCtrl progress;
-                            Copied copied;
-                            copied.outcome = recoverer.RecoverEntry(
-                                file.entry, bareName, *fat, progress, &copied.report, {run.length});
-                            copied.state = StateOf(copied.outcome, copied.report);
-                            return copied;
-                        });
+    return Worse(listed, ForEveryFile(run, "recovering", "recovered", tree.Files(), tree.Folders(),
+                                      fat ? &*fat : nullptr,
+                                      [&](const TreeFile& file, const CString& bareName,
+                                          std::shared_ptr<const sys::Folder> directory) {
+                                          CFileRecoverer recoverer(run.driveA);
+                                          recoverer.SetDestination(std::move(directory));
+                                          recoverer.SetDiskLayout(run.layout);
+                                          CProgressCtrl progress;
+                                          Copied copied;
+                                          copied.outcome = recoverer.RecoverEntry(
+                                              file.entry, bareName, *fat, progress, &copied.report,
+                                              {run.length});
+                                          copied.state = StateOf(copied.outcome, copied.report);
+                                          return copied;
+                                      }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/Cli.h"
+#include "floppy/DosTime.h"
 #include "floppy/Fat12.h"
 #include "platform/Cp1252.h"
 #include "platform/drive/Drive.h"
@@ -135,7 +136,7 @@ std::unique_ptr<ReportFile> ReportFile::Open(const std::string& path, const driv
         return nullptr;
     }
     auto report = std::unique_ptr<ReportFile>(new ReportFile(std::move(*file)));
-    report->Put("# quorvane-cli report 1");
+    report->Put("# quorvane-cli report 2");
     return report;
 }
 
@@ -172,12 +173,16 @@ void ReportFile::Add(FileState state, const CString& diskPath, const std::string
     for (const std::string& word : NoteWords(report)) {
         notes += (notes.empty() ? "" : ",") + word;
     }
-    const std::string line = std::string(kStates[static_cast<int>(state)]) + '\t' +
-                             Field(cp1252::ToUtf8(diskPath)) + '\t' + OrDash(Field(outputPath)) +
-                             '\t' + std::to_string(report.entrySize) + '\t' +
-                             std::to_string(report.bytesWritten) + '\t' +
-                             OrDash(FillerRanges(report)) + '\t' + OrDash(notes);
+    const std::string line =
+        std::string(kStates[static_cast<int>(state)]) + '\t' + Field(cp1252::ToUtf8(diskPath)) +
+        '\t' + OrDash(Field(outputPath)) + '\t' + std::to_string(report.entrySize) + '\t' +
+        std::to_string(report.bytesWritten) + '\t' + OrDash(FillerRanges(report)) + '\t' +
+        OrDash(notes) + '\t' + fat12::IsoText(report.modified);
     Put(line);
+}
+
+void ReportFile::AddLeftOut(const CString& diskPath, const std::string& why) {
+    Put("left-out\t" + Field(cp1252::ToUtf8(diskPath)) + "\t-\t-\t-\t-\t" + Field(why) + "\t-");
 }
 
 bool ReportFile::Close() {

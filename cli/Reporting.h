@@ -44,14 +44,17 @@ void NoteFile(const ui::console::ConsoleStreams& streams, WithRemarks withRemark
               const std::string& shownPath, const fat12::CopyReport& report,
               const std::string& listing, EndNoted endNoted);
 
-// The --report file: a first line "# quorvane-cli report 1", then one line per file of seven
+// The --report file: a first line "# quorvane-cli report 2", then one line per file of eight
 // fields separated by tabs:
-//     STATE  DISK-PATH  OUTPUT  SIZE  WRITTEN  UNREADABLE  NOTES
+//     STATE  DISK-PATH  OUTPUT  SIZE  WRITTEN  UNREADABLE  NOTES  MODIFIED
 // STATE is whole, damaged or failed; DISK-PATH the path as the floppy was asked for it; OUTPUT
 // the output file relative to the destination, or "-"; SIZE the size in the entry and WRITTEN
 // the bytes written (decimal); UNREADABLE the filler byte ranges or "-"; NOTES a comma-separated
-// list of words (see the man page) or "-". In a field a byte below 0x20, 0x7F and "%" are
-// written as "%" and two hex digits, and a field that is "-" itself as "%2D".
+// list of words (see the man page) or "-"; MODIFIED the entry's time of last change in ISO 8601
+// as DOS keeps it, or "-". A row of STATE left-out names a directory the listing left out, or
+// where --all stopped, with the word that says why as its NOTES and "-" in the other fields. In
+// a field a byte below 0x20, 0x7F and "%" are written as "%" and two hex digits, and a field
+// that is "-" itself as "%2D".
 // The file is written beside its name and takes it when closed, as every output does; it is
 // never the drive's own file.
 class ReportFile {
@@ -65,6 +68,9 @@ public:
     // diskPath in Windows-1252 bytes; outputPath as the system spells it, empty for none.
     void Add(FileState state, const CString& diskPath, const std::string& outputPath,
              const fat12::CopyReport& report);
+    // A row for what a run left out: a directory of the listing, or the files of --all from
+    // diskPath on; why is the word that says what kept them out.
+    void AddLeftOut(const CString& diskPath, const std::string& why);
     // Puts the file under its name with what it holds. False (errno set) when a line could not be
     // written or the file could not take its name.
     bool Close();

@@ -48,9 +48,10 @@ int ListDeleted(const Run& run, bool withState) {
     access.SetDiskLayout(run.layout);
     fat12::WalkDamage damage;
     const auto files = UndeletableFileEntries(access, &damage);
-    NoteWalkDamage(streams, damage, files.has_value(), "undeletes");
-    if (!files) {
-        return kExitFailed;
+    NoteWalkDamage(run, damage, files.has_value(), "undeletes");
+    const int status = ListingStatus(run, damage, files.has_value());
+    if (status == kExitFailed) {
+        return status;
     }
     std::optional<fat12::FatTable> fat;
     if (withState && !files->empty()) {
@@ -92,7 +93,7 @@ int ListDeleted(const Run& run, bool withState) {
         streams.out << '\n';
     }
     streams.out.flush();
-    return kExitSucceeded;
+    return status;
 }
 
 // A gathering that stepped over used clusters, started on a used one or came out short is a
@@ -133,9 +134,11 @@ int UndeleteAll(const Run& run) {
     access.SetDiskLayout(run.layout);
     fat12::WalkDamage damage;
     auto files = UndeletableFileEntries(access, &damage);
-    NoteWalkDamage(run.streams, damage, files.has_value(), "undeletes");
-    if (!files) {
-        return kExitFailed;
+    NoteWalkDamage(run, damage, files.has_value(), "undeletes");
+    const int listed = ListingStatus(run, damage, files.has_value());
+    if (listed == kExitFailed) {
+        Note(run.streams, "nothing could be read of the root directory; nothing undeleted");
+        return listed;
     }
     // In the order the directories hold them, as recover --all goes.
     std::reverse(files->begin(), files->end());
@@ -159,22 +162,25 @@ int UndeleteAll(const Run& run) {
         }
     }
     // From the entries themselves: a path can name an earlier file of the same name.
-    return ForEveryFile(
-        run, "undeleting", "undeleted", named, tree.Folders(), fat ? &*fat : nullptr,
-        [&](const TreeFile& file, const CString& bareName,
-            std::shared_ptr<const sys::Folder> directory) {
-            CFileUndeleter undeleter(run.driveA);
-            undeleter.SetDestination(std::move(directory));
-            undeleter.SetDiskLayout(run.layout);
-            CProgressCtrl progress;
-            undelete::Gathering gathering;
-            Copied copied;
-            copied.outcome = undeleter.UndeleteEntry(file.entry, bareName, progress, &copied.report,
+    return Worse(
+        listed,
+        ForEveryFile(run, "undeleting", "undeleted", named, tree.Folders(), fat ? &*fat : nullptr,
+                     [&](const TreeFile& file, const CString& bareName,
+                         std::shared_ptr<const sys::Folder> directory) {
+                         CFileUndeleter undeleter(run.driveA);
+                         undeleter.SetDestination(std::move(directory));
+                         undeleter.SetDiskLayout(run.layout);
+                         CProgressCtrl progress;
+                         undelete::Gathering gathering;
+                         Copied copied;
+                         copied.outcome =
+                             undeleter.UndeleteEntry(file.entry, bareName, progress, &copied.report,
                                                      &gathering, {run.length}, &*fat);
-            copied.endNoted = NoteState(run.streams, fat12::TrimmedPath(file.diskPath), gathering);
-            copied.state = StateOfUndeletion(copied.outcome, copied.report, gathering);
-            return copied;
-        });
+                         copied.endNoted =
+                             NoteState(run.streams, fat12::TrimmedPath(file.diskPath), gathering);
+                         copied.state = StateOfUndeletion(copied.outcome, copied.report, gathering);
+                         return copied;
+                     }));
 }
 
 }  // namespace

@@ -218,16 +218,34 @@ std::vector<std::string> WalkDamageLines(const WalkDamage& damage, bool rootRead
     }
     // Only the deleted-file listing ends a scan: at a deleted subdirectory.
     for (const EndedScan& ended : damage.endedScans) {
-        const CString directory =
-            ended.prefix.empty() ? CString("\\")
-                                 : TrimmedPath(ended.prefix.substr(0, ended.prefix.size() - 1));
-        lines.push_back("the listing of " + shown(directory) + " stops at the deleted directory " +
-                        shown(TrimmedName(ended.name)) +
+        lines.push_back("the listing of " + shown(DirectoryPath(ended.prefix)) +
+                        " stops at the deleted directory " + shown(TrimmedName(ended.name)) +
                         "; deleted entries after it are not listed, but a file's path there "
                         "still " +
                         verb);
     }
     return lines;
+}
+
+CString DirectoryPath(const CString& directory) {
+    return directory.empty() ? CString("\\")
+                             : TrimmedPath(directory.substr(0, directory.size() - 1));
+}
+
+const char* GapWord(Gap::Kind kind) {
+    switch (kind) {
+        case Gap::Kind::Unreadable:
+            return "directory-unreadable";
+        case Gap::Kind::SectorsUnread:
+            return "sectors-unread";
+        case Gap::Kind::TooDeep:
+            return "too-deep";
+        case Gap::Kind::AlreadyListed:
+            return "cycle";
+        case Gap::Kind::EndedScan:
+            return "scan-ended";
+    }
+    return "left-out";
 }
 
 }  // namespace fat12

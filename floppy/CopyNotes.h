@@ -36,4 +36,10 @@ std::vector<std::string> WalkDamageLines(const WalkDamage& damage, bool rootRead
                                          const std::string& verb,
                                          const std::function<std::string(const CString&)>& shown);
 
+// A directory as a reader names it: its path without filling spaces, "\\" for the root.
+CString DirectoryPath(const CString& directory);
+
+// The word that names why a gap left its directory out, for reports ("too-deep").
+const char* GapWord(Gap::Kind kind);
+
 }  // namespace fat12

@@ -108,9 +108,18 @@ FileRow RowOf(const CString& prefix, const DirEntry& entry) {
             std::to_string(static_cast<std::int32_t>(entry.size)), entry.firstCluster};
 }
 
-void FileListing::Unreadable(const CString&) {
+bool WalkDamage::RootUnread(int rootSectors) const {
+    return std::any_of(gaps.begin(), gaps.end(), [rootSectors](const Gap& gap) {
+        return gap.directory.empty() &&
+               (gap.kind == Gap::Kind::Unreadable ||
+                (gap.kind == Gap::Kind::SectorsUnread && gap.sectors >= rootSectors));
+    });
+}
+
+void FileListing::Unreadable(const CString& prefix) {
     if (m_pDamage != nullptr) {
         ++m_pDamage->unreadableDirectories;
+        m_pDamage->gaps.push_back({Gap::Kind::Unreadable, prefix});
     }
     constexpr char kText[] = "RootDirectory Sectors Damaged !";
     constexpr char kCaption[] = "Error reading Recoverable Files !!";
@@ -118,21 +127,26 @@ void FileListing::Unreadable(const CString&) {
     m_reporter.Report(kText, kCaption, kType);
 }
 
-void FileListing::NotEntered(const CString&, const DirEntry&, Bound why) {
+void FileListing::NotEntered(const CString& prefix, const DirEntry& entry, Bound why) {
     if (m_pDamage != nullptr) {
-        ++(why == Bound::TooDeep ? m_pDamage->tooDeep : m_pDamage->alreadyListed);
+        const bool deep = why == Bound::TooDeep;
+        ++(deep ? m_pDamage->tooDeep : m_pDamage->alreadyListed);
+        m_pDamage->gaps.push_back(
+            {deep ? Gap::Kind::TooDeep : Gap::Kind::AlreadyListed, prefix + entry.Name() + "\\"});
     }
 }
 
-void FileListing::SectorsUnread(const CString&, int sectors) {
+void FileListing::SectorsUnread(const CString& prefix, int sectors) {
     if (m_pDamage != nullptr) {
         m_pDamage->unreadSectors += sectors;
+        m_pDamage->gaps.push_back({Gap::Kind::SectorsUnread, prefix, sectors});
     }
 }
 
 void FileListing::EndedBefore(const CString& prefix, const DirEntry& entry) {
     if (m_pDamage != nullptr) {
         m_pDamage->endedScans.push_back({prefix, entry.Name() + "." + entry.Extension()});
+        m_pDamage->gaps.push_back({Gap::Kind::EndedScan, prefix});
     }
 }
 

@@ -84,18 +84,39 @@ struct EndedScan {
     bool operator==(const EndedScan&) const = default;
 };
 
+// A directory that a listing left out, wholly or in part, and why: one for each thing a walk
+// met that kept files from it.
+struct Gap {
+    enum class Kind {
+        Unreadable,     // its read gave no buffer
+        SectorsUnread,  // some of its sectors came back unread
+        TooDeep,        // not entered: it lies kMaxWalkDepth levels below the walk's start
+        AlreadyListed,  // not entered: it leads back into a directory already listed
+        EndedScan,      // the listing's rule ended its scan with entries after it
+    };
+    Kind kind;
+    // The directory as the listing's paths begin with it: the names on the way, each followed by
+    // "\"; empty for the root directory.
+    CString directory;
+    // The directory sectors that came back unread (SectorsUnread); otherwise 0.
+    int sectors = 0;
+    bool operator==(const Gap&) const = default;
+};
+
 // What a walk met that kept something from a listing: directories not entered at a bound,
-// directory sectors that came back unread, and scans that a listing's rule ended early.
+// directory sectors that came back unread, and scans that a listing's rule ended early; each
+// also as a gap, in the order met.
 struct WalkDamage {
     int tooDeep = 0;
     int alreadyListed = 0;
     int unreadSectors = 0;
     int unreadableDirectories = 0;  // reads that gave no buffer at all
     std::vector<EndedScan> endedScans;
-    bool Any() const {
-        return tooDeep != 0 || alreadyListed != 0 || unreadSectors != 0 ||
-               unreadableDirectories != 0 || !endedScans.empty();
-    }
+    std::vector<Gap> gaps;
+    bool Any() const { return !gaps.empty(); }
+    // Whether nothing at all of the root directory could be read: no buffer, or every sector of
+    // it unread (rootSectors of them).
+    bool RootUnread(int rootSectors) const;
     bool operator==(const WalkDamage&) const = default;
 };
 FileRow RowOf(const CString& prefix, const DirEntry& entry);

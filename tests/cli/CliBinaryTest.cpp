@@ -212,16 +212,19 @@ mkdir all
               "quorvane-cli: SHORT.TXT: short chain: it ends after 2 of 6 sectors; 1024 of 3000 "
               "bytes recovered\n"
               "quorvane-cli: 1 file whole, 2 damaged, 0 failed\n");
-    EXPECT_EQ(ReadFile("report.txt"),
-              "# quorvane-cli report 1\n"
-              "damaged\tDOCS    \\LETTER  .TXT\tDOCS/LETTER.TXT\t2000\t2000\t512-1023\tfiller\n"
-              "whole\tGOOD    .TXT\tGOOD.TXT\t100\t100\t-\t-\n"
-              "damaged\tSHORT   .TXT\tSHORT.TXT\t3000\t1024\t-\tshort-chain\n");
+    EXPECT_EQ(
+        ReadFile("report.txt"),
+        "# quorvane-cli report 2\n"
+        "damaged\tDOCS    \\LETTER  "
+        ".TXT\tDOCS/LETTER.TXT\t2000\t2000\t512-1023\tfiller\t2001-01-01T12:00:00\n"
+        "whole\tGOOD    .TXT\tGOOD.TXT\t100\t100\t-\t-\t2001-01-01T12:00:00\n"
+        "damaged\tSHORT   .TXT\tSHORT.TXT\t3000\t1024\t-\tshort-chain\t2001-01-01T12:00:00\n");
     const Shell one =
         Bash("\"$CLI\" --drive disk.img --bad-map disk.map --report one.txt recover GOOD.TXT");
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(ReadFile("one.txt"),
-              "# quorvane-cli report 1\nwhole\tGOOD.TXT\tGOOD.TXT\t100\t100\t-\t-\n");
+              "# quorvane-cli report "
+              "2\nwhole\tGOOD.TXT\tGOOD.TXT\t100\t100\t-\t-\t2001-01-01T12:00:00\n");
 }
 
 // Drive A: as the system lets a user reach it: a file the user may not read is said to be so,

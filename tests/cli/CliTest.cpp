@@ -19,6 +19,7 @@
 namespace {
 
 using drive::SimulatedDrive;
+namespace fs = std::filesystem;
 
 std::vector<unsigned char> Padded(std::vector<std::uint8_t> bytes) {
     bytes.resize((bytes.size() + 511) / 512 * 512, 0);
@@ -587,7 +588,8 @@ TEST(CliAll, NamesWindowsTakesForSomethingElseArePlainFilesOfTheirOwn) {
     EXPECT_EQ(dir.Read("PRN_/F.TXT"), Bytes(13, 4));
     EXPECT_EQ(dir.Read("draft"), Bytes(14, 5));
     EXPECT_EQ(dir.Read("DRAFT~2"), Bytes(15, 6));
-    EXPECT_NE(TextOf(dir.Read("r.txt")).find("whole\tCON     .TXT\tCON_.TXT\t10\t10\t-\t-\n"),
+    EXPECT_NE(TextOf(dir.Read("r.txt"))
+                  .find("whole\tCON     .TXT\tCON_.TXT\t10\t10\t-\t-\t2001-01-01T12:00:00\n"),
               std::string::npos);
 #else
     EXPECT_EQ(r.err, "quorvane-cli: 6 files whole, 0 damaged, 0 failed\n");
@@ -642,7 +644,8 @@ TEST(CliPaths, RecoverOfADeviceNameMakesAPlainFile) {
 #endif
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{made, "r.txt"}));
     EXPECT_EQ(dir.Read(made), Bytes(20, 7));
-    EXPECT_NE(TextOf(dir.Read("r.txt")).find("whole\tAUX.TXT\t" + made + "\t20\t20\t-\t-\n"),
+    EXPECT_NE(TextOf(dir.Read("r.txt"))
+                  .find("whole\tAUX.TXT\t" + made + "\t20\t20\t-\t-\t2001-01-01T12:00:00\n"),
               std::string::npos);
 }
 
@@ -662,8 +665,12 @@ TEST(CliAll, StopsBeforePassingWhatNoRealFloppyNeeds) {
             .Size(2847 * 512);
     }
     SimulatedDrive drive(disk.Image());
-    const Result r = RunTool({"recover", "--all"}, &drive);
+    fs::create_directory("out");
+    const Result r = RunTool({"--dest", "out", "--report", "r.txt", "recover", "--all"}, &drive);
     EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_NE(
+        TextOf(dir.Read("r.txt")).find("\nleft-out\tF104    .BIN\t-\t-\t-\t-\trun-bound\t-\n"),
+        std::string::npos);
     // WHOLE.BIN first; F100 starts where it does; F101 to F103 run along its chain to the end.
     const std::string stop =
         "quorvane-cli: F100.BIN is not copied: its chain starts at cluster 2, as that of "
@@ -680,10 +687,12 @@ TEST(CliAll, StopsBeforePassingWhatNoRealFloppyNeeds) {
         "quorvane-cli: 1 file whole, 3 damaged, 1 failed\n";
     EXPECT_EQ(r.err, stop);
     std::uintmax_t total = 0;
-    for (const std::string& name : dir.Names()) {
-        total += std::filesystem::file_size(dir.Path() / name);
+    int files = 0;
+    for (const auto& file : fs::directory_iterator(dir.Path() / "out")) {
+        total += file.file_size();
+        ++files;
     }
-    EXPECT_EQ(dir.Names().size(), 4u);
+    EXPECT_EQ(files, 4);
     EXPECT_LE(total, 5830656u);
 }
 
@@ -693,14 +702,27 @@ TEST_F(CliTest, ListSaysWhatKeptFilesFromIt) {
     m_disk.AddFile(lost, "GONE.TXT", Bytes(100, 9));
     m_disk.AddEntry(m_disk.Root(), "LOOP       ", 0x10).FirstCluster(0);
     Drive().FailSector(static_cast<std::uint32_t>(lost.Sector()));
-    const Result r = RunTool({"list"}, &Drive());
-    EXPECT_EQ(r.status, cli::kExitSucceeded);
-    EXPECT_EQ(r.err,
-              "quorvane-cli: 1 directory sector could not be read; the files whose entries they "
-              "hold are not listed\n"
-              "quorvane-cli: 1 directory entry leading back into a directory already listed (a "
-              "damaged disk) is not followed\n");
-    EXPECT_EQ(r.out.find("GONE"), std::string::npos);
+    const std::string rows =
+        "left-out\tLOST\t-\t-\t-\t-\tsectors-unread\t-\n"
+        "left-out\tLOOP\t-\t-\t-\t-\tcycle\t-\n";
+    for (const char* command : {"list", "recover"}) {
+        std::vector<std::string> args{"--report", "r.txt", command};
+        if (std::string(command) == "recover") {
+            args.push_back("--all");
+        }
+        const Result r = RunTool(args, &Drive());
+        EXPECT_EQ(r.status, cli::kExitDamaged) << command;
+        EXPECT_EQ(r.err.rfind("quorvane-cli: 1 directory sector could not be read; the files "
+                              "whose entries they hold are not listed\n"
+                              "quorvane-cli: 1 directory entry leading back into a directory "
+                              "already listed (a damaged disk) is not followed\n",
+                              0),
+                  0u)
+            << r.err;
+        EXPECT_EQ(r.out.find("GONE"), std::string::npos);
+        const std::string report = TextOf(m_dir.Read("r.txt"));
+        EXPECT_EQ(report.substr(report.find('\n') + 1, rows.size()), rows) << report;
+    }
 }
 
 TEST(CliList, ADiskWhoseEverySectorFailsSaysSo) {
@@ -709,12 +731,19 @@ TEST(CliList, ADiskWhoseEverySectorFailsSaysSo) {
     for (std::uint32_t s = 0; s < 2880; ++s) {
         drive.FailSector(s);
     }
+    // Nothing at all could be read: a failure, not a listing with gaps.
     const Result r = RunTool({"list"}, &drive);
-    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.status, cli::kExitFailed);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "quorvane-cli: 14 directory sectors could not be read; the files whose entries they "
               "hold are not listed\n");
+    const Result all = RunTool({"recover", "--all"}, &drive);
+    EXPECT_EQ(all.status, cli::kExitFailed);
+    EXPECT_NE(all.err.find("nothing could be read of the root directory; nothing recovered"),
+              std::string::npos)
+        << all.err;
+    EXPECT_TRUE(dir.Names().empty());
 }
 
 TEST(CliList, DirectoriesBelowTheDepthBoundAreNamed) {
@@ -727,7 +756,7 @@ TEST(CliList, DirectoriesBelowTheDepthBoundAreNamed) {
     disk.AddFile(at, "DEEP.TXT", Bytes(10, 1));
     SimulatedDrive drive(disk.Image());
     const Result r = RunTool({"list"}, &drive);
-    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.status, cli::kExitDamaged);
     EXPECT_EQ(r.err,
               "quorvane-cli: 1 directory more than 32 levels deep is not listed; a file's path "
               "there still recovers\n");

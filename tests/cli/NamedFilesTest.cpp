@@ -154,7 +154,7 @@ TEST(NamedFiles, ARecoveredFileNeverReplacesTheReport) {
     const Result r = RunTool({"--report", "A.BIN", "recover", "A.BIN"}, &drive);
 
     const std::string report = TextOf(dir.Read("A.BIN"));
-    EXPECT_EQ(report.rfind("# quorvane-cli report 1\n", 0), 0u) << report;
+    EXPECT_EQ(report.rfind("# quorvane-cli report 2\n", 0), 0u) << report;
     EXPECT_NE(report.find("\tA.BIN\t"), std::string::npos) << report;
     EXPECT_NE(r.status, cli::kExitSucceeded);
 }
@@ -174,8 +174,9 @@ TEST(NamedFiles, TheReportTakesItsNameWhenTheRunEnds) {
 
     EXPECT_EQ(r.status, cli::kExitUsage);
     EXPECT_EQ(again.status, cli::kExitSucceeded) << again.err;
-    EXPECT_EQ(TextOf(dir.Read("r.txt")),
-              "# quorvane-cli report 1\nwhole\tA.BIN\tA.BIN\t700\t700\t-\t-\n");
+    EXPECT_EQ(
+        TextOf(dir.Read("r.txt")),
+        "# quorvane-cli report 2\nwhole\tA.BIN\tA.BIN\t700\t700\t-\t-\t2001-01-01T12:00:00\n");
     // The hard link under the name was replaced, not written through.
     EXPECT_EQ(Text(dir, "kept.txt"), "earlier report\n");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"kept.txt", "out", "r.txt"}));

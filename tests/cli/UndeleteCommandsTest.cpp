@@ -152,7 +152,8 @@ TEST_F(UndeleteCommands, AShortUndeletionIsNotedOnce) {
     const Result one = RunTool({"--report", "r.txt", "undelete", "END.TXT"}, &Drive());
     EXPECT_EQ(one.status, cli::kExitFailed);
     EXPECT_EQ(one.err, kTooFewFree + ("quorvane-cli: END.TXT" + shortNote));
-    EXPECT_NE(TextOf(m_dir.Read("r.txt")).find("failed\tEND.TXT\txND.TXT\t2048\t1024\t-\tbound\n"),
+    EXPECT_NE(TextOf(m_dir.Read("r.txt"))
+                  .find("failed\tEND.TXT\txND.TXT\t2048\t1024\t-\tbound\t2001-01-01T12:00:00\n"),
               std::string::npos);
 
     const Result all = RunTool({"undelete", "--all"}, &Drive());
@@ -274,13 +275,17 @@ TEST(UndeleteScans, ADirectoryWhoseListingStopsAtADeletedOneIsNamed) {
         "quorvane-cli: the listing of \\ stops at the deleted directory \xE5LD; deleted entries "
         "after it are not listed, but a file's path there still undeletes\n";
 
-    const Result listed = RunTool({"deleted"}, &drive);
-    EXPECT_EQ(listed.status, cli::kExitSucceeded);
+    const Result listed = RunTool({"--report", "r.txt", "deleted"}, &drive);
+    EXPECT_EQ(listed.status, cli::kExitDamaged);
     EXPECT_EQ(listed.out, "DOCS    \\\xE5       .TXT\t100\n");
     EXPECT_EQ(listed.err, notes);
+    EXPECT_EQ(TextOf(dir.Read("r.txt")),
+              "# quorvane-cli report 2\n"
+              "left-out\tDOCS\t-\t-\t-\t-\tscan-ended\t-\n"
+              "left-out\t\\\t-\t-\t-\t-\tscan-ended\t-\n");
 
     const Result all = RunTool({"--quiet", "undelete", "--all"}, &drive);
-    EXPECT_EQ(all.status, cli::kExitSucceeded) << all.err;
+    EXPECT_EQ(all.status, cli::kExitDamaged) << all.err;
     EXPECT_EQ(all.err, notes);
     EXPECT_EQ(dir.Read("DOCS/x.TXT"), Bytes(100, 1));
 

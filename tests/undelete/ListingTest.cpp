@@ -186,6 +186,9 @@ TEST_F(Listing, AScanEndedBeforeFurtherEntriesIsTold) {
 
     EXPECT_EQ(damage.endedScans, (std::vector<fat12::EndedScan>{{InDir("DIR1"), "OL\xE5     .   "},
                                                                 {"", "\xE5LD     .   "}}));
+    using Kind = fat12::Gap::Kind;
+    EXPECT_EQ(damage.gaps, (std::vector<fat12::Gap>{{Kind::EndedScan, InDir("DIR1")},
+                                                    {Kind::EndedScan, ""}}));
     EXPECT_TRUE(damage.Any());
 }
 
