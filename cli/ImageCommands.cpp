@@ -260,8 +260,9 @@ int RescueImage(drive::IDrive& driveA, const CString& file, const CString& mapFi
         return kExitFailed;
     }
     if (!report.unreadable.empty()) {
-        Note(streams, "rescue: " + std::to_string(report.unreadable.size()) +
-                          " of 2880 sectors could not be read; they are zeros in the image and "
+        Note(streams, "rescue: " + std::to_string(report.unreadable.size()) + " of " +
+                          std::to_string(report.diskBytes / fat12::kBytesPerSector) +
+                          " sectors could not be read; they are zeros in the image and "
                           "\"-\" in the map");
         return kExitFailed;
     }

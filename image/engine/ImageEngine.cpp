@@ -234,6 +234,7 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
     const drive::Geometry geometry = BeginRun();
     const auto sectors = static_cast<std::size_t>(geometry.Sectors());
     const std::uint64_t diskBytes = geometry.Bytes();
+    report.diskBytes = diskBytes;
     std::string states(sectors, drive::kNotTried);
     const std::string mapPath = TextToSystemPath(request.mapFile);
     bool resuming = sys::KindAt(mapPath, sys::Links::Followed) != sys::Kind::Missing;
@@ -248,7 +249,6 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
         if (map.extent != diskBytes) {
             report.refusal = Refusal::OtherDisk;
             report.mapBytes = map.extent;
-            report.diskBytes = diskBytes;
             return report;
         }
         states = map.states;
@@ -256,11 +256,17 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
     const std::size_t lastRead = states.rfind(drive::kRead);
     try {
         CFile image;
-        if (resuming && !image.Open(request.imageFile, kInPlace)) {
+        CFileException openError;
+        if (resuming && !image.Open(request.imageFile, kInPlace, &openError)) {
+            // An image that is there but cannot be opened is a file error, not another image:
+            // its map may well belong to it.
+            if (openError.m_cause != CFileException::fileNotFound) {
+                m_view.FileError(openError);
+                return report;
+            }
             // Without the image, a map that marks nothing read still fits it.
             if (lastRead != std::string::npos) {
                 report.refusal = Refusal::OtherImage;
-                report.diskBytes = diskBytes;
                 report.firstMissing = static_cast<std::uint32_t>(states.find(drive::kRead));
                 return report;
             }
@@ -278,7 +284,6 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
         if (length > diskBytes || length < readEnd) {
             report.refusal = Refusal::OtherImage;
             report.imageBytes = length;
-            report.diskBytes = diskBytes;
             report.firstMissing = static_cast<std::uint32_t>(
                 std::min<std::size_t>(states.find(drive::kRead, length / kSector), lastRead));
             return report;

@@ -111,7 +111,7 @@ struct RescueReport {
     std::uint64_t mapBytes = 0;
     std::uint64_t imageBytes = 0;
     std::uint32_t firstMissing = 0;
-    std::uint64_t diskBytes = 0;  // the disk's size, for a refusal to name
+    std::uint64_t diskBytes = 0;  // the disk's size
 };
 
 // Whether a copy keeps what it writes, for ReadBack.

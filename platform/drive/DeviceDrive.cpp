@@ -64,9 +64,8 @@ public:
         : m_drive(drive), m_fd(fd), m_bounce(std::make_unique<Bounce>()) {}
 
     bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) override {
-        const bool write = code == VWIN32_DIOC_DOS_INT26;
-        if ((code != VWIN32_DIOC_DOS_INT25 && !write) || regs.reg_ECX != 1 || regs.reg_EAX != 0 ||
-            regs.reg_EBX == 0) {
+        bool write = false;
+        if (!SectorRequest(code, regs, write)) {
             return false;
         }
         auto* slot = reinterpret_cast<std::uint8_t*>(regs.reg_EBX);
@@ -245,6 +244,13 @@ bool DeviceDrive::SameDisk(int fd) const {
     }
     m_bReplaced = !(now.name == m_taken->name && now.disk == m_taken->disk);
     return !m_bReplaced;
+}
+
+void DeviceDrive::EndOperation() {
+    if (m_operations > 0 && --m_operations == 0) {
+        m_taken.reset();
+        m_bReplaced = false;
+    }
 }
 
 std::unique_ptr<IPerSectorChannel> DeviceDrive::OpenPerSectorChannel() {

@@ -19,8 +19,9 @@ enum class Transfer { PerSector, WholeRun };
 // device that could not tell, bounded by the largest floppy). Every open opens the path anew and
 // the returned object closes it. What the path leads to is taken when the drive is made (or, for
 // a device with no disk in it, at the first open that succeeds); an open that finds anything else
-// there fails, and so does every open after it (Replaced). Sectors beyond the disk and the given
-// unreadable sectors fail with EIO and transfer nothing.
+// there fails, and so does every open after it (Replaced) until the operation ends: the disk may
+// be changed between operations, and the next one takes it at its first open. Sectors beyond the
+// disk and the given unreadable sectors fail with EIO and transfer nothing.
 class DeviceDrive : public IDrive {
 public:
     static constexpr std::uint32_t kSectors = drive::kSectors;
@@ -30,7 +31,6 @@ public:
                 std::uint32_t sectors = kSectors);
 
     const std::string& Path() const { return m_path; }
-    Transfer Offered() const { return m_transfer; }
     const std::set<std::uint32_t>& Unreadable() const { return m_unreadable; }
 
     // On a block device the channel uses direct I/O, a sector at a time, so that the page cache
@@ -48,6 +48,8 @@ public:
     // Read from the path itself; fails where the map makes sector 0 unreadable.
     bool ReadBootSector(std::uint8_t* sector) override;
     bool Replaced() const override { return m_bReplaced; }
+    void BeginOperation() override { ++m_operations; }
+    void EndOperation() override;
     std::string OpenFailure() const override {
         return m_bReplaced ? std::string(kReplacedDrive) : std::string();
     }
@@ -74,6 +76,7 @@ private:
     };
     mutable std::optional<Taken> m_taken;
     mutable bool m_bReplaced = false;
+    int m_operations = 0;
 };
 
 }  // namespace drive

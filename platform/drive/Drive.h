@@ -30,6 +30,14 @@ constexpr std::uint32_t VWIN32_DIOC_DOS_INT25 = 2;  // absolute disk read
 constexpr std::uint32_t VWIN32_DIOC_DOS_INT26 = 3;  // absolute disk write
 constexpr std::uint32_t CARRY_FLAG = 1;
 
+// True when a request is one the absolute-disk device takes: a read (INT 25h) or a write
+// (INT 26h, which sets write) of one sector of drive A: into or from the slot at reg_EBX.
+inline bool SectorRequest(std::uint32_t code, const DIOC_REGISTERS& regs, bool& write) {
+    write = code == VWIN32_DIOC_DOS_INT26;
+    return (code == VWIN32_DIOC_DOS_INT25 || write) && regs.reg_ECX == 1 && regs.reg_EAX == 0 &&
+           regs.reg_EBX != 0;
+}
+
 // The stand-in for the absolute-disk device: one request per sector.
 class IPerSectorChannel {
 public:

@@ -13,21 +13,18 @@
 namespace drive {
 namespace {
 
-bool Valid(const DIOC_REGISTERS& regs) {
-    return regs.reg_ECX == 1 && regs.reg_EAX == 0 && regs.reg_EBX != 0;
-}
-
 class FluxChannel : public IPerSectorChannel {
 public:
     explicit FluxChannel(const FluxDrive& drive) : m_drive(drive) {}
 
     bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) override {
-        if ((code != VWIN32_DIOC_DOS_INT25 && code != VWIN32_DIOC_DOS_INT26) || !Valid(regs)) {
+        bool write = false;
+        if (!SectorRequest(code, regs, write)) {
             return false;
         }
         // A write fails as on a write-protected disk.
         const bool read =
-            code == VWIN32_DIOC_DOS_INT25 &&
+            !write &&
             m_drive.ReadSector(regs.reg_EDX, reinterpret_cast<std::uint8_t*>(regs.reg_EBX));
         if (read) {
             regs.reg_Flags &= ~CARRY_FLAG;
@@ -190,17 +187,20 @@ OpenedFlux OpenFluxDrive(const std::string& path, Transfer transfer, BadSectorFi
     if (fd < 0) {
         return {nullptr, "cannot read " + path + ": " + std::strerror(errno)};
     }
-    // One buffer of the file's size and a byte more (a file that grew shows), not one grown by
-    // doubling, whose copies would double the peak.
+    // One buffer of the file's size and a byte more (so that a file that grew shows), not one
+    // grown by doubling, whose copies would double the peak.
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    const std::string tooLarge = path + " is larger than a flux image of a floppy (" +
-                                 std::to_string(kMaxFluxBytes) + " bytes)";
-    if (!sizeError && size > kMaxFluxBytes) {
+    if (sizeError) {
         sys::Close(fd);
-        return {nullptr, tooLarge};
+        return {nullptr, "cannot read " + path + ": " + sizeError.message()};
     }
-    std::vector<std::uint8_t> file(static_cast<std::size_t>(sizeError ? 0 : size) + 1);
+    if (size > kMaxFluxBytes) {
+        sys::Close(fd);
+        return {nullptr, path + " is larger than a flux image of a floppy (" +
+                             std::to_string(kMaxFluxBytes) + " bytes)"};
+    }
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(size) + 1);
     std::size_t got = 0;
     while (got < file.size()) {
         const std::ptrdiff_t done = sys::Read(fd, file.data() + got, file.size() - got);
@@ -215,8 +215,8 @@ OpenedFlux OpenFluxDrive(const std::string& path, Transfer transfer, BadSectorFi
         got += static_cast<std::size_t>(done);
     }
     sys::Close(fd);
-    if (got > kMaxFluxBytes) {
-        return {nullptr, tooLarge};
+    if (got != size) {
+        return {nullptr, path + " changed while it was read; read it again once nothing writes it"};
     }
     file.resize(got);
     flux::DecodedFlux disk = flux::DecodeFlux(file);

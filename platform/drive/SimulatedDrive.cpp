@@ -17,10 +17,9 @@ public:
 
     bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) override {
         SimulatedDrive::LogEntry entry{SimulatedDrive::Event::Request, code, regs.reg_EDX, 1};
-        const bool write = code == VWIN32_DIOC_DOS_INT26;
+        bool write = false;
+        const bool wellFormed = SectorRequest(code, regs, write);
         entry.write = write;
-        const bool wellFormed = (code == VWIN32_DIOC_DOS_INT25 || write) && regs.reg_ECX == 1 &&
-                                regs.reg_EAX == 0 && regs.reg_EBX != 0;
         if (!wellFormed) {
             entry.ok = false;
             m_drive.m_log.push_back(entry);

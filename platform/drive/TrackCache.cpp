@@ -26,9 +26,8 @@ public:
     }
 
     bool DeviceIoControl(std::uint32_t code, DIOC_REGISTERS& regs) override {
-        const bool write = code == VWIN32_DIOC_DOS_INT26;
-        if ((code != VWIN32_DIOC_DOS_INT25 && !write) || regs.reg_ECX != 1 || regs.reg_EAX != 0 ||
-            regs.reg_EBX == 0) {
+        bool write = false;
+        if (!SectorRequest(code, regs, write)) {
             return false;
         }
         auto* slot = reinterpret_cast<std::uint8_t*>(regs.reg_EBX);
@@ -242,12 +241,14 @@ void TrackCache::BeginOperation() {
     if (m_operations++ == 0) {
         ForgetAll();
     }
+    m_drive.BeginOperation();
 }
 
 void TrackCache::EndOperation() {
     if (m_operations > 0 && --m_operations == 0) {
         ForgetAll();
     }
+    m_drive.EndOperation();
 }
 
 TrackCache::Track& TrackCache::Kept(std::uint32_t track,

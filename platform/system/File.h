@@ -13,7 +13,8 @@ enum OpenFlags : unsigned {
     kRead = 0x0,
     kWrite = 0x1,
     kReadWrite = 0x2,
-    kNoWait = 0x8,  // a FIFO named by the path cannot hold the open up
+    kNoWait = 0x8,     // a FIFO named by the path cannot hold the open up
+    kNoFollow = 0x10,  // a symbolic link at the name is refused, not followed
 };
 
 // Opens path; -1 (errno set) when it cannot be opened.

@@ -33,6 +33,9 @@ int Open(const std::string& path, unsigned flags) {
     if (flags & kNoWait) {
         how |= O_NONBLOCK;
     }
+    if (flags & kNoFollow) {
+        how |= O_NOFOLLOW;
+    }
     int fd = -1;
     do {
         fd = ::open(path.c_str(), how);

@@ -38,7 +38,8 @@ int Open(const std::string& path, unsigned flags) {
     // By the access asked for (kRead, kWrite, kReadWrite; the fourth value reads).
     constexpr int kAccess[] = {_O_RDONLY, _O_WRONLY, _O_RDWR, _O_RDONLY};
     int how = _O_BINARY | _O_NOINHERIT | kAccess[flags & 0x3];
-    // kNoWait asks nothing more here: no name that the runtime opens waits for a writer.
+    // kNoWait asks nothing more here: no name that the runtime opens waits for a writer; nor
+    // kNoFollow, since the runtime's files are no symbolic links.
     return _open(path.c_str(), how);
 }
 

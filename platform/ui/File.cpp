@@ -154,8 +154,9 @@ bool CFile::Open(const CString& fileName, UINT nOpenFlags, CFileException* pErro
     } else if (writing && IsProtected(path)) {
         error = EACCES;
     } else {
-        // A FIFO cannot hold the open up: without a writer it reads as an empty file.
-        fd = sys::Open(path, flags | sys::kNoWait);
+        // A FIFO cannot hold the open up: without a writer it reads as an empty file. A file
+        // written in place is the one at its name, not one that a link put there leads to.
+        fd = sys::Open(path, flags | sys::kNoWait | (writing ? sys::kNoFollow : 0u));
         error = fd < 0 ? errno : 0;
     }
     // A directory is no file, as on Windows, where opening one is refused.

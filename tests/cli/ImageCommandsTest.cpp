@@ -422,6 +422,21 @@ TEST_P(Rescue, ReadsEveryTrackAndMapsExactlyTheUnreadableSectors) {
     EXPECT_FALSE(Writes(drive));
 }
 
+// The count is of the disk's own sectors.
+TEST_F(ImageCommands, ARescueOfA720KBDiskCountsItsSectors) {
+    std::vector<std::uint8_t> disk = StampedDisk();
+    disk.resize(737280);
+    SimulatedDrive drive(disk);
+    drive.FailSector(3);
+    drive.FailSector(1439);
+    const Result result = RunTool({"make-image", "r.img", "--rescue", "r.map"}, &drive);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quorvane-cli: rescue: 2 of 1440 sectors could not be read; they are zeros in the "
+              "image and \"-\" in the map\n");
+    EXPECT_EQ(m_dir.Read("r.img").size(), disk.size());
+}
+
 TEST_P(Rescue, ADiskReadWholeGivesAMapWithoutABadSectorAndStatusZero) {
     SimulatedDrive drive(StampedDisk());
     drive.SetPerSectorChannelOffered(GetParam());

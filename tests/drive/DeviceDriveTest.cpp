@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "floppy/SectorAccess.h"
+#include "platform/drive/TrackCache.h"
 #include "platform/ui/Wnd.h"
 #include "tests/drive/DriveHelpers.h"
 #include "tests/support/Scripted.h"
@@ -173,6 +174,35 @@ TEST_F(DeviceDriveTest, AFileSwappedUnderTheNameStopsEveryOpen) {
     EXPECT_EQ(drive.OpenRawVolume(Access::Read), nullptr);
     EXPECT_EQ(drive.OpenRawVolume(Access::Write), nullptr);
     EXPECT_EQ(ReadFile(m_path), rewritten);
+}
+
+// Between operations the disk may be changed (the window keeps drive A: for its life): the next
+// operation reads the disk now in the drive, on its own and below the track cache, while within
+// an operation the change stops every open as above.
+TEST_F(DeviceDriveTest, AnotherDiskBetweenOperationsIsReadByTheNextOperation) {
+    DeviceDrive device(m_path.string(), Transfer::PerSector);
+    drive::TrackCache cached(device);
+    for (drive::IDrive* drive :
+         {static_cast<drive::IDrive*>(&device), static_cast<drive::IDrive*>(&cached)}) {
+        WriteFile(m_path, Image(1));
+        const Bytes second = Image(7);
+        {
+            drive::Operation first(*drive);
+            ASSERT_NE(drive->OpenPerSectorChannel(), nullptr);
+            const auto replacement = m_dir.Path() / "second.img";
+            WriteFile(replacement, second);
+            std::filesystem::rename(replacement, m_path);
+            EXPECT_EQ(drive->OpenPerSectorChannel(), nullptr);
+            EXPECT_TRUE(drive->Replaced());
+        }
+        drive::Operation next(*drive);
+        EXPECT_FALSE(drive->Replaced());
+        auto channel = drive->OpenPerSectorChannel();
+        ASSERT_NE(channel, nullptr);
+        Bytes slot(kSector, 0x20);
+        EXPECT_TRUE(Send(*channel, drive::VWIN32_DIOC_DOS_INT25, slot.data(), 9));
+        EXPECT_EQ(slot, SectorOf(second, 9));
+    }
 }
 
 // A channel opened before the swap opens the name for writing only at its first write request:

@@ -123,7 +123,6 @@ TEST(DriveOptions, OpensAnImageWithItsMapAndPaths) {
         // destination folder) cannot move drive A:.
         EXPECT_TRUE(std::filesystem::path(device->Path()).is_absolute());
         EXPECT_TRUE(std::filesystem::equivalent(device->Path(), dir.Path() / "floppy.img"));
-        EXPECT_EQ(device->Offered(), c.offered);
         EXPECT_EQ(device->Unreadable(), c.unreadable);
         EXPECT_EQ(opened.drive->OpenPerSectorChannel() != nullptr,
                   c.offered == drive::Transfer::PerSector);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,41 @@ TEST_F(ImageEngine, ARescueStepsOncePerTrackAndShowsNoBoxForUnreadableSectors) {
     EXPECT_EQ(m_view.events, expected);
     EXPECT_FALSE(m_access.m_bSectorError);
     EXPECT_EQ(m_dir.Read("r.img").size(), kImageBytes);
+}
+
+// A rescue that goes on from its map writes into the image at FILE only: a folder there, or a
+// link put at the name after the command's checks, is a file error with the system's cause, not
+// an image the map does not belong to; the map, the link's target and the drive are untouched.
+TEST_F(ImageEngine, AResumedRescueWritesOnlyIntoThePlainFileAtItsName) {
+    Insert(StampedDisk());
+    const std::string map = "# Mapfile\n0x0 +\n0x0 0x168000 +\n";
+    const std::vector<std::uint8_t> mapBytes(map.begin(), map.end());
+    const std::vector<std::uint8_t> outside(kImageBytes, 0x11);
+    struct Case {
+        const char* name;
+        void (*plant)();
+    };
+    std::vector<Case> cases{{"a folder", [] { std::filesystem::create_directory("r.img"); }}};
+#ifndef _WIN32
+    cases.push_back({"a link", [] { std::filesystem::create_symlink("outside.img", "r.img"); }});
+#endif
+    for (const Case& c : cases) {
+        std::filesystem::remove_all("r.img");
+        WriteFile("outside.img", outside);
+        WriteFile("r.map", mapBytes);
+        c.plant();
+        m_view.events.clear();
+
+        const image::RescueReport report = m_engine.Rescue({"r.img", "r.map", 0, "test"});
+
+        EXPECT_EQ(report.outcome, Outcome::Failed) << c.name;
+        EXPECT_EQ(report.refusal, image::RescueReport::Refusal::None) << c.name;
+        ASSERT_EQ(m_view.events.size(), 1U) << c.name;
+        EXPECT_EQ(m_view.events[0].rfind("file error ", 0), 0U) << m_view.events[0];
+        EXPECT_EQ(m_dir.Read("r.map"), mapBytes) << c.name;
+        EXPECT_EQ(m_dir.Read("outside.img"), outside) << c.name;
+        EXPECT_TRUE(Drive().Log().empty()) << c.name;
+    }
 }
 
 }  // namespace
