@@ -133,6 +133,9 @@ void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
         case Stop::Declined:
             Note(streams, "copy-image: nothing was written to drive A:");
             break;
+        case Stop::OtherSize:
+            Note(streams, "copy-image: " + image::OtherSizeText(file, report));
+            break;
         case Stop::NotStarted:  // the box said it all
         case Stop::Complete:
         case Stop::TrackUnreadable:  // making only
@@ -186,21 +189,6 @@ int CopyImage(const Run& run, const CString& file, const std::string& shownFile,
         return kExitUsage;
     }
     CSectorAccess access(run.driveA, AfxUnownedBoxes());
-    // An image of another floppy's size is another disk: writing it would leave this one
-    // neither what it was nor that disk. An image of no floppy's size is one cut short, which
-    // the engine writes as far as it goes.
-    std::error_code sizeError;
-    const std::uintmax_t fileBytes = std::filesystem::file_size(file, sizeError);
-    const drive::Format* imageFormat = sizeError ? nullptr : drive::FormatOfBytes(fileBytes);
-    const drive::Format* diskFormat = drive::FormatOfSectors(access.DiskSectors());
-    if (imageFormat != nullptr && diskFormat != nullptr && imageFormat != diskFormat) {
-        Note(streams, "copy-image: " + shownFile + " is an image of a " + imageFormat->Name() +
-                          " disk (" + std::to_string(fileBytes) +
-                          " bytes), and the disk in drive A: is a " + diskFormat->Name() +
-                          " one (" + std::to_string(diskFormat->geometry.Bytes()) +
-                          " bytes): nothing was written");
-        return kExitFailed;
-    }
     ConsoleView view;
     CImageEngine engine(access, view);
     image::ImageReport report;

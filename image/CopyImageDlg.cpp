@@ -29,4 +29,8 @@ void CCopyImageDlg::OnCopyImage() {
     image::CDialogView view(*this, m_progress);
     image::ImageReport report;
     CImageEngine(m_sectorAccess, view).CopyImage(m_strFileName, report);
+    if (report.stop == image::ImageReport::Stop::OtherSize) {
+        view.Box("Error copying Image !\n\n" + image::OtherSizeText(m_strFileName, report) + ".",
+                 MB_OK | MB_ICONEXCLAMATION);
+    }
 }

@@ -155,6 +155,19 @@ Outcome CImageEngine::CopyImage(const CString& fileName, ImageReport& report, im
             m_view.Box("Error openinng Image for reading !", MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
         }
+        // An image of another floppy's size is another disk: writing it would leave this one
+        // neither what it was nor that disk. An image of no floppy's size is one cut short,
+        // which is written as far as it goes.
+        const drive::Format* imageFormat = drive::FormatOfBytes(file.GetLength());
+        const drive::Format* diskFormat = drive::FormatOfSectors(m_access.DiskSectors());
+        if (imageFormat != nullptr && diskFormat != nullptr && imageFormat != diskFormat) {
+            report.stop = Stop::OtherSize;
+            report.fileBytes = file.GetLength();
+            report.imageFormat = imageFormat;
+            report.diskFormat = diskFormat;
+            file.Close();
+            return Outcome::Failed;
+        }
         m_view.BeginTracks(geometry.Tracks());
         for (int cylinder = 0; cylinder < geometry.cylinders; ++cylinder) {
             for (int head = 0; head < geometry.heads; ++head) {
@@ -226,6 +239,13 @@ image::ReadBackReport CImageEngine::ReadBack() {
         }
     }
     return report;
+}
+
+std::string image::OtherSizeText(const std::string& file, const ImageReport& report) {
+    return file + " is an image of a " + report.imageFormat->Name() + " disk (" +
+           std::to_string(report.fileBytes) + " bytes), and the disk in drive A: is a " +
+           report.diskFormat->Name() + " one (" +
+           std::to_string(report.diskFormat->geometry.Bytes()) + " bytes): nothing was written";
 }
 
 image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {

@@ -56,15 +56,22 @@ struct ImageReport {
         TrackUnwritten,   // copying: the track after those done could not be written whole
         ImageEnded,       // copying: the file held nothing for the track after those done
         Declined,         // copying: the disk was not to be overwritten; nothing was written
+        OtherSize,        // copying: the image is of another floppy's size; nothing was written
         FileError,        // the file could not be read, written or closed (the report was shown)
     };
     Stop stop = Stop::NotStarted;
     // The tracks done in the image's order: written whole to the file (making), or to the disk
     // (copying; the last of them may hold the file's last bytes and what the buffer held after).
     int tracksDone = 0;
-    // Copying: the bytes read from the file.
+    // Copying: the bytes read from the file (OtherSize: the file's size).
     std::uint64_t fileBytes = 0;
+    // OtherSize: the floppies the image and the disk in drive A: are of.
+    const drive::Format* imageFormat = nullptr;
+    const drive::Format* diskFormat = nullptr;
 };
+
+// What OtherSize means, in a sentence that names the file as the caller names it.
+std::string OtherSizeText(const std::string& file, const ImageReport& report);
 
 // A written track that read back otherwise than it was written; sectors by linear number.
 struct TrackMismatch {

@@ -103,18 +103,36 @@ TEST_F(CopyImageDialog, AnEmptyFileIsAnErrorAtOnceAndWritesNothing) {
     EXPECT_EQ(RangeOf(CopyProgress()), std::make_pair(0, 160));
 }
 
-TEST_F(CopyImageDialog, HalfAnImageFillsCylindersZeroTo39ThenStops) {
+// An image cut short (of no floppy's size) is written as far as it goes.
+TEST_F(CopyImageDialog, AnImageCutShortFillsTheTracksItHoldsThenStops) {
     InsertOld();
     const auto image = StampedDisk();
-    WriteFile("half.img", Tracks(image, 0, 80));
+    WriteFile("cut.img", Tracks(image, 0, 79));
     ExpectOverwriteQuestion();
     ExpectCopyError();
 
+    CopyImage("cut.img");
+
+    EXPECT_EQ(Tracks(Drive().Bytes(), 0, 79), Tracks(image, 0, 79));
+    EXPECT_EQ(Tracks(Drive().Bytes(), 79, 81), Tracks(Image(), 79, 81));
+    EXPECT_EQ(CopyProgress().GetPos(), 79);
+}
+
+// An image of another floppy's size (here a 720 KB disk's, half of this one) is another disk:
+// refused before the question and the first write, naming both.
+TEST_F(CopyImageDialog, AnImageOfAnotherFloppysSizeIsRefusedBeforeAnyWrite) {
+    InsertOld();
+    WriteFile("half.img", Tracks(StampedDisk(), 0, 80));
+    ExpectBox(
+        "Error copying Image !\n\nhalf.img is an image of a 720 KB 3.5-inch DD disk (737280 "
+        "bytes), and the disk in drive A: is a 1.44 MB 3.5-inch HD one (1474560 bytes): "
+        "nothing was written.",
+        MB_ICONEXCLAMATION);
+
     CopyImage("half.img");
 
-    EXPECT_EQ(Tracks(Drive().Bytes(), 0, 80), Tracks(image, 0, 80));
-    EXPECT_EQ(Tracks(Drive().Bytes(), 80, 80), Tracks(Image(), 80, 80));
-    EXPECT_EQ(CopyProgress().GetPos(), 80);
+    EXPECT_EQ(Drive().Bytes(), Image());
+    EXPECT_TRUE(Drive().Log().empty());
 }
 
 // A last short read writes a whole track: its own bytes, then those the previous track left in
