@@ -26,11 +26,43 @@ bool IsRealFolder(const std::string& path) {
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
+// The system's error of the call that just failed, as the C runtime's errno names it.
+int ErrnoOfLastError() {
+    switch (::GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return EEXIST;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_INVALID_NAME:
+            return EINVAL;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        default:
+            return EIO;
+    }
+}
+
 }  // namespace
 
 std::string CurrentDirectory() {
-    char buffer[MAX_PATH];
-    return _getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+    char* path = ::_getcwd(nullptr, 0);
+    if (path == nullptr) {
+        return {};
+    }
+    std::string current(path);
+    std::free(path);
+    return current;
 }
 
 bool ChangeDirectory(const std::string& path) {
@@ -57,8 +89,7 @@ std::unique_ptr<Folder> Folder::Open(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Taken at the failing call, so that a missing folder is not said to be a file.
-        const DWORD error = ::GetLastError();
-        errno = error == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+        errno = ErrnoOfLastError();
         return nullptr;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -99,7 +130,9 @@ bool Folder::Make(const std::string& name) const {
 Kind Folder::KindOf(const std::string& name) const {
     const DWORD attributes = ::GetFileAttributesA(PathOf(name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return Kind::Missing;
+        // Only a name that nothing holds is missing; one that cannot be looked at is not known.
+        errno = ErrnoOfLastError();
+        return errno == ENOENT ? Kind::Missing : Kind::Unknown;
     }
     if ((attributes & kNotPlain) == 0) {
         return Kind::File;
@@ -155,7 +188,7 @@ bool Folder::MoveOver(const std::string& from, const std::string& to) const {
     if (MoveFileExA(PathOf(from).c_str(), PathOf(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         return true;
     }
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    errno = ErrnoOfLastError();
     return false;
 }
 
@@ -169,7 +202,7 @@ bool Folder::SetModified(const std::string& name, std::int64_t seconds) const {
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        errno = EACCES;
+        errno = ErrnoOfLastError();
         return false;
     }
     // In 100-nanosecond steps from 1601-01-01.
@@ -177,9 +210,10 @@ bool Folder::SetModified(const std::string& name, std::int64_t seconds) const {
     const std::uint64_t steps = (static_cast<std::uint64_t>(seconds) + kSecondsTo1970) * 10000000;
     const FILETIME at{static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
     const bool set = ::SetFileTime(file, nullptr, nullptr, &at) != 0;
+    const int error = set ? 0 : ErrnoOfLastError();
     ::CloseHandle(file);
     if (!set) {
-        errno = EIO;
+        errno = error;
     }
     return set;
 }

@@ -52,7 +52,8 @@ BOOL WINAPI LateGetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
     return TRUE;
 }
 
-// Windows 9x has no MoveFileEx: a plain move, after the name to be replaced is deleted.
+// Windows 9x has no MoveFileEx: plain moves. The file to be replaced is moved aside first and
+// deleted only once the new one has its name, so that a move that fails leaves it where it was.
 BOOL WINAPI LateMoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (const auto real = Kernel<decltype(&LateMoveFileExA)>("MoveFileExA")) {
         if (real(from, to, flags) != FALSE) {
@@ -62,11 +63,22 @@ BOOL WINAPI LateMoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
             return FALSE;
         }
     }
-    if ((flags & MOVEFILE_REPLACE_EXISTING) != 0 &&
-        GetFileAttributesA(to) != INVALID_FILE_ATTRIBUTES && DeleteFileA(to) == FALSE) {
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 ||
+        GetFileAttributesA(to) == INVALID_FILE_ATTRIBUTES) {
+        return MoveFileA(from, to);
+    }
+    const std::string aside = std::string(from) + "-replaced";
+    if (MoveFileA(to, aside.c_str()) == FALSE) {
         return FALSE;
     }
-    return MoveFileA(from, to);
+    if (MoveFileA(from, to) == FALSE) {
+        const DWORD error = GetLastError();
+        MoveFileA(aside.c_str(), to);
+        SetLastError(error);
+        return FALSE;
+    }
+    DeleteFileA(aside.c_str());
+    return TRUE;
 }
 
 BOOL WINAPI LateMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
