@@ -1,6 +1,8 @@
 // quorvane-cli map: a picture of the disk, every sector a cell, each track a row, in the colour
-// of what it holds and marked by whether it reads.
+// of what it holds and marked by whether it reads; written as SVG, or as PNG through the
+// system's library for it.
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/PngCanvas.h"
 #include "floppy/CopyReport.h"
 #include "floppy/DirectoryWalk.h"
 #include "floppy/Fat12.h"
@@ -181,88 +184,229 @@ std::map<int, int> Hit(const Survey& survey) {
 }
 
 constexpr int kCell = 12;
+constexpr int kBox = kCell - 1;  // a cell's square, a pixel apart from the next
 constexpr int kLeft = 60;
 constexpr int kTop = 30;
 
-std::string Svg(const Survey& survey, const std::map<int, int>& hit) {
+// How a state shows over a region's colour; "read" leaves the colour as it is.
+struct StateStyle {
+    char state;
+    const char* name;
+    const char* fill;
+    const char* stroke;  // dashed
+};
+
+constexpr StateStyle kStates[] = {
+    {drive::kRead, "read", nullptr, nullptr},
+    {drive::kUnreadable, "unreadable", "#e31a1c", nullptr},
+    {drive::kNotTried, "not-tried", "#ffffff", "#999"},
+};
+
+// A state of the map's other than read or unreadable shows as not yet read.
+const StateStyle& StyleOf(char state) {
+    for (const StateStyle& style : kStates) {
+        if (style.state == state) {
+            return style;
+        }
+    }
+    return kStates[2];
+}
+
+// One thing the picture shows, where it stands.
+struct Mark {
+    enum class Kind { Text, Cell, Key } kind;
+    int x;  // Text: where its baseline starts; Cell and Key: the square's top left corner
+    int y;
+    std::string text;                   // Text: the line; Cell: its tooltip; Key: its name
+    const char* fill = nullptr;         // the region's colour, of a Cell or of a region's Key
+    const StateStyle* state = nullptr;  // of a Cell, or of a state's Key
+    int sector = -1;                    // of a Cell
+    bool hit = false;                   // Text: a line of the files-hit list
+};
+
+// The picture of a disk, laid out: what the SVG and the PNG both draw, in the order drawn.
+struct Picture {
+    int width;
+    int height;
+    std::vector<Mark> marks;
+};
+
+Picture Laid(const Survey& survey, const std::map<int, int>& hit) {
     const drive::Geometry& g = survey.geometry;
-    const int gridWidth = g.sectorsPerTrack * kCell;
-    const int legendLeft = kLeft + gridWidth + 30;
-    const int width = legendLeft + 300;
+    const int legendLeft = kLeft + g.sectorsPerTrack * kCell + 30;
     const int gridBottom = kTop + g.Tracks() * kCell;
-    const int height = gridBottom + 40 + 16 * static_cast<int>(hit.size() + 1);
-    std::string svg =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-        std::to_string(width) + "\" height=\"" + std::to_string(height) +
-        "\" font-family=\"sans-serif\" font-size=\"11\">\n"
-        "<style>.unreadable{fill:#e31a1c}.not-tried{fill:#ffffff;stroke:#999;"
-        "stroke-dasharray:2}</style>\n"
-        "<text x=\"" +
-        std::to_string(kLeft) + "\" y=\"18\">sectors 1 to " + std::to_string(g.sectorsPerTrack) +
-        " of each track (cylinder/head)</text>\n";
+    Picture picture{legendLeft + 300, gridBottom + 40 + 16 * static_cast<int>(hit.size() + 1), {}};
+    auto& marks = picture.marks;
+    marks.push_back(
+        {Mark::Kind::Text, kLeft, 18,
+         "sectors 1 to " + std::to_string(g.sectorsPerTrack) + " of each track (cylinder/head)"});
     for (int track = 0; track < g.Tracks(); ++track) {
         const int y = kTop + track * kCell;
         if (track % 10 == 0) {
-            svg += "<text x=\"4\" y=\"" + std::to_string(y + kCell - 2) + "\">" +
-                   std::to_string(track / g.heads) + "/" + std::to_string(track % g.heads) +
-                   "</text>\n";
+            marks.push_back(
+                {Mark::Kind::Text, 4, y + kCell - 2,
+                 std::to_string(track / g.heads) + "/" + std::to_string(track % g.heads)});
         }
         for (int i = 0; i < g.sectorsPerTrack; ++i) {
-            const auto s = static_cast<std::size_t>(track * g.sectorsPerTrack + i);
-            const Cell& cell = survey.cells[s];
-            const char state = survey.states[s];
-            const char* stateName = state == drive::kRead         ? "read"
-                                    : state == drive::kUnreadable ? "unreadable"
-                                                                  : "not-tried";
-            const RegionStyle& style = kRegions[static_cast<int>(cell.region)];
+            const int s = track * g.sectorsPerTrack + i;
+            const Cell& cell = survey.cells[static_cast<std::size_t>(s)];
+            const StateStyle& state = StyleOf(survey.states[static_cast<std::size_t>(s)]);
+            const RegionStyle& region = kRegions[static_cast<int>(cell.region)];
             const std::string what = cell.owner >= 0
                                          ? survey.owners[static_cast<std::size_t>(cell.owner)]
-                                         : std::string(style.name);
-            svg += "<rect class=\"cell " + std::string(stateName) + "\" data-sector=\"" +
-                   std::to_string(s) + "\" x=\"" + std::to_string(kLeft + i * kCell) + "\" y=\"" +
-                   std::to_string(y) + "\" width=\"" + std::to_string(kCell - 1) + "\" height=\"" +
-                   std::to_string(kCell - 1) + "\" fill=\"" + style.colour + "\"><title>sector " +
-                   std::to_string(s) + ": " + Escaped(what) + " (" + stateName +
-                   ")</title></rect>\n";
+                                         : std::string(region.name);
+            marks.push_back({Mark::Kind::Cell, kLeft + i * kCell, y,
+                             "sector " + std::to_string(s) + ": " + what + " (" + state.name + ")",
+                             region.colour, &state, s});
         }
     }
     int y = kTop;
-    for (const RegionStyle& style : kRegions) {
-        svg += "<rect x=\"" + std::to_string(legendLeft) + "\" y=\"" + std::to_string(y) +
-               "\" width=\"11\" height=\"11\" fill=\"" + style.colour + "\"/><text x=\"" +
-               std::to_string(legendLeft + 16) + "\" y=\"" + std::to_string(y + 10) + "\">" +
-               style.name + "</text>\n";
+    for (const RegionStyle& region : kRegions) {
+        marks.push_back({Mark::Kind::Key, legendLeft, y, region.name, region.colour});
         y += 16;
     }
-    for (const auto& [cls, name] : {std::pair{"unreadable", "unreadable"},
-                                    std::pair{"not-tried", "not yet read (rescue map)"}}) {
-        svg += "<rect class=\"" + std::string(cls) + "\" x=\"" + std::to_string(legendLeft) +
-               "\" y=\"" + std::to_string(y) + "\" width=\"11\" height=\"11\"/><text x=\"" +
-               std::to_string(legendLeft + 16) + "\" y=\"" + std::to_string(y + 10) + "\">" + name +
-               "</text>\n";
-        y += 16;
-    }
+    marks.push_back(
+        {Mark::Kind::Key, legendLeft, y, "unreadable", nullptr, &StyleOf(drive::kUnreadable)});
+    marks.push_back({Mark::Kind::Key, legendLeft, y + 16, "not yet read (rescue map)", nullptr,
+                     &StyleOf(drive::kNotTried)});
     y = gridBottom + 24;
-    svg += "<text x=\"4\" y=\"" + std::to_string(y) + "\">" +
-           (hit.empty() ? std::string("no file is hit by an unreadable sector")
-                        : std::string("files hit by unreadable sectors:")) +
-           "</text>\n";
+    marks.push_back({Mark::Kind::Text, 4, y,
+                     hit.empty() ? "no file is hit by an unreadable sector"
+                                 : "files hit by unreadable sectors:"});
     for (const auto& [owner, sectors] : hit) {
         y += 16;
-        svg += "<text class=\"hit\" x=\"14\" y=\"" + std::to_string(y) + "\">" +
-               Escaped(survey.owners[static_cast<std::size_t>(owner)]) + " (" +
-               std::to_string(sectors) + (sectors == 1 ? " sector" : " sectors") + ")</text>\n";
+        marks.push_back({Mark::Kind::Text, 14, y,
+                         survey.owners[static_cast<std::size_t>(owner)] + " (" +
+                             std::to_string(sectors) + (sectors == 1 ? " sector" : " sectors") +
+                             ")",
+                         nullptr, nullptr, -1, true});
+    }
+    return picture;
+}
+
+std::string Svg(const Picture& picture) {
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) +
+        "\" font-family=\"sans-serif\" font-size=\"11\">\n<style>";
+    for (const StateStyle& style : kStates) {
+        if (style.fill != nullptr) {
+            svg += "." + std::string(style.name) + "{fill:" + style.fill;
+            if (style.stroke != nullptr) {
+                svg += ";stroke:" + std::string(style.stroke) + ";stroke-dasharray:2";
+            }
+            svg += "}";
+        }
+    }
+    svg += "</style>\n";
+    const std::string box =
+        "\" width=\"" + std::to_string(kBox) + "\" height=\"" + std::to_string(kBox) + "\"";
+    for (const Mark& mark : picture.marks) {
+        const std::string at = "x=\"" + std::to_string(mark.x) + "\" y=\"" + std::to_string(mark.y);
+        switch (mark.kind) {
+            case Mark::Kind::Text:
+                svg += std::string("<text ") + (mark.hit ? "class=\"hit\" " : "") + at + "\">" +
+                       Escaped(mark.text) + "</text>\n";
+                break;
+            case Mark::Kind::Cell:
+                svg += "<rect class=\"cell " + std::string(mark.state->name) + "\" data-sector=\"" +
+                       std::to_string(mark.sector) + "\" " + at + box + " fill=\"" + mark.fill +
+                       "\"><title>" + Escaped(mark.text) + "</title></rect>\n";
+                break;
+            case Mark::Kind::Key:
+                svg +=
+                    mark.state != nullptr
+                        ? "<rect class=\"" + std::string(mark.state->name) + "\" " + at + box + "/>"
+                        : "<rect " + at + box + " fill=\"" + mark.fill + "\"/>";
+                svg += "<text x=\"" + std::to_string(mark.x + 16) + "\" y=\"" +
+                       std::to_string(mark.y + 10) + "\">" + Escaped(mark.text) + "</text>\n";
+                break;
+        }
     }
     return svg + "</svg>\n";
 }
 
+// "#rrggbb" or "#rgb".
+Rgb Colour(const char* hex) {
+    const auto digit = [](char ch) {
+        return ch <= '9' ? ch - '0' : std::tolower(static_cast<unsigned char>(ch)) - 'a' + 10;
+    };
+    const bool shortForm = std::char_traits<char>::length(hex) == 4;
+    const auto part = [&](int i) {
+        const int high = digit(hex[shortForm ? 1 + i : 1 + 2 * i]);
+        const int low = digit(hex[shortForm ? 1 + i : 2 + 2 * i]);
+        return static_cast<std::uint8_t>(high * 16 + low);
+    };
+    return {part(0), part(1), part(2)};
+}
+
+// A cell's square, or a legend's: the state's colour over the region's, and its frame of
+// pixels just inside the square, two on and two off from the top left corner round.
+void DrawSquare(PngCanvas& canvas, const Mark& mark) {
+    const bool stateColoured = mark.state != nullptr && mark.state->fill != nullptr;
+    canvas.Fill(mark.x, mark.y, kBox, kBox, Colour(stateColoured ? mark.state->fill : mark.fill));
+    if (mark.state == nullptr || mark.state->stroke == nullptr) {
+        return;
+    }
+    const Rgb stroke = Colour(mark.state->stroke);
+    constexpr int kSide = kBox - 1;
+    for (int k = 0; k < 4 * kSide; k += 4) {
+        for (int d = k; d < k + 2; ++d) {
+            const int side = d / kSide;
+            const int along = d % kSide;
+            const int dx = side == 0 ? along : side == 1 ? kSide : side == 2 ? kSide - along : 0;
+            const int dy = side == 0 ? 0 : side == 1 ? along : side == 2 ? kSide : kSide - along;
+            canvas.Fill(mark.x + dx, mark.y + dy, 1, 1, stroke);
+        }
+    }
+}
+
+std::string Png(const Picture& picture) {
+    PngCanvas canvas(picture.width, picture.height);
+    for (const Mark& mark : picture.marks) {
+        switch (mark.kind) {
+            case Mark::Kind::Text:
+                canvas.Text(mark.x, mark.y, mark.text);
+                break;
+            case Mark::Kind::Cell:
+                DrawSquare(canvas, mark);
+                break;
+            case Mark::Kind::Key:
+                DrawSquare(canvas, mark);
+                canvas.Text(mark.x + 16, mark.y + 10, mark.text);
+                break;
+        }
+    }
+    return canvas.Png();
+}
+
+// A name whose ending asks for a PNG, in either case.
+bool NamesPng(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string ending = name.substr(name.size() - 4);
+    for (char& ch : ending) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return ending == ".png";
+}
+
 struct MapValues {
-    std::string out;      // OUT.svg, as the system spells it
+    std::string out;      // OUT.svg or OUT.png, as the system spells it
     std::string mapFile;  // --map MAPFILE
 };
 
 int DrawMap(const MapValues& values, const Run& run) {
+    const bool png = NamesPng(values.out);
+    // Only a Windows without GDI+ has no library for it.
+    if (png && !PngCanvas::Available()) {
+        Note(run.streams, values.out +
+                              ": a PNG picture needs GDI+ (gdiplus.dll), which this system "
+                              "lacks; a name ending in .svg draws the same picture");
+        return kExitUsage;
+    }
     std::optional<std::string> states;
     if (!values.mapFile.empty()) {
         const drive::BadSectorMap map = drive::ReadBadSectorMap(values.mapFile);
@@ -274,7 +418,12 @@ int DrawMap(const MapValues& values, const Run& run) {
     }
     const Survey survey = Look(run.driveA, states);
     const std::map<int, int> hit = Hit(survey);
-    const std::string svg = Svg(survey, hit);
+    const Picture picture = Laid(survey, hit);
+    const std::string bytes = png ? Png(picture) : Svg(picture);
+    if (bytes.empty()) {
+        Note(run.streams, values.out + ": the PNG library could not encode the picture");
+        return kExitFailed;
+    }
     try {
         CFile file;
         CFileException error;
@@ -283,7 +432,7 @@ int DrawMap(const MapValues& values, const Run& run) {
             error.ReportError();
             return kExitFailed;
         }
-        file.Write(svg.data(), static_cast<UINT>(svg.size()));
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
         file.Close();
     } catch (CFileException& e) {
         e.ReportError();
@@ -301,8 +450,9 @@ int DrawMap(const MapValues& values, const Run& run) {
 
 std::vector<Command> AddMapCommands(CLI::App& app) {
     const auto values = std::make_shared<MapValues>();
-    CLI::App* map = app.add_subcommand("map", "draw the disk's sectors into OUT.svg");
-    map->add_option("OUT", values->out, "the SVG file")->required();
+    CLI::App* map = app.add_subcommand("map", "draw the disk's sectors into OUT.svg or OUT.png");
+    map->add_option("OUT", values->out, "the picture: a PNG when the name ends in .png, else SVG")
+        ->required();
     map->add_option("--map", values->mapFile,
                     "the sectors' states from MAPFILE (a rescue map) instead of a read")
         ->type_name("MAPFILE");

@@ -6,7 +6,8 @@
 #
 # Values: a DIR is a directory, a {a,b} list offers its members, any other value of the tool's
 # options is a file; a command's FILE (or IMAGE, MAPFILE), and that of a command's option, is a
-# file, its PATH a path on the floppy and an N a number, which have nothing here to complete.
+# file, its PATH a path on the floppy and an N a number, which have nothing here to complete;
+# map's OUT is a picture, .svg or .png.
 
 _quorvane_cli_help() {
     local program=$1
@@ -116,11 +117,12 @@ _quorvane_cli() {
     done
 }
 
-# Completes file names for a FILE, IMAGE or MAPFILE, directories for a DIR; false for any other
-# value (a number, a path on the floppy).
+# Completes file names for a FILE, IMAGE or MAPFILE, pictures for an OUT, directories for a DIR;
+# false for any other value (a number, a path on the floppy).
 _quorvane_cli_file_value() {
     case $1 in
     FILE | IMAGE | MAPFILE) _filedir ;;
+    OUT) _filedir '@(svg|png)' ;;
     DIR) _filedir -d ;;
     *) return 1 ;;
     esac

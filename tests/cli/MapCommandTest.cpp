@@ -1,4 +1,5 @@
-// quorvane-cli map: the SVG picture of the disk, read back by an XML parser.
+// quorvane-cli map: the SVG picture of the disk, read back by an XML parser, and the PNG one,
+// read back pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +18,25 @@ namespace {
 using drive::SimulatedDrive;
 using Bytes = std::vector<std::uint8_t>;
 
+// fontconfig, below cairo's text, keeps what it read of the system's fonts for the life of the
+// process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+std::string Output(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    char line[512];
+    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+        out += line;
+    }
+    if (pipe != nullptr) {
+        pclose(pipe);
+    }
+    return out;
+}
+
 // What python3's XML parser finds in the picture: the number of cells, the sectors of each state
 // but "read", a cell's tooltip, and the files-hit lines.
 std::string Parsed(const std::string& svg, int sector) {
@@ -34,17 +54,37 @@ std::string Parsed(const std::string& svg, int sector) {
         "    if t.get('class') == 'hit':\n"
         "        print('hit', t.text)\n";
     std::ofstream("parse.py") << script;
-    const std::string command = "python3 parse.py " + svg + " " + std::to_string(sector) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char line[512];
-    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-        out += line;
+    return Output("python3 parse.py " + svg + " " + std::to_string(sector));
+}
+
+// What png_pixels.py reads in a PNG: its width and height, then the colour at the centre of each
+// sector's cell, at its top left corner and in the gap right of it.
+std::string Pixels(const std::string& png, const std::vector<int>& sectors) {
+    std::string points;
+    for (const int s : sectors) {
+        const int x = 60 + s % 18 * 12;
+        const int y = 30 + s / 18 * 12;
+        points += " " + std::to_string(x + 5) + "," + std::to_string(y + 5) + " " +
+                  std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(x + 11) + "," +
+                  std::to_string(y + 5);
     }
-    if (pipe != nullptr) {
-        pclose(pipe);
-    }
-    return out;
+    return Output("python3 " QUORVANE_SOURCE_DIR "/tests/support/png_pixels.py " + png + points);
+}
+
+// The pixels darker than mid-grey in a box of the PNG.
+int DarkPixels(const std::string& png, int x0, int y0, int x1, int y1) {
+    const std::string out = Output("python3 " QUORVANE_SOURCE_DIR "/tests/support/png_pixels.py " +
+                                   png + " " + std::to_string(x0) + "," + std::to_string(y0) + "," +
+                                   std::to_string(x1) + "," + std::to_string(y1));
+    return std::atoi(out.substr(out.find('\n') + 1).c_str());
+}
+
+// The SVG's width and height, as png_pixels.py prints a PNG's.
+std::string SvgSize(const std::string& svg) {
+    return Output(
+        "python3 -c \"import sys, xml.etree.ElementTree as E; r = "
+        "E.parse(sys.argv[1]).getroot(); print(r.get('width'), r.get('height'))\" " +
+        svg);
 }
 
 class MapCommand : public testing::Test {
@@ -95,6 +135,45 @@ TEST_F(MapCommand, TakesTheStatesOfARescueMap) {
     EXPECT_NE(parsed.find("title sector 1: FAT, first copy (unreadable)"), std::string::npos);
     // The first FAT copy is no file's.
     EXPECT_EQ(parsed.find("\nhit "), std::string::npos) << parsed;
+}
+
+// The PNG is the SVG's picture: its size, each cell's colour (the region's, or the unreadable
+// red over it), and the files-hit list drawn in text below the grid.
+TEST_F(MapCommand, DrawsThePngAsTheSvgIsDrawn) {
+    SimulatedDrive drive(m_disk.Image());
+    drive.FailSector(static_cast<std::uint32_t>(m_letter));
+    drive.FailSector(2000);
+    const Result r = RunTool({"map", "disk.PNG"}, &drive);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "DOCS\\LETTER.TXT\t1\n");
+    ASSERT_EQ(RunTool({"map", "disk.svg"}, &drive).status, 0);
+    const std::string size = SvgSize("disk.svg");
+    // Each sector's cell at its centre and its corner, and the gap after it: the cells stand a
+    // pixel apart, on white.
+    EXPECT_EQ(Pixels("disk.PNG", {m_letter, m_letter + 1, 2000, 0, 19, 2001}),
+              size +
+                  "#e31a1c\n#e31a1c\n#ffffff\n"    // the letter's unreadable sector
+                  "#ff7f00\n#ff7f00\n#ffffff\n"    // the letter's next sector, read
+                  "#e31a1c\n#e31a1c\n#ffffff\n"    // unreadable and free
+                  "#6a3d9a\n#6a3d9a\n#ffffff\n"    // the boot sector
+                  "#33a02c\n#33a02c\n#ffffff\n"    // the root directory
+                  "#eeeeee\n#eeeeee\n#ffffff\n");  // free
+    const int gridBottom = 30 + 160 * 12;
+    // The two lines below the grid: its heading and the letter's line.
+    EXPECT_GT(DarkPixels("disk.PNG", 4, gridBottom + 13, 200, gridBottom + 27), 30);
+    EXPECT_GT(DarkPixels("disk.PNG", 14, gridBottom + 29, 200, gridBottom + 43), 30);
+    EXPECT_EQ(DarkPixels("disk.PNG", 0, gridBottom + 45, 300, gridBottom + 72), 0);
+}
+
+// A rescue map's sectors not yet read show white in a dashed grey frame.
+TEST_F(MapCommand, DrawsTheSectorsNotYetReadInThePng) {
+    SimulatedDrive drive(m_disk.Image());
+    std::ofstream("r.map") << "# Mapfile\n0x0 ?\n0x0 0x200 +\n0x200 0x200 -\n0x400 0x167C00 ?\n";
+    const Result r = RunTool({"map", "disk.png", "--map", "r.map"}, &drive);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pixels = Pixels("disk.png", {0, 1, 2});
+    EXPECT_EQ(pixels.substr(pixels.find('\n') + 1),
+              "#6a3d9a\n#6a3d9a\n#ffffff\n#e31a1c\n#e31a1c\n#ffffff\n#ffffff\n#999999\n#ffffff\n");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ source "$completion"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/rescued" "$work/raw"
-touch "$work/disk.img" "$work/disk.map"
+touch "$work/disk.img" "$work/disk.map" "$work/picture.png" "$work/picture.svg" "$work/picture.txt"
 
 failures=0
 # complete LINE EXPECTED: the words offered for LINE (completing its last word; a line that
@@ -64,6 +64,9 @@ complete_line 'quorvane-cli make-image --retries ' ''
 complete_line 'quorvane-cli --drive disk.img make-image --rescue disk.map --retries 3 di' 'disk.img disk.map'
 complete_line 'quorvane-cli copy-image --v' '--verify --version'
 complete_line 'quorvane-cli copy-image di' 'disk.img disk.map'
+# map's OUT: the pictures and the folders.
+complete_line 'quorvane-cli --drive disk.img map pic' 'picture.png picture.svg'
+complete_line 'quorvane-cli map --map disk.map r' 'raw rescued'
 # A path on the floppy is nothing this machine's files could complete.
 complete_line 'quorvane-cli --drive disk.img recover d' ''
 
