@@ -165,6 +165,19 @@ TEST_F(MapCommand, DrawsThePngAsTheSvgIsDrawn) {
     EXPECT_EQ(DarkPixels("disk.PNG", 0, gridBottom + 45, 300, gridBottom + 72), 0);
 }
 
+// A name beyond ASCII (and a byte that no character of the code page has) is drawn as the
+// terminal shows it.
+TEST_F(MapCommand, DrawsANameBeyondAsciiInThePng) {
+    const int sector = m_disk.AddFile("CAF\x82\x81.TXT", Bytes(100, 4)).Sector(0);
+    SimulatedDrive drive(m_disk.Image());
+    drive.FailSector(static_cast<std::uint32_t>(sector));
+    const Result r = RunTool({"map", "disk.png"}, &drive);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 3), "CAF") << r.out;
+    const int gridBottom = 30 + 160 * 12;
+    EXPECT_GT(DarkPixels("disk.png", 14, gridBottom + 29, 200, gridBottom + 43), 30);
+}
+
 // A rescue map's sectors not yet read show white in a dashed grey frame.
 TEST_F(MapCommand, DrawsTheSectorsNotYetReadInThePng) {
     SimulatedDrive drive(m_disk.Image());
