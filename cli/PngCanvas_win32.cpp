@@ -36,7 +36,14 @@ namespace {
 
 namespace flat = Gdiplus::DllExports;
 
-constexpr char kGdiPlus[] = "gdiplus.dll";
+// gdiplus.dll, or null where it is missing or cannot load (a copy that wants what this Windows
+// lacks), without the box the system would show for that, which would hold up a script.
+HMODULE LoadGdiPlus() {
+    const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const HMODULE module = LoadLibraryA("gdiplus.dll");
+    SetErrorMode(mode);
+    return module;
+}
 
 template <typename F>
 F Entry(HMODULE module, const char* name) {
@@ -164,7 +171,7 @@ PngCanvas::~PngCanvas() {
 }
 
 bool PngCanvas::Available() {
-    const HMODULE module = LoadLibraryA(kGdiPlus);
+    const HMODULE module = LoadGdiPlus();
     if (module == nullptr) {
         return false;
     }
@@ -203,7 +210,7 @@ std::string PngCanvas::Png() {
         return {};
     }
     GdiFlush();
-    const HMODULE module = LoadLibraryA(kGdiPlus);
+    const HMODULE module = LoadGdiPlus();
     if (module == nullptr) {
         return {};
     }
