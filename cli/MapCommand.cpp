@@ -106,8 +106,9 @@ std::string States(CSectorAccess& access, const drive::Geometry& geometry) {
     return states;
 }
 
-Survey Look(drive::IDrive& driveA, const std::optional<std::string>& mapStates) {
-    CSectorAccess access(driveA, AfxUnownedBoxes());
+Survey Look(const Run& run, const std::optional<std::string>& mapStates) {
+    CSectorAccess access(run.driveA, AfxUnownedBoxes());
+    access.SetDiskLayout(run.layout);
     const fat12::Layout layout = access.GetLayout();
     Survey survey;
     survey.geometry = layout.geometry;
@@ -125,6 +126,10 @@ Survey Look(drive::IDrive& driveA, const std::optional<std::string>& mapStates) 
     region(layout.RootDirSector(), layout.RootDirSectors(), Region::Root);
     if (const auto fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::Yes)) {
         WalkRecoverableEntries(access, nullptr, [&](const ListedEntry& listed) {
+            // An empty file owns no cluster, whatever its entry's first cluster says.
+            if (!listed.entry.IsDirectory() && listed.entry.size == 0) {
+                return;
+            }
             const fat12::FileRow row = fat12::RowOf(listed.prefix, listed.entry);
             survey.owners.push_back(ShownPath(fat12::TrimmedPath(row.path), true));
             MarkChain(survey, layout, *fat, listed.entry.firstCluster,
@@ -407,16 +412,28 @@ int DrawMap(const MapValues& values, const Run& run) {
                               "lacks; a name ending in .svg draws the same picture");
         return kExitUsage;
     }
+    if (!LayoutUsable(run)) {
+        return kExitFailed;
+    }
     std::optional<std::string> states;
     if (!values.mapFile.empty()) {
-        const drive::BadSectorMap map = drive::ReadBadSectorMap(values.mapFile);
+        const std::uint64_t sectors = run.layout.layout.geometry.Sectors();
+        const drive::BadSectorMap map =
+            drive::ReadBadSectorMap(values.mapFile, static_cast<std::uint32_t>(sectors));
         if (!map.ok) {
             Note(run.streams, "--map: " + map.error);
             return kExitUsage;
         }
+        if (map.extent != run.layout.layout.geometry.Bytes()) {
+            Note(run.streams, "--map: " + values.mapFile + " maps " + std::to_string(map.extent) +
+                                  " bytes, not the " +
+                                  std::to_string(run.layout.layout.geometry.Bytes()) +
+                                  " of the disk: it is not a map of the disk in drive A:");
+            return kExitUsage;
+        }
         states = map.states;
     }
-    const Survey survey = Look(run.driveA, states);
+    const Survey survey = Look(run, states);
     const std::map<int, int> hit = Hit(survey);
     const Picture picture = Laid(survey, hit);
     const std::string bytes = png ? Png(picture) : Svg(picture);

@@ -137,6 +137,34 @@ TEST_F(MapCommand, TakesTheStatesOfARescueMap) {
     EXPECT_EQ(parsed.find("\nhit "), std::string::npos) << parsed;
 }
 
+// An empty file owns no cluster, even when its entry names one: the cells stay their real
+// owner's. The empty file's entry comes first and names the cluster that the next file takes.
+TEST_F(MapCommand, AnEmptyFileClaimsNoCluster) {
+    constexpr int kNextCluster = 13;
+    m_disk.AddFile("EMPTY.TXT", Bytes()).FirstCluster(kNextCluster);
+    const int b = m_disk.AddFile("B.TXT", Bytes(700, 4)).Sector(0);
+    ASSERT_EQ(b, Fat12Builder::ClusterSector(kNextCluster));
+    SimulatedDrive drive(m_disk.Image());
+    const Result r = RunTool({"map", "disk.svg"}, &drive);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string parsed = Parsed("disk.svg", b);
+    EXPECT_NE(parsed.find("title sector " + std::to_string(b) + ": B.TXT (read)"),
+              std::string::npos)
+        << parsed;
+}
+
+// A rescue map of another disk's size is not this disk's: refused, and nothing drawn.
+TEST_F(MapCommand, RefusesAMapOfAnotherDisk) {
+    SimulatedDrive drive(m_disk.Image());
+    std::ofstream("r.map") << "# Mapfile\n0x0 +\n0x0 0xB4000 +\n";
+    const Result r = RunTool({"map", "disk.svg", "--map", "r.map"}, &drive);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "quorvane-cli: --map: r.map maps 737280 bytes, not the 1474560 of the disk: it is "
+              "not a map of the disk in drive A:\n");
+    EXPECT_FALSE(std::ifstream("disk.svg").good());
+}
+
 // The PNG is the SVG's picture: its size, each cell's colour (the region's, or the unreadable
 // red over it), and the files-hit list drawn in text below the grid.
 TEST_F(MapCommand, DrawsThePngAsTheSvgIsDrawn) {
