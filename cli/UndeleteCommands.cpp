@@ -156,10 +156,7 @@ int UndeleteAll(const Run& run) {
     }
     std::vector<TreeFile> named = tree.Files();
     for (TreeFile& file : named) {
-        // The first character of a deleted file's name is lost: the engine writes "x" there.
-        if (!file.name.empty()) {
-            file.name[0] = 'x';
-        }
+        file.name = undelete::UndeletedName(file.name);
     }
     // From the entries themselves: a path can name an earlier file of the same name.
     return Worse(

@@ -94,7 +94,8 @@ private:
     std::filesystem::path m_run;
     std::filesystem::path m_dest;
     std::filesystem::path m_previous;
-    std::size_t m_dataAreaBytes = std::size_t{2847} * drive::kSectorBytes;
+    std::size_t m_dataAreaBytes =
+        static_cast<std::size_t>(fat12::kLayout1440.DataSectors()) * drive::kSectorBytes;
 };
 
 // The sector transfers a drive's log holds: each per-sector request, and each sector of a

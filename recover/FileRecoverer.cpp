@@ -1,13 +1,13 @@
 #include "recover/FileRecoverer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 
 #include "floppy/CopyNotes.h"
 #include "floppy/Fat12.h"
 #include "floppy/FatTable.h"
 #include "floppy/PathSearch.h"
+#include "floppy/SectorCopy.h"
 #include "platform/drive/Drive.h"
 #include "platform/output/OutputFile.h"
 #include "platform/ui/ProgressCtrl.h"
@@ -36,6 +36,50 @@ constexpr fat12::SearchTexts kSearchTexts = {
 };
 
 constexpr unsigned kSectorBytes = fat12::kBytesPerSector;
+
+// A file's sectors cluster by cluster along its chain, noting where the chain is guessed or
+// leaves the disk before the file's sectors are all there, and why it ends short.
+class ChainSource : public fat12::ISectorSource {
+public:
+    ChainSource(const fat12::FatTable& fat, int firstCluster, std::uint32_t sectors)
+        : m_fat(fat), m_layout(fat.GetLayout()), m_nCluster(firstCluster), m_nSectors(sectors) {}
+
+    int Current() const override { return m_layout.ClusterSector(m_nCluster) + m_nInCluster; }
+
+    bool Advance(fat12::CopyReport& report) override {
+        using End = fat12::CopyReport::End;
+        if (++m_nInCluster < m_layout.sectorsPerCluster) {
+            return true;
+        }
+        m_nInCluster = 0;
+        const std::uint32_t written = report.sectorsWritten;
+        const unsigned next = m_fat.NextInChain(m_nCluster);
+        if (written < m_nSectors) {
+            if (m_fat.IsUnread(m_nCluster)) {
+                report.guesses.push_back({m_nCluster, written});
+            } else if (next < fat12::kEndOfChain &&
+                       (next < fat12::kFirstDataCluster ||
+                        next > static_cast<unsigned>(m_layout.LastDataCluster()))) {
+                report.badLinks.push_back({m_nCluster, next, written});
+            }
+        }
+        if (next >= fat12::kEndOfChain) {
+            if (written < m_nSectors) {
+                report.end = fat12::EntryInFat(m_layout, m_nCluster) ? End::ChainEnd : End::Bound;
+            }
+            return false;
+        }
+        m_nCluster = static_cast<int>(next);
+        return true;
+    }
+
+private:
+    const fat12::FatTable& m_fat;
+    const fat12::Layout& m_layout;
+    int m_nCluster;
+    int m_nInCluster = 0;
+    std::uint32_t m_nSectors;
+};
 
 }  // namespace
 
@@ -101,10 +145,6 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
         entry.size / kSectorBytes + (entry.size % kSectorBytes != 0 ? 1 : 0);
     const std::uint32_t sectors = fat12::SectorsOf(layout, entry.size);
     const int top = static_cast<int>(wholeSectors) + 1;
-    // Where the output ends: the whole sectors, or the size in the entry.
-    const std::uint64_t limit = options.length == fat12::OutputLength::EntrySize
-                                    ? std::uint64_t{entry.size}
-                                    : std::uint64_t{sectors} * kSectorBytes;
     report.entrySize = entry.size;
     report.modified = fat12::ModifiedTime(entry);
     report.sectorsWanted = sectors;
@@ -122,69 +162,29 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
     report.stop = fat12::CopyReport::Stop::Copied;
     report.outputName = output->Name();
 
-    // Cluster by cluster along the chain, each of a cluster's sectors read on its own.
-    int cluster = entry.firstCluster;
-    int inCluster = 0;
-    std::uint32_t written = 0;
-    while (written < sectors) {
-        const int linear = layout.ClusterSector(cluster) + inCluster;
-        const fat12::Chs at = layout.ToChs(linear);
-        const auto sector = m_sectorAccess.ReadSectors(at, 1, false);
-        if (!sector) {
-            if (MessageBox(kSectorUnreadable, kErrorCaption, MB_OKCANCEL | MB_ICONEXCLAMATION) ==
-                IDCANCEL) {
-                report.end = End::Cancelled;
-                output->Close();
-                return Outcome::Cancelled;
-            }
-            continue;
-        }
-        progress.StepIt();
-        const std::uint64_t offset = std::uint64_t{written} * kSectorBytes;
-        const auto bytes = static_cast<std::size_t>(
-            std::min<std::uint64_t>(kSectorBytes, limit > offset ? limit - offset : 0));
-        if (!output->Write(sector->Data(), bytes)) {
-            report.end = End::WriteError;
-            report.outputError = output->LastError();
-            MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
-            return Outcome::Failed;
-        }
-        if (sector->IsUnread(0)) {
-            report.filler.push_back({written, linear});
-        }
-        ++written;
-        report.sectorsWritten = written;
-        report.bytesWritten += bytes;
-        if (++inCluster < layout.sectorsPerCluster) {
-            continue;
-        }
-        inCluster = 0;
-        const unsigned next = fat.NextInChain(cluster);
-        if (written < sectors) {
-            if (fat.IsUnread(cluster)) {
-                report.guesses.push_back({cluster, written});
-            } else if (next < fat12::kEndOfChain &&
-                       (next < fat12::kFirstDataCluster ||
-                        next > static_cast<unsigned>(layout.LastDataCluster()))) {
-                report.badLinks.push_back({cluster, next, written});
-            }
-        }
-        if (next >= fat12::kEndOfChain) {
-            if (written < sectors) {
-                report.end = fat12::EntryInFat(layout, cluster) ? End::ChainEnd : End::Bound;
-            }
+    ChainSource chain(fat, entry.firstCluster, sectors);
+    const fat12::SectorCopy copy = {.sectors = sectors,
+                                    .length = options.length,
+                                    .entrySize = entry.size,
+                                    .progressStep = fat12::ProgressStep::BeforeWrite,
+                                    .onUnreadable = fat12::OnUnreadable::AskToGoOn,
+                                    .unreadableText = kSectorUnreadable,
+                                    .unreadableCaption = kErrorCaption,
+                                    .cannotWriteText = kCannotWrite,
+                                    .fileErrorCaption = kFileErrorCaption};
+    switch (fat12::CopySectors(
+        m_sectorAccess, layout, chain, *output, m_boxes, [&progress] { progress.StepIt(); }, copy,
+        report)) {
+        case fat12::CopyEnd::Closed:
             break;
-        }
-        cluster = static_cast<int>(next);
+        case fat12::CopyEnd::Cancelled:
+            return Outcome::Cancelled;
+        case fat12::CopyEnd::Unreadable:
+        case fat12::CopyEnd::WriteFailed:
+            return Outcome::Failed;
     }
-    if (written == sectors && sectors < sizeSectors) {
+    if (report.sectorsWritten == sectors && sectors < sizeSectors) {
         report.end = End::Bound;
-    }
-    if (!output->Close()) {
-        report.end = End::WriteError;
-        report.outputError = output->LastError();
-        MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
-        return Outcome::Failed;
     }
 
     progress.SetPos(top);

@@ -1,7 +1,5 @@
 #include "undelete/FileUndeleter.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +9,7 @@
 #include "floppy/Fat12.h"
 #include "floppy/FatTable.h"
 #include "floppy/PathSearch.h"
+#include "floppy/SectorCopy.h"
 #include "platform/drive/Drive.h"
 #include "platform/output/OutputFile.h"
 #include "platform/ui/ProgressCtrl.h"
@@ -44,9 +43,38 @@ constexpr fat12::SearchTexts kSearchTexts = {
     "Undeletion failed !!",
 };
 
-constexpr unsigned kSectorBytes = fat12::kBytesPerSector;
+// The gathered clusters' sectors, each cluster's one by one.
+class GatheredSource : public fat12::ISectorSource {
+public:
+    GatheredSource(const fat12::Layout& layout, const undelete::Gathering& gathering)
+        : m_layout(layout), m_gathering(gathering) {}
+
+    int Current() const override {
+        const auto perCluster = static_cast<std::uint32_t>(m_layout.sectorsPerCluster);
+        const int cluster = m_gathering.clusters[m_nSector / perCluster];
+        return m_layout.ClusterSector(cluster) + static_cast<int>(m_nSector % perCluster);
+    }
+
+    bool Advance(fat12::CopyReport&) override {
+        ++m_nSector;
+        return true;
+    }
+
+private:
+    const fat12::Layout& m_layout;
+    const undelete::Gathering& m_gathering;
+    std::uint32_t m_nSector = 0;
+};
 
 }  // namespace
+
+CString undelete::UndeletedName(const CString& name) {
+    CString undeleted = name;
+    if (!undeleted.empty()) {
+        undeleted[0] = 'x';
+    }
+    return undeleted;
+}
 
 // The engine handles no messages: it never has a window.
 BEGIN_MESSAGE_MAP(CFileUndeleter, CWnd)
@@ -111,16 +139,11 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
         *gathered = gathering;
     }
     report.sectorsWanted = gathering.wanted;
-    // Where the output ends: the whole sectors, or the size in the entry.
-    const std::uint64_t limit = options.length == fat12::OutputLength::EntrySize
-                                    ? std::uint64_t{entry.size}
-                                    : std::uint64_t{gathering.wanted} * kSectorBytes;
 
     progress.SetRange32(0, static_cast<int>(gathering.wanted));
     progress.SetStep(1);
-    // The first character of a deleted file's name is lost: the output does not guess it.
     auto [output, createError] =
-        COutputFile::Create("x" + fileName.substr(1), m_driveA, m_destination);
+        COutputFile::Create(undelete::UndeletedName(fileName), m_driveA, m_destination);
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
         report.outputError = createError;
@@ -130,40 +153,19 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
     report.stop = fat12::CopyReport::Stop::Copied;
     report.outputName = output->Name();
 
-    // Each cluster's sectors one by one, until the output has the sectors gathered.
-    const fat12::Layout& layout = fat->GetLayout();
-    const std::uint32_t gatheredSectors = gathering.GatheredSectors();
-    for (std::uint32_t n = 0; n < gatheredSectors; ++n) {
-        const auto perCluster = static_cast<std::uint32_t>(layout.sectorsPerCluster);
-        const int cluster = gathering.clusters[n / perCluster];
-        const int linear = layout.ClusterSector(cluster) + static_cast<int>(n % perCluster);
-        const auto sector = m_sectorAccess.ReadSectors(layout.ToChs(linear), 1, false);
-        if (!sector) {
-            output->Close();
-            MessageBox(kSectorUnreadable, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
-            return Outcome::Failed;
-        }
-        if (sector->IsUnread(0)) {
-            report.filler.push_back({report.sectorsWritten, linear});
-        }
-        const std::uint64_t offset = std::uint64_t{report.sectorsWritten} * kSectorBytes;
-        const auto bytes = static_cast<std::size_t>(
-            std::min<std::uint64_t>(kSectorBytes, limit > offset ? limit - offset : 0));
-        if (!output->Write(sector->Data(), bytes)) {
-            report.end = End::WriteError;
-            report.outputError = output->LastError();
-            MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
-            return Outcome::Failed;
-        }
-        ++report.sectorsWritten;
-        report.bytesWritten += bytes;
-        progress.StepIt();
-    }
-    // Closed before any word of success: a file that could not be closed cleanly is no success.
-    if (!output->Close()) {
-        report.end = End::WriteError;
-        report.outputError = output->LastError();
-        MessageBox(kCannotWrite, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+    GatheredSource source(fat->GetLayout(), gathering);
+    const fat12::SectorCopy copy = {.sectors = gathering.GatheredSectors(),
+                                    .length = options.length,
+                                    .entrySize = entry.size,
+                                    .progressStep = fat12::ProgressStep::AfterWrite,
+                                    .onUnreadable = fat12::OnUnreadable::Stop,
+                                    .unreadableText = kSectorUnreadable,
+                                    .unreadableCaption = kErrorCaption,
+                                    .cannotWriteText = kCannotWrite,
+                                    .fileErrorCaption = kFileErrorCaption};
+    if (fat12::CopySectors(
+            m_sectorAccess, fat->GetLayout(), source, *output, m_boxes,
+            [&progress] { progress.StepIt(); }, copy, report) != fat12::CopyEnd::Closed) {
         return Outcome::Failed;
     }
     const bool isShort = gathering.state == undelete::GatherState::Short;

@@ -22,6 +22,12 @@ struct DirEntry;
 class FatTable;
 }  // namespace fat12
 
+namespace undelete {
+// The name an undeletion writes a file under: the file's own, but for its first character,
+// which the deletion overwrote and the output does not guess: that is "x".
+CString UndeletedName(const CString& name);
+}  // namespace undelete
+
 // The undelete engine: a window-less object made for one undeletion, which finds a deleted file
 // by its path through raw sector reads and writes what the free clusters from its first cluster
 // upward hold into the current directory. It only reads the floppy.
@@ -53,8 +59,8 @@ public:
                            const fat12::CopyOptions& options = {});
 
     // What UndeleteByPath does once it has found the entry: gathers the file of this entry and
-    // writes it under fileName (the file component, as the path wrote it) with its first
-    // character replaced by "x". For callers that hold the entry already, such as the
+    // writes it under the UndeletedName of fileName (the file component, as the path wrote it).
+    // For callers that hold the entry already, such as the
     // command-line tool's --all, so that two deleted files whose names now read the same are
     // each brought back. A FAT given (read once for many files, without the sector fallback,
     // as an undeletion reads it) is not read again.

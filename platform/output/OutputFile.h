@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Output.h"
 #include "platform/Types.h"
 #include "platform/system/Replacement.h"
 
@@ -27,7 +28,7 @@ bool SameNamedFile(const std::string& a, const std::string& b);
 // it is closed (or destroyed), so no existing file is ever written: a hard link under the name is
 // replaced, not written through. A name that holds anything but a plain file, or that leads to the
 // drive's own file or to one that CProtectedFiles protects, is never replaced.
-class COutputFile {
+class COutputFile final : public IOutput {
 public:
     // The file made, or null with the system error number that kept it from being made.
     struct Created {
@@ -43,14 +44,14 @@ public:
     COutputFile& operator=(const COutputFile&) = delete;
 
     // False when not every byte reached the file (a full disk, an I/O error).
-    bool Write(const void* data, std::size_t bytes);
+    bool Write(const void* data, std::size_t bytes) override;
     // Puts the file under its name with what it holds. False when it could not be flushed, or
     // could not take its name (then nothing is left of it).
-    bool Close();
+    bool Close() override;
 
     const CString& Name() const { return m_name; }
     // The system error number of the last Write or Close that failed; 0 when none failed.
-    int LastError() const { return m_nError; }
+    int LastError() const override { return m_nError; }
 
 private:
     friend class COutputBatch;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "floppy/Layout.h"
 #include "platform/ui/Wnd.h"
 #include "tests/recover/RecoverFixture.h"
 #include "tests/support/FlakyOpens.h"
@@ -20,7 +21,6 @@ using Event = drive::SimulatedDrive::Event;
 constexpr char kFailed[] = "Failed !";
 constexpr char kRetry[] =
     "\nError reading sector.Recovered file may be corrupted !\n Do you still want to continue ?";
-constexpr int kDataSectors = 2847;
 
 // The distinct sectors a per-sector read asked for, in order (each is asked three times).
 std::vector<std::uint32_t> Distinct(const std::vector<std::uint32_t>& requests) {
@@ -234,7 +234,7 @@ TEST_F(CopyAlongChain, ASizeBeyondTheDiskIsBoundedByTheDataArea) {
     EXPECT_EQ(Recover("HUGE.BIN"), Outcome::Succeeded);
 
     const std::vector<std::uint8_t> out = m_dir.Read("HUGE.BIN");
-    ASSERT_EQ(out.size(), 512u * kDataSectors);
+    ASSERT_EQ(out.size(), 512u * fat12::kLayout1440.DataSectors());
     const std::vector<std::uint8_t> pair = ClusterSectors({40, 41});
     for (std::size_t i = 0; i < out.size(); i += 1024) {
         ASSERT_TRUE(

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+// A file that a layer without files of its own writes: the output of a copy, made by the layer
+// that knows where outputs go.
+class IOutput {
+public:
+    // False when not every byte reached the file.
+    virtual bool Write(const void* data, std::size_t bytes) = 0;
+    // Ends the file with what it holds; false when that failed.
+    virtual bool Close() = 0;
+    // The system error number of the last Write or Close that failed; 0 when none failed.
+    virtual int LastError() const = 0;
+
+protected:
+    ~IOutput() = default;
+};
