@@ -205,6 +205,37 @@ echo $? >fat16.status
               "FAT12 file systems of floppy disks only\n");
 }
 
+// A file that fills every free cluster of the disk reaches the layout's last cluster: it is
+// recovered along its chain, and undeleted from the clusters gathered up to that one.
+constexpr const char* kWholeDisk = R"sh(
+mdir -i disk.img :: | sed -n 's/ bytes free//p' | tr -d ' ' >free
+head -c "$(cat free)" /dev/urandom >whole
+mcopy -i disk.img whole ::/WHOLE.BIN
+)sh";
+
+TEST(WholeDisk, AFileOfEveryFreeClusterComesBackToTheLastCluster) {
+    for (const char* size : {"160", "720", "1200", "2880"}) {
+        TempDir dir;
+        const Shell made =
+            Bash(std::string("set -e\nmformat -C -i disk.img -f ") + size + " ::\n" + kWholeDisk);
+        if (made.status != 0) {
+            GTEST_SKIP() << "mtools missing: " << made.err;
+        }
+        const Shell run = Bash(R"(
+mkdir rec und
+"$CLI" --drive disk.img --dest rec --quiet recover --all || exit 10
+cmp rec/WHOLE.BIN whole >&2 || exit 11
+mdel -i disk.img ::/WHOLE.BIN
+"$CLI" --drive disk.img deleted >deleted.txt || exit 12
+"$CLI" --drive disk.img --dest und --quiet undelete --all || exit 13
+cmp und/xHOLE.BIN whole >&2 || exit 14
+)");
+        ASSERT_EQ(run.status, 0) << size << "\n" << run.err;
+        EXPECT_EQ(run.err, "") << size;
+        EXPECT_EQ(ReadFile("deleted.txt"), "\xE5HOLE   .BIN\t" + ReadFile("free")) << size;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, testing::ValuesIn(kMade));
 
 }  // namespace
