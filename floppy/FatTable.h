@@ -15,10 +15,9 @@ public:
     enum class SectorFallback { No, Yes };
 
     // Reads the first copy of the access's layout; when that gives no buffer, the second copy
-    // whole (a disk with one copy has none). None when neither
-    // gives one. With the fallback, a sector of the first copy that failed and whose second copy
-    // the read did not try (a run transferred as one fails whole) is taken from a read of the
-    // second copy, so that a sector counts as unread only where neither copy could be read.
+    // whole (a disk with one copy has none). None when neither gives one. With the fallback, a
+    // sector of the first copy that fails is read from the second copy, so that a sector counts
+    // as unread only where neither copy could be read.
     static std::optional<FatTable> Read(CSectorAccess& access, SectorFallback fallback);
 
     // The next cluster of a chain. An entry that could not be read (one of its two bytes lies in

@@ -35,6 +35,20 @@ std::uint32_t RunBytes(int count) {
     return static_cast<std::uint32_t>(count) * static_cast<std::uint32_t>(fat12::kBytesPerSector);
 }
 
+// Positions the volume at a linear sector and reads count sectors there in one transfer.
+bool ReadAt(drive::IRawVolume& volume, int linear, BYTE* to, int count,
+            std::uint32_t& transferred) {
+    transferred = 0;
+    return volume.SetFilePointer(ByteOffset(linear)) &&
+           volume.ReadFile(to, RunBytes(count), transferred);
+}
+
+// One sector alone: true when all of its bytes came.
+bool ReadOneAt(drive::IRawVolume& volume, int linear, BYTE* slot) {
+    std::uint32_t transferred = 0;
+    return ReadAt(volume, linear, slot, 1, transferred) && transferred == RunBytes(1);
+}
+
 }  // namespace
 
 CSectorBuffer::CSectorBuffer(int count)
@@ -90,17 +104,28 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
     }
     // A volume that cannot be positioned would transfer the wrong sectors: that is a failure too.
     // A read that moves fewer bytes than the run (an image file that ends early) gives the whole
-    // sectors it moved; the rest of the run failed.
+    // sectors it moved.
     std::uint32_t transferred = 0;
-    if (!volume->SetFilePointer(ByteOffset(linear)) ||
-        !volume->ReadFile(buffer->Data(), RunBytes(count), transferred)) {
+    if (!ReadAt(*volume, linear, buffer->Data(), count, transferred)) {
         transferred = 0;
     }
     const int whole = static_cast<int>(std::min<std::uint32_t>(transferred, RunBytes(count)) /
                                        fat12::kBytesPerSector);
+    // The run failed as one, but one bad sector should cost that sector only: the rest of it is
+    // read again a sector at a time, and a FAT sector that still fails comes from the second copy,
+    // as on the per-sector path. A run of one sector was that sector alone already.
     for (int i = whole; i < count; ++i) {
+        BYTE* slot = buffer->Data() + static_cast<std::size_t>(i) * fat12::kBytesPerSector;
+        if (count > 1 && ReadOneAt(*volume, linear + i, slot)) {
+            continue;
+        }
         m_bSectorError = true;
-        buffer->SetUnread(i, true);
+        if (useFatCopy) {
+            buffer->SetFatCopyTried(i);
+        }
+        const bool fallbackRead =
+            useFatCopy && ReadOneAt(*volume, linear + i + fatCopyDistance, slot);
+        buffer->SetUnread(i, !fallbackRead);
     }
     return buffer;
 }

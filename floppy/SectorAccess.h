@@ -51,7 +51,10 @@ public:
     CSectorAccess(drive::IDrive& driveA, IReporter& reporter);
 
     // A new buffer of count × 512 bytes, filled with spaces before any transfer; null when the
-    // drive cannot be opened. A failed transfer raises m_bSectorError and still returns it.
+    // drive cannot be opened. A failed transfer raises m_bSectorError and still returns it. On
+    // either path a failure costs only the sectors that fail alone (a run that fails as one is
+    // read again sector by sector), and with useFatCopy each of them is read from the second FAT
+    // copy, a FAT's size further on.
     std::unique_ptr<CSectorBuffer> ReadSectors(int head, int sector, int cylinder, int count,
                                                bool useFatCopy);
     // The same from an address, so that no caller has to put its parts in the right order.

@@ -139,6 +139,54 @@ TEST(TrackTransfer, WhatACommandSaysAndWritesIsTheSameOnEveryPath) {
     }
 }
 
+// A bad root sector and a bad sector in each FAT copy cost the whole-run path what they cost the
+// per-sector path: a failed run is read again sector by sector, a FAT sector from the other copy.
+TEST(TrackTransfer, OnTheWholeRunPathABadSectorCostsWhatItCostsPerSector) {
+    Fat12Builder disk;
+    for (int f = 0; f < 40; ++f) {
+        disk.AddFile("R" + std::to_string(f) + ".TXT",
+                     Bytes(300 + 700 * (f % 4), static_cast<std::uint8_t>(f)));
+    }
+    disk.AddFile("GONE.TXT", Bytes(2000, 0x33)).Deleted();
+    const Bytes image = disk.Image();
+    const auto damage = [](SimulatedDrive& drive) {
+        drive.FailSector(Fat12Builder::kRootSector + 1);
+        drive.FailSector(Fat12Builder::kFirstFatSector);
+        drive.FailSector(Fat12Builder::kSecondFatSector + 1);
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"list"}, {"recover", "--all"}, {"deleted"}, {"undelete", "--all"}};
+    for (const auto& command : commands) {
+        std::map<std::string, Result> results;
+        std::map<std::string, std::map<std::string, std::vector<unsigned char>>> outputs;
+        for (const std::string transfer : {"per-sector", "whole-run"}) {
+            TempDir dir;
+            SimulatedDrive drive(image);
+            damage(drive);
+            drive.SetPerSectorChannelOffered(transfer != "whole-run");
+            std::vector<std::string> args{"--yes", "--transfer", transfer, "--dest", "out"};
+            args.insert(args.end(), command.begin(), command.end());
+            fs::create_directory("out");
+            results[transfer] = RunTool(args, &drive);
+            outputs[transfer] = Files(dir.Path() / "out");
+        }
+        const Result& perSector = results["per-sector"];
+        const Result& wholeRun = results["whole-run"];
+        EXPECT_EQ(wholeRun.status, perSector.status) << command[0];
+        EXPECT_EQ(wholeRun.out, perSector.out) << command[0];
+        EXPECT_EQ(wholeRun.err, perSector.err) << command[0];
+        EXPECT_EQ(outputs["whole-run"], outputs["per-sector"]) << command[0];
+        if (command[0] == "recover") {
+            // The 16 files of the bad root sector are lost, the other 24 come whole.
+            EXPECT_EQ(outputs["whole-run"].size(), 24u);
+            EXPECT_EQ(outputs["whole-run"]["R0.TXT"], Bytes(300, 0));
+        }
+        if (command[0] == "undelete") {
+            EXPECT_EQ(outputs["whole-run"].size(), 1u);
+        }
+    }
+}
+
 // Copy-image writes each track in one transfer; the disk then holds the image.
 TEST(TrackTransfer, CopyImageWritesATrackATransfer) {
     TempDir dir;

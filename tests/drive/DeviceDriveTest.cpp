@@ -279,12 +279,13 @@ TEST_F(DeviceDriveTest, ABadSectorReadsAsSpacesThroughTheSectorAccess) {
     EXPECT_TRUE(std::equal(withCopy->Data() + 2 * kSector, withCopy->Data() + 3 * kSector,
                            m_image.begin() + 12 * kSector));
 
+    // The whole run fails, and is read again sector by sector: the same as the per-sector path.
     DeviceDrive wholeRun(m_path.string(), Transfer::WholeRun, {3});
     CSectorAccess other(wholeRun, AfxUnownedBoxes());
     auto run = other.ReadSectors(0, 2, 0, 9, true);
     EXPECT_TRUE(other.m_bSectorError);
-    EXPECT_TRUE(
-        std::all_of(run->Data(), run->Data() + run->Size(), [](BYTE b) { return b == 0x20; }));
+    EXPECT_FALSE(run->IsUnread(2));
+    EXPECT_TRUE(std::equal(run->Data(), run->Data() + run->Size(), withCopy->Data()));
 }
 
 // An image file of a 1.44 MB disk cut short after the run began: on both paths the sectors

@@ -73,54 +73,50 @@ TEST(FatTable, WithTheSectorFallbackAFailedSectorComesFromTheSecondCopy) {
     EXPECT_EQ(fat->NextInChain(kLastInFirstSector), 0x123u);
 }
 
-// A run transferred as one fails whole: the second copy is then read, and only what neither
-// copy gives stays unread. The per-sector path has tried the second copy already and reads
-// nothing more.
-TEST(FatTable, WithTheFallbackAFailedWholeRunIsMendedFromTheSecondCopy) {
+// On either path a failed sector of the first copy comes from the second, and only what neither
+// copy gives stays unread; the whole-run path reads the failed run again sector by sector, so it
+// reads the same table as the per-sector path.
+TEST(FatTable, WithTheFallbackAFailedSectorCostsOnlyWhatNeitherCopyGives) {
     const struct {
         const char* what;
-        bool perSector;
         std::vector<std::uint32_t> bad;
-        bool unread;              // the entries of the first FAT sector
-        unsigned inSecondSector;  // the entry of a cluster in the second FAT sector
+        bool unread;  // the entries of the first FAT sector
         bool secondCopyUsed;
-        std::size_t fatReads;  // per-sector: distinct requests; whole-run: transfers
     } cases[] = {
-        // The whole run failed: all of it comes from the second copy, or stays unread.
-        {"whole run, the first copy", false, {1}, false, 0x987, true, 2},
-        {"whole run, both copies", false, {1, 10}, true, kInSecondSector + 1, false, 2},
-        // Only the failed sector.
-        {"per sector, the first copy", true, {1}, false, 0x789, true, 10},
-        {"per sector, both copies", true, {1, 10}, true, 0x789, false, 10},
+        {"the first copy", {1}, false, true},
+        {"both copies", {1, 10}, true, false},
+        {"a sector in each copy", {1, 11}, false, true},
     };
     for (const auto& c : cases) {
-        Fat12Builder disk = DiskWithEntries();
-        disk.SetFatEntry(kInSecondSector, 0x987, Copy::Second);
-        drive::SimulatedDrive drive(disk.Image());
-        drive.SetPerSectorChannelOffered(c.perSector);
-        for (std::uint32_t s : c.bad) {
-            drive.FailSector(s);
-        }
-        CSectorAccess access(drive, AfxUnownedBoxes());
-        const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
-        ASSERT_TRUE(fat) << c.what;
-
-        EXPECT_EQ(fat->IsUnread(kLastInFirstSector), c.unread) << c.what;
-        if (!c.unread) {
-            EXPECT_EQ(fat->NextInChain(kLastInFirstSector), 0x123u) << c.what;
-        }
-        EXPECT_EQ(fat->NextInChain(kInSecondSector), c.inSecondSector) << c.what;
-        EXPECT_EQ(fat->SecondCopyUsed(), c.secondCopyUsed) << c.what;
-        std::set<std::uint32_t> distinct;
-        std::size_t runs = 0;
-        for (const auto& e : drive.Log()) {
-            if (e.event == drive::SimulatedDrive::Event::Request) {
-                distinct.insert(e.sector);
-            } else if (e.event == drive::SimulatedDrive::Event::RawRead) {
-                ++runs;
+        for (bool perSector : {true, false}) {
+            Fat12Builder disk = DiskWithEntries();
+            disk.SetFatEntry(kInSecondSector, 0x987, Copy::Second);
+            drive::SimulatedDrive drive(disk.Image());
+            drive.SetPerSectorChannelOffered(perSector);
+            for (std::uint32_t s : c.bad) {
+                drive.FailSector(s);
             }
+            CSectorAccess access(drive, AfxUnownedBoxes());
+            const auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes);
+            ASSERT_TRUE(fat) << c.what;
+
+            EXPECT_EQ(fat->IsUnread(kLastInFirstSector), c.unread) << c.what << perSector;
+            if (!c.unread) {
+                EXPECT_EQ(fat->NextInChain(kLastInFirstSector), 0x123u) << c.what << perSector;
+            }
+            EXPECT_EQ(fat->NextInChain(kInSecondSector), 0x789u) << c.what << perSector;
+            EXPECT_EQ(fat->SecondCopyUsed(), c.secondCopyUsed) << c.what << perSector;
+            // Only the first copy's run and the second copy's sector for its one failed sector.
+            std::set<std::uint32_t> distinct;
+            for (const auto& e : drive.Log()) {
+                if (e.event == drive::SimulatedDrive::Event::Request ||
+                    e.event == drive::SimulatedDrive::Event::RawRead) {
+                    distinct.insert(e.sector);
+                }
+            }
+            EXPECT_EQ(distinct, (std::set<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
+                << c.what << perSector;
         }
-        EXPECT_EQ(c.perSector ? distinct.size() : runs, c.fatReads) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/drive/SimulatedDrive.h"
@@ -306,45 +307,55 @@ TEST_F(SectorAccessTest, AWriteProtectedDiskOnThePerSectorPathShowsNoBox) {
     EXPECT_TRUE(m_user.Boxes().empty());
 }
 
-TEST_F(SectorAccessTest, TheWholeRunPathMakesOneTransferAndIgnoresTheFatCopy) {
+// A sound run is one transfer. A run that fails as one is read again a sector at a time, so that
+// a bad sector costs that sector only, and with the FAT copy the bad sector comes from the sector
+// a FAT further on, as on the per-sector path.
+TEST_F(SectorAccessTest, TheWholeRunPathReadsAFailedRunAgainSectorBySector) {
     NoPerSectorChannel();
-    m_drive.FailSector(3);
-    auto plain = m_access.ReadSectors(0, 2, 0, 9, false);
-    const auto plainLog = m_drive.Log();
-    m_drive.ClearLog();
-    auto withCopy = m_access.ReadSectors(0, 2, 0, 9, true);
-
-    ASSERT_NE(withCopy, nullptr);
-    EXPECT_EQ(Bytes(withCopy->Data(), withCopy->Data() + withCopy->Size()),
-              Bytes(plain->Data(), plain->Data() + plain->Size()));
-    EXPECT_EQ(Bytes(withCopy->Data(), withCopy->Data() + withCopy->Size()),
-              Bytes(9 * kSector, 0x20));
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_TRUE(withCopy->IsUnread(i));
-    }
-    ASSERT_EQ(m_drive.Log().size(), plainLog.size());
-    for (std::size_t i = 0; i < plainLog.size(); ++i) {
-        EXPECT_EQ(m_drive.Log()[i].event, plainLog[i].event);
-        EXPECT_EQ(m_drive.Log()[i].sector, plainLog[i].sector);
-    }
-    const std::vector<Event> expected = {Event::OpenPerSector, Event::OpenRaw, Event::Seek,
-                                         Event::RawRead, Event::CloseRaw};
-    ASSERT_EQ(m_drive.Log().size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(m_drive.Log()[i].event, expected[i]) << i;
-    }
-    EXPECT_EQ(m_drive.Log()[3].sector, 1u);
-    EXPECT_EQ(m_drive.Log()[3].count, 9u);
-    EXPECT_FALSE(m_drive.Log()[3].ok);
-    EXPECT_TRUE(m_access.m_bSectorError);
-
-    m_drive.HealSector(3);
     auto good = m_access.ReadSectors(0, 2, 0, 9, true);
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(Slot(*good, i), Numbered(1 + i));
         EXPECT_FALSE(good->IsUnread(i));
     }
-    EXPECT_EQ(m_drive.Count(Event::RawRead), 2u);
+    EXPECT_EQ(m_drive.Count(Event::RawRead), 1u);
+    EXPECT_FALSE(m_access.m_bSectorError);
+
+    m_drive.FailSector(3);
+    for (bool useFatCopy : {false, true}) {
+        m_drive.ClearLog();
+        auto run = m_access.ReadSectors(0, 2, 0, 9, useFatCopy);
+        ASSERT_NE(run, nullptr);
+        for (int i = 0; i < 9; ++i) {
+            const Bytes expected = i != 2 ? Numbered(1 + i) : useFatCopy ? Numbered(12) : kSpaces;
+            EXPECT_EQ(Slot(*run, i), expected) << useFatCopy << " " << i;
+            EXPECT_EQ(run->IsUnread(i), i == 2 && !useFatCopy) << useFatCopy << " " << i;
+            EXPECT_EQ(run->FatCopyTried(i), i == 2 && useFatCopy) << useFatCopy << " " << i;
+        }
+        // The run, then each of its sectors, the bad one followed by its second copy's.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> reads;
+        for (const auto& e : m_drive.Log()) {
+            if (e.event == Event::RawRead) {
+                reads.emplace_back(e.sector, e.count);
+            }
+        }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> expected{{1, 9}};
+        for (std::uint32_t s = 1; s <= 9; ++s) {
+            expected.emplace_back(s, 1);
+            if (s == 3 && useFatCopy) {
+                expected.emplace_back(12, 1);
+            }
+        }
+        EXPECT_EQ(reads, expected) << useFatCopy;
+        EXPECT_EQ(m_drive.Count(Event::OpenRaw), 1u);
+        EXPECT_EQ(m_drive.Count(Event::Seek), expected.size());
+        EXPECT_TRUE(m_access.m_bSectorError);
+    }
+    // A run of one sector was that sector alone: it is not read again.
+    m_drive.ClearLog();
+    auto alone = m_access.ReadSectors(0, 4, 0, 1, false);
+    EXPECT_TRUE(alone->IsUnread(0));
+    EXPECT_EQ(m_drive.Count(Event::RawRead), 1u);
+    EXPECT_TRUE(m_user.Boxes().empty());
 }
 
 TEST_F(SectorAccessTest, AFailedWholeRunWriteShowsItsErrorCodeOnce) {
@@ -379,17 +390,24 @@ TEST_F(SectorAccessTest, AFailedWholeRunWriteShowsItsErrorCodeOnce) {
 }
 
 // A whole-run transfer that the system cuts short is no whole run: a read keeps the whole
-// sectors it moved and marks the rest unread, a write fails with the write fault's code.
-TEST_F(SectorAccessTest, AShortWholeRunTransferFailsTheRestOfTheRun) {
+// sectors it moved and reads the rest again a sector at a time, a sector that comes short failing;
+// a write fails with the write fault's code.
+TEST_F(SectorAccessTest, AShortWholeRunTransferReadsTheRestSectorBySector) {
     NoPerSectorChannel();
     m_drive.ShortenWholeRunTransfers(5 * kSector + 100);
     auto run = m_access.ReadSectors(0, 1, 1, 18, false);  // linear 36 to 53
     ASSERT_NE(run, nullptr);
-    EXPECT_TRUE(m_access.m_bSectorError);
+    EXPECT_FALSE(m_access.m_bSectorError);
     for (int i = 0; i < 18; ++i) {
-        EXPECT_EQ(run->IsUnread(i), i >= 5) << i;
+        EXPECT_FALSE(run->IsUnread(i)) << i;
+        EXPECT_EQ(Slot(*run, i), Numbered(36 + i)) << i;
     }
-    EXPECT_EQ(Slot(*run, 4), Numbered(40));
+    EXPECT_EQ(m_drive.Count(Event::RawRead), 1u + 13u);
+
+    m_drive.ShortenWholeRunTransfers(100);
+    run = m_access.ReadSectors(0, 1, 1, 2, false);
+    EXPECT_TRUE(run->IsUnread(0) && run->IsUnread(1));
+    EXPECT_TRUE(m_access.m_bSectorError);
 
     m_access.m_bSectorError = false;
     TestUser user;

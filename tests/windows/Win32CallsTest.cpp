@@ -27,6 +27,7 @@ public:
     std::uint32_t openError = 0;     // the volume's open fails with this code
     std::uint32_t lockError = 0;     // the volume's lock fails with this code
     bool volumeLockRefused = false;  // the device refuses the logical-volume lock
+    std::uint32_t badSector = ~0u;   // a read of the volume that covers it fails (CRC)
 
     Handle Open(const char* name, bool device, drive::Access access) override {
         calls.push_back(std::string("open ") + name +
@@ -81,6 +82,12 @@ public:
 
     bool ReadFile(Handle, void* buffer, std::uint32_t bytes, std::uint32_t& done) override {
         calls.push_back("read " + std::to_string(bytes));
+        if (badSector >= m_offset / drive::kSectorBytes &&
+            badSector < (m_offset + bytes) / drive::kSectorBytes) {
+            m_error = 23;
+            done = 0;
+            return false;
+        }
         std::memcpy(buffer, disk.data() + m_offset, bytes);
         done = bytes;
         return true;
@@ -155,6 +162,26 @@ TEST_F(Win32Calls, AReadOfTheRawVolumeTakesNoLock) {
     const std::vector<std::string> expected =
         AfterBootSector({"open \\\\.\\A: read", "seek 0", "read 512", "close"});
     EXPECT_EQ(m_system.calls, expected);
+}
+
+// A run that fails as one is read again on the same handle, a sector at a time, and a FAT sector
+// that still fails is read from the second copy.
+TEST_F(Win32Calls, AFailedRunOfTheRawVolumeIsReadAgainSectorBySector) {
+    drive::Win32Drive drive(false, m_system);
+    m_system.disk[12 * drive::kSectorBytes] = 0xC2;
+    m_system.badSector = 3;
+    CSectorAccess access(drive, AfxUnownedBoxes());
+    const auto fat = access.ReadSectors(0, 2, 0, 4, true);  // linear 1 to 4
+    ASSERT_NE(fat, nullptr);
+    EXPECT_TRUE(access.m_bSectorError);
+    EXPECT_EQ(fat->UnreadCount(), 0);
+    EXPECT_EQ(fat->Data()[2 * drive::kSectorBytes], 0xC2);
+    const std::vector<std::string> expected =
+        AfterBootSector({"open \\\\.\\A: read", "seek 512", "read 2048", "seek 512", "read 512",
+                         "seek 1024", "read 512", "seek 1536", "read 512", "seek 6144", "read 512",
+                         "seek 2048", "read 512", "close"});
+    EXPECT_EQ(m_system.calls, expected);
+    EXPECT_TRUE(m_user.Boxes().empty());
 }
 
 TEST_F(Win32Calls, AVolumeInUseIsNotWrittenAndTheBoxSaysWhy) {

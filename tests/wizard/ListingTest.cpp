@@ -242,7 +242,7 @@ TEST_F(WizardTest, ASubdirectoryThatCannotBeReadIsReportedOnceAndTheWalkGoesOn) 
     EXPECT_EQ(m_user.Boxes().size(), 3u);
 }
 
-TEST_F(WizardTest, OnTheWholeRunPathAFailedRootRunGivesNoRowsAndSaysSo) {
+TEST_F(WizardTest, OnTheWholeRunPathABadDirectorySectorCostsThatSectorOnly) {
     Fat12Builder disk;
     disk.AddFile("A.TXT", Bytes(10));
     auto dir = disk.AddDirectory("DIR");
@@ -255,11 +255,11 @@ TEST_F(WizardTest, OnTheWholeRunPathAFailedRootRunGivesNoRowsAndSaysSo) {
                         "are not listed"),
               (std::vector<Row>{{Shown("A.TXT"), "10"}}));
 
-    // The root's one run fails whole: an empty list that says it is not an empty disk.
+    // The root's run fails as one and is read again sector by sector: only the bad one is lost.
     drive.FailSector(Fat12Builder::kRootSector + 13);
-    EXPECT_TRUE(ShowFiles("14 directory sectors could not be read; the files whose entries they "
-                          "hold are not listed")
-                    .empty());
+    EXPECT_EQ(ShowFiles("2 directory sectors could not be read; the files whose entries they "
+                        "hold are not listed"),
+              (std::vector<Row>{{Shown("A.TXT"), "10"}}));
     EXPECT_EQ(m_user.Boxes().size(), 2u);
 }
 
