@@ -79,6 +79,7 @@ struct ToolOptions {
     bool wholeSectors = false;
     bool noTimes = false;
     std::string format;
+    std::string fat;
 };
 
 // The standard format whose size in kilobytes the text names; null for any other text.
@@ -122,6 +123,11 @@ void AddToolOptions(CLI::App& app, ToolOptions& options) {
     app.add_flag("--no-times", options.noTimes,
                  "Leave each output the time it was written at, instead of the time of last "
                  "change that its entry gives");
+    app.add_option("--fat", options.fat,
+                   "Follow FAT copy N (1 or 2) alone, instead of the first with the second "
+                   "beside it for what the first cannot read or breaks")
+        ->type_name("N")
+        ->check(CLI::IsMember({"1", "2"}));
     // Left-over words are sorted out after the parse, so that the reason names them plainly.
     app.allow_extras();
 }
@@ -287,7 +293,10 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
         command.listing,
         layout,
         !options.noTimes,
-        answer};
+        answer,
+        options.fat == "1"   ? fat12::FatCopies::OnlyFirst
+        : options.fat == "2" ? fat12::FatCopies::OnlySecond
+                             : fat12::FatCopies::Both};
     int status = command.run(run);
     // Whatever the engines made of the opens that failed, the reason is this one.
     if (driveA.Replaced()) {

@@ -83,6 +83,40 @@ std::string EntryColumns(const fat12::DirEntry& entry) {
            fat12::AttributeLetters(entry.attribute);
 }
 
+fat12::FatCopies OneFatCopy(const Run& run) {
+    return run.fatCopies == fat12::FatCopies::Both ? fat12::FatCopies::First : run.fatCopies;
+}
+
+void NoteDifferingCopies(const Run& run, const std::vector<int>& clusters) {
+    if (clusters.empty()) {
+        return;
+    }
+    // Runs of neighbouring clusters as "first-last"; a copy full of garbage differs everywhere,
+    // so the first runs stand for the rest.
+    constexpr int kShownRuns = 12;
+    std::string runs;
+    int shown = 0;
+    std::size_t i = 0;
+    while (i < clusters.size() && shown < kShownRuns) {
+        std::size_t j = i;
+        while (j + 1 < clusters.size() && clusters[j + 1] == clusters[j] + 1) {
+            ++j;
+        }
+        runs += (runs.empty() ? "" : ", ") + std::to_string(clusters[i]) +
+                (j > i ? "-" + std::to_string(clusters[j]) : "");
+        ++shown;
+        i = j + 1;
+    }
+    if (i < clusters.size()) {
+        runs += " and " + std::to_string(clusters.size() - i) + " more";
+    }
+    Note(run.streams, "the two FAT copies differ in the entr" +
+                          std::string(clusters.size() == 1 ? "y of cluster " : "ies of clusters ") +
+                          runs +
+                          "; a chain that the first copy breaks and the second gives whole is "
+                          "taken from the second (--fat 1 or --fat 2 follows one copy alone)");
+}
+
 void Note(const ConsoleStreams& streams, const std::string& text) {
     streams.err << AfxGetAppName() << ": " << text << '\n';
     streams.err.flush();

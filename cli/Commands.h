@@ -65,7 +65,17 @@ struct Run {
     bool keepTimes;
     // Who answers the questions: --yes, --no, or the user on a terminal (Default).
     ui::console::Answer answer;
+    // The FAT copies that recovery reads: both, or the one --fat names alone.
+    fat12::FatCopies fatCopies;
 };
+
+// The FAT copies that a command which takes no chain from the second copy reads: the first as
+// the dialogs read it, or the copy that --fat names.
+fat12::FatCopies OneFatCopy(const Run& run);
+
+// The note, said once, that names the clusters whose entries the two FAT copies read differently.
+// clusters as FatTable::DifferingClusters gives them; nothing when there are none.
+void NoteDifferingCopies(const Run& run, const std::vector<int>& clusters);
 
 // For a command that reads the disk's files: false, with the reason said, when its boot sector
 // describes a FAT16 or FAT32 file system; otherwise true, after saying once that a boot sector

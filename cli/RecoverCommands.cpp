@@ -2,6 +2,7 @@
 // every listed file.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,8 +88,11 @@ int RecoverOne(const Run& run, const std::string& argument) {
     recoverer.SetDiskLayout(run.layout);
     CProgressCtrl progress;
     fat12::CopyReport report;
-    const Outcome outcome = recoverer.RecoverByPath(PathOnFloppy(argument), progress, &report,
-                                                    {run.length, fat12::OutputNaming::Trimmed});
+    fat12::CopyOptions options{run.length, fat12::OutputNaming::Trimmed};
+    options.fat = run.fatCopies;
+    const Outcome outcome =
+        recoverer.RecoverByPath(PathOnFloppy(argument), progress, &report, options);
+    NoteDifferingCopies(run, report.differingFatClusters);
     Tally tally;
     tally.Add(EndOfOne(run, PathFromArgument(argument), StateOf(outcome, report), report));
     return tally.Status();
@@ -116,10 +120,22 @@ int RecoverAll(const Run& run) {
     if (!tree.Files().empty()) {
         CFileRecoverer reader(run.driveA);
         reader.SetDiskLayout(run.layout);
-        fat = reader.ReadFat();
+        fat = reader.ReadFat(run.fatCopies);
         if (!fat) {
             Note(run.streams, "neither FAT copy could be read; nothing recovered");
             return kExitFailed;
+        }
+        // The second copy is read only where the first breaks a chain: a sound disk is read
+        // as the windows read it.
+        const auto breaks = [&](const TreeFile& file) {
+            return !fat->GivesWhole(file.entry.firstCluster, file.entry.size);
+        };
+        if (run.fatCopies == fat12::FatCopies::Both &&
+            std::any_of(tree.Files().begin(), tree.Files().end(), breaks)) {
+            CSectorAccess access(run.driveA, AfxUnownedBoxes());
+            access.SetDiskLayout(run.layout);
+            fat->ReadSecondBeside(access);
+            NoteDifferingCopies(run, fat->DifferingClusters());
         }
     }
     return Worse(listed, ForEveryFile(run, "recovering", "recovered", tree.Files(), tree.Folders(),

@@ -69,6 +69,9 @@ std::vector<std::string> NoteWords(const Report& report) {
     if (report.secondFatCopyUsed) {
         words.emplace_back("second-fat-copy");
     }
+    if (report.chainFromSecondCopy) {
+        words.emplace_back("second-fat-chain");
+    }
     return words;
 }
 
@@ -107,6 +110,12 @@ FileState StateOf(Outcome outcome, const Report& report) {
 const char* const kSecondFatCopyRemark =
     "the FAT was read from its second copy where the first could not be read";
 
+namespace {
+constexpr char kSecondFatChainNote[] =
+    "its chain was taken from the second FAT copy, which gives it whole where the first breaks "
+    "it";
+}  // namespace
+
 std::vector<std::string> Remarks(const Report& report) {
     if (report.stop == Stop::Copied && report.secondFatCopyUsed) {
         return {kSecondFatCopyRemark};
@@ -119,6 +128,9 @@ void NoteFile(const ui::console::ConsoleStreams& streams, WithRemarks withRemark
               EndNoted endNoted) {
     std::vector<std::string> lines =
         fat12::CopyWarnings(report, AfxGetAppName() + " " + listing, endNoted);
+    if (report.stop == Stop::Copied && report.chainFromSecondCopy) {
+        lines.emplace_back(kSecondFatChainNote);
+    }
     if (withRemarks == WithRemarks::Yes) {
         const std::vector<std::string> remarks = Remarks(report);
         lines.insert(lines.end(), remarks.begin(), remarks.end());

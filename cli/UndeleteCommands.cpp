@@ -55,7 +55,7 @@ int ListDeleted(const Run& run, bool withState) {
     }
     std::optional<fat12::FatTable> fat;
     if (withState && !files->empty()) {
-        fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::No);
+        fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::No, OneFatCopy(run));
         if (!fat) {
             Note(streams, "the FAT could be read from neither copy: no state can be given");
             return kExitFailed;
@@ -116,9 +116,10 @@ int UndeletePath(const Run& run, const std::string& argument) {
     CProgressCtrl progress;
     fat12::CopyReport report;
     undelete::Gathering gathering;
+    fat12::CopyOptions options{run.length, fat12::OutputNaming::Trimmed};
+    options.fat = OneFatCopy(run);
     const Outcome outcome =
-        undeleter.UndeleteByPath(PathOnFloppy(argument), progress, &report, &gathering,
-                                 {run.length, fat12::OutputNaming::Trimmed});
+        undeleter.UndeleteByPath(PathOnFloppy(argument), progress, &report, &gathering, options);
     const EndNoted endNoted = NoteState(run.streams, typed, gathering);
     Tally tally;
     tally.Add(
@@ -148,7 +149,7 @@ int UndeleteAll(const Run& run) {
     }
     std::optional<fat12::FatTable> fat;
     if (!files->empty()) {
-        fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::No);
+        fat = fat12::FatTable::Read(access, fat12::FatTable::SectorFallback::No, OneFatCopy(run));
         if (!fat) {
             Note(run.streams, "the FAT could be read from neither copy; nothing undeleted");
             return kExitFailed;

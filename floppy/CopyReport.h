@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "floppy/DosTime.h"
+#include "floppy/FatTable.h"
 #include "floppy/PathSearch.h"
 #include "platform/Types.h"
 
@@ -38,6 +39,8 @@ struct CopyOptions {
     OutputLength length = OutputLength::WholeSectors;
     OutputNaming naming = OutputNaming::AsWritten;
     EndBox endBox = EndBox::AsIs;
+    // The FAT copies read, where the engine reads the FAT itself.
+    FatCopies fat = FatCopies::First;
 };
 
 // A name without the spaces that fill its parts: each part between dots loses its trailing
@@ -103,6 +106,11 @@ struct CopyReport {
     std::vector<BadLink> badLinks;
     // A FAT sector (or the whole FAT) came from the second copy.
     bool secondFatCopyUsed = false;
+    // The file's chain was followed in the second copy, which gives it whole where the first
+    // breaks it.
+    bool chainFromSecondCopy = false;
+    // The clusters whose entries the two FAT copies read differently, where both were read.
+    std::vector<int> differingFatClusters;
     // The system error number with which the output could not be made (Stop::CannotCreate) or
     // written (End::WriteError): ENOSPC when the destination is full.
     int outputError = 0;

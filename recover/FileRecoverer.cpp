@@ -107,10 +107,14 @@ Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
         fat12::ShowSearchFailure(m_boxes, found.result, kSearchTexts);
         return Outcome::Failed;
     }
-    const auto fat = ReadFat();
+    auto fat = ReadFat(options.fat);
     if (!fat) {
         met.stop = Stop::FatUnreadable;
         return Outcome::Failed;
+    }
+    if (options.fat == fat12::FatCopies::Both &&
+        !fat->GivesWhole(found.entry.firstCluster, found.entry.size)) {
+        fat->ReadSecondBeside(m_sectorAccess);
     }
     const CString name = options.naming == fat12::OutputNaming::Trimmed
                              ? fat12::TrimmedName(found.fileName)
@@ -118,8 +122,8 @@ Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
     return CopyFile(found.entry, name, *fat, progress, met, options);
 }
 
-std::optional<fat12::FatTable> CFileRecoverer::ReadFat() {
-    return fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::Yes);
+std::optional<fat12::FatTable> CFileRecoverer::ReadFat(fat12::FatCopies copies) {
+    return fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::Yes, copies);
 }
 
 Outcome CFileRecoverer::RecoverEntry(const fat12::DirEntry& entry, const CString& outputName,
@@ -134,10 +138,10 @@ Outcome CFileRecoverer::RecoverEntry(const fat12::DirEntry& entry, const CString
 }
 
 Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fileName,
-                                 const fat12::FatTable& fat, CProgressCtrl& progress,
+                                 const fat12::FatTable& table, CProgressCtrl& progress,
                                  fat12::CopyReport& report, const fat12::CopyOptions& options) {
     using End = fat12::CopyReport::End;
-    const fat12::Layout& layout = fat.GetLayout();
+    const fat12::Layout& layout = table.GetLayout();
     // No file on the disk can hold more sectors than its data area: a larger size field is damage.
     const std::uint32_t wholeSectors =
         std::min(entry.size / kSectorBytes, static_cast<std::uint32_t>(layout.DataSectors()));
@@ -148,7 +152,10 @@ Outcome CFileRecoverer::CopyFile(const fat12::DirEntry& entry, const CString& fi
     report.entrySize = entry.size;
     report.modified = fat12::ModifiedTime(entry);
     report.sectorsWanted = sectors;
-    report.secondFatCopyUsed = fat.SecondCopyUsed();
+    report.secondFatCopyUsed = table.SecondCopyUsed();
+    const fat12::FatTable& fat = table.ForChain(entry.firstCluster, entry.size);
+    report.chainFromSecondCopy = &fat != &table;
+    report.differingFatClusters = table.DifferingClusters();
 
     progress.SetRange32(0, top);
     progress.SetStep(1);

@@ -44,9 +44,9 @@ public:
                           fat12::CopyReport* report = nullptr,
                           const fat12::CopyOptions& options = {});
 
-    // The FAT as a recovery reads it: the first copy, with the second for what fails. None when
-    // neither copy gives a buffer.
-    std::optional<fat12::FatTable> ReadFat();
+    // The FAT as a recovery reads it: the first copy, with the second for what fails, unless
+    // copies names one copy alone. None when no copy read gives a buffer.
+    std::optional<fat12::FatTable> ReadFat(fat12::FatCopies copies = fat12::FatCopies::First);
 
     // Copies the file of an entry that a listing met, under a bare output name, with a FAT read
     // once by ReadFat for many files: the copy that RecoverByPath makes, messages and all.

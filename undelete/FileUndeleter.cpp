@@ -125,7 +125,8 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
     report.modified = fat12::ModifiedTime(entry);
     std::optional<fat12::FatTable> read;
     if (!given) {
-        read = fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::No);
+        read =
+            fat12::FatTable::Read(m_sectorAccess, fat12::FatTable::SectorFallback::No, options.fat);
     }
     const fat12::FatTable* fat = given ? given : read ? &*read : nullptr;
     if (!fat) {

@@ -1027,6 +1027,53 @@ TEST(CliAll, TheSecondFatCopyIsNamedOncePerRun) {
     }
 }
 
+// Where the first FAT copy breaks a chain, the second is read beside it: which entries differ is
+// said once, and the chain is taken from the second copy, with a note; --fat follows one copy.
+TEST(CliFatCopies, AChainTheFirstCopyBreaksIsTakenFromTheSecondUnlessOneCopyIsNamed) {
+    Fat12Builder disk;
+    disk.AddFile("A.BIN", Bytes(1536, 7)).Clusters({50, 51, 52});
+    disk.AddFile("B.BIN", Bytes(1024, 8)).Clusters({60, 61});
+    disk.SetFatEntry(51, 50, Fat12Builder::Copy::First);
+    disk.SetFatEntry(60, 0xFF7, Fat12Builder::Copy::First);
+    disk.SetFatEntry(300, 0x123, Fat12Builder::Copy::First);
+    const std::string differ =
+        "quorvane-cli: the two FAT copies differ in the entries of clusters 51, 60, 300; a chain "
+        "that the first copy breaks and the second gives whole is taken from the second (--fat "
+        "1 or --fat 2 follows one copy alone)\n";
+    const std::string taken =
+        ": its chain was taken from the second FAT copy, which gives it whole where the first "
+        "breaks it\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // with --quiet
+    } cases[] = {
+        {{"recover", "--all"},
+         cli::kExitSucceeded,
+         differ + "quorvane-cli: A.BIN" + taken + "quorvane-cli: B.BIN" + taken},
+        {{"recover", "A.BIN"}, cli::kExitSucceeded, differ + "quorvane-cli: A.BIN" + taken},
+        {{"--fat", "2", "recover", "--all"}, cli::kExitSucceeded, ""},
+        {{"--fat", "1", "recover", "B.BIN"},
+         cli::kExitDamaged,
+         "quorvane-cli: B.BIN: 1 of 2 sectors unreadable, bytes 512-1023 are filler\n"
+         "quorvane-cli: B.BIN: broken chain: cluster 60 leads to 0xFF7, a cluster marked bad; "
+         "bytes 512-1023 are not the file's\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        SimulatedDrive drive(disk.Image());
+        std::vector<std::string> args{"--quiet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunTool(args, &drive);
+        const std::string what = c.args[c.args.size() - 1];
+        EXPECT_EQ(r.status, c.status) << what;
+        EXPECT_EQ(r.err, c.err) << what;
+        if (c.status == cli::kExitSucceeded) {
+            EXPECT_EQ(dir.Read("A.BIN"), Bytes(1536, 7)) << what;
+        }
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -1077,7 +1124,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PathAndAll", {"recover", "A.TXT", "--all"}, "PATH excludes --all"},
         UsageCase{"YesAndNo", {"--yes", "--no", "list"}, "--yes excludes --no"},
         UsageCase{"MissingDest", {"--dest"}, "--dest: 1 required"},
-        UsageCase{"BadTransfer", {"--transfer", "fast", "list"}, "--transfer: fast not in"}),
+        UsageCase{"BadTransfer", {"--transfer", "fast", "list"}, "--transfer: fast not in"},
+        UsageCase{"BadFatCopy", {"--fat", "3", "recover", "--all"}, "--fat: 3 not in"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 struct NamedFileCase {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/drive/SimulatedDrive.h"
 #include "platform/ui/Wnd.h"
@@ -116,6 +118,98 @@ TEST(FatTable, WithTheFallbackAFailedSectorCostsOnlyWhatNeitherCopyGives) {
             }
             EXPECT_EQ(distinct, (std::set<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
                 << c.what << perSector;
+        }
+    }
+}
+
+// A chain that the first copy breaks is followed in the second copy once that is read beside
+// it, where the second gives it whole; a chain both break, or neither, stays in the first.
+TEST(FatTable, ABrokenChainIsFollowedInTheSecondCopyWhereThatGivesItWhole) {
+    using FirstCopy = std::vector<std::pair<int, unsigned>>;  // entries set in the first alone
+    const struct {
+        const char* what;
+        FirstCopy first;
+        bool bothBreak;
+        bool fromSecond;
+    } cases[] = {
+        {"sound", {}, false, false},
+        {"a free link", {{51, 0x000}}, false, true},
+        {"a reserved link", {{50, 0x001}}, false, true},
+        {"a bad cluster", {{50, 0xFF7}}, false, true},
+        {"beyond the disk", {{51, 0xC00}}, false, true},
+        {"a loop", {{51, 50}}, false, true},
+        {"an early end", {{50, 0xFFF}}, false, true},
+        {"broken in both", {{51, 0x000}}, true, false},
+    };
+    for (const auto& c : cases) {
+        Fat12Builder disk;
+        disk.AddFile("FILE.BIN", Bytes(1536, 1)).Clusters({50, 51, 52});
+        for (const auto& [cluster, value] : c.first) {
+            disk.SetFatEntry(cluster, value, Copy::First);
+        }
+        if (c.bothBreak) {
+            disk.SetFatEntry(51, 0x000, Copy::Second);
+        }
+        disk.SetFatEntry(300, 0x123, Copy::Second);
+        drive::SimulatedDrive drive(disk.Image());
+        CSectorAccess access(drive, AfxUnownedBoxes());
+        auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes, fat12::FatCopies::Both);
+        ASSERT_TRUE(fat) << c.what;
+        EXPECT_EQ(fat->GivesWhole(50, 1536), c.first.empty()) << c.what;
+        EXPECT_EQ(&fat->ForChain(50, 1536), &*fat) << c.what;
+        EXPECT_TRUE(fat->DifferingClusters().empty()) << c.what;
+
+        fat->ReadSecondBeside(access);
+        const FatTable& followed = fat->ForChain(50, 1536);
+        EXPECT_EQ(&followed != &*fat, c.fromSecond) << c.what;
+        if (c.fromSecond) {
+            EXPECT_EQ(followed.NextInChain(50), 51u) << c.what;
+            EXPECT_EQ(followed.NextInChain(51), 52u) << c.what;
+        }
+        std::vector<int> differing;
+        for (const auto& [cluster, value] : c.first) {
+            differing.push_back(cluster);
+        }
+        if (c.bothBreak) {
+            differing.clear();
+        }
+        differing.push_back(300);
+        EXPECT_EQ(fat->DifferingClusters(), differing) << c.what;
+        // An empty file needs no chain; a chain one cluster long needs no link.
+        EXPECT_TRUE(fat->GivesWhole(0, 0)) << c.what;
+        EXPECT_TRUE(fat->GivesWhole(52, 512)) << c.what;
+    }
+}
+
+// One copy alone: nothing of the other is read, whatever fails.
+TEST(FatTable, OneCopyAloneReadsNothingOfTheOther) {
+    Fat12Builder disk = DiskWithEntries();
+    disk.SetFatEntry(kInSecondSector, 0x987, Copy::Second);
+    for (const bool perSector : {true, false}) {
+        for (const fat12::FatCopies copies :
+             {fat12::FatCopies::OnlyFirst, fat12::FatCopies::OnlySecond}) {
+            const bool second = copies == fat12::FatCopies::OnlySecond;
+            drive::SimulatedDrive drive(disk.Image());
+            drive.SetPerSectorChannelOffered(perSector);
+            drive.FailSector(second ? 10 : 1);
+            CSectorAccess access(drive, AfxUnownedBoxes());
+            auto fat = FatTable::Read(access, FatTable::SectorFallback::Yes, copies);
+            ASSERT_TRUE(fat);
+            EXPECT_EQ(fat->NextInChain(kInSecondSector), second ? 0x987u : 0x789u);
+            EXPECT_TRUE(fat->IsUnread(kLastInFirstSector));
+            EXPECT_FALSE(fat->SecondCopyUsed());
+            std::set<std::uint32_t> sectors;
+            for (const auto& e : drive.Log()) {
+                if (e.event == drive::SimulatedDrive::Event::Request ||
+                    e.event == drive::SimulatedDrive::Event::RawRead) {
+                    sectors.insert(e.sector);
+                }
+            }
+            std::set<std::uint32_t> copy;
+            for (std::uint32_t s = 0; s < 9; ++s) {
+                copy.insert((second ? 10 : 1) + s);
+            }
+            EXPECT_EQ(sectors, copy) << perSector << second;
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/recover/RecoverFixture.h"
 
 namespace {
@@ -106,6 +108,34 @@ TEST_P(CopyReportTest, AFailedFirstFatCopyIsReadFromTheSecondOnBothPaths) {
     EXPECT_TRUE(report.secondFatCopyUsed);
     EXPECT_TRUE(report.guesses.empty());
     EXPECT_FALSE(report.Damaged());
+}
+
+// The dialogs follow the first FAT copy even where it breaks a chain that the second gives whole,
+// and never read the second for it; the command line's choice takes the chain from the second.
+TEST_P(CopyReportTest, AChainTheFirstCopyBreaksIsTakenFromTheSecondOnlyWhenAsked) {
+    Fat12Builder disk;
+    auto file = disk.AddFile("FILE.TXT", Bytes(1536, 1)).Clusters({40, 41, 42});
+    disk.SetFatEntry(41, 0, Fat12Builder::Copy::First);
+    for (const fat12::FatCopies copies : {fat12::FatCopies::First, fat12::FatCopies::Both}) {
+        InsertOnPath(disk);
+        ExpectRecovered();
+        fat12::CopyReport report;
+        fat12::CopyOptions options;
+        options.fat = copies;
+
+        EXPECT_EQ(Recover("FILE.TXT", report, options), Outcome::Succeeded);
+
+        const bool both = copies == fat12::FatCopies::Both;
+        EXPECT_EQ(report.chainFromSecondCopy, both);
+        EXPECT_EQ(report.badLinks.empty(), both);
+        EXPECT_EQ(report.Damaged(), !both);
+        EXPECT_EQ(report.differingFatClusters, both ? std::vector<int>{41} : std::vector<int>{});
+        if (both) {
+            EXPECT_EQ(m_dir.Read("FILE.TXT"), FileSectors(file, 3));
+        }
+        const auto read = SectorsRead();
+        EXPECT_EQ(std::count(read.begin(), read.end(), 10u), both ? (GetParam() ? 3 : 1) : 0);
+    }
 }
 
 TEST_P(CopyReportTest, AChainThatEndsBeforeTheSizeIsShort) {
