@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "cli/Cli.h"
@@ -39,6 +40,24 @@ EndNoted NoteState(const ConsoleStreams& streams, const CString& path,
     return gathering.state == GatherState::Short ? EndNoted::Yes : EndNoted::No;
 }
 
+// Once for each deleted folder that the listing looked into, where it is first met.
+void NoteDeletedFolders(const ConsoleStreams& streams, const std::vector<UndeletableFile>& files) {
+    std::set<CString> told;
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        const CString& path = it->row.path;
+        const std::size_t end = path.rfind('\\');
+        if (end == CString::npos ||
+            path.find(static_cast<char>(fat12::DirEntry::kDeleted)) >= end ||
+            !told.insert(path.substr(0, end)).second) {
+            continue;
+        }
+        Note(streams, ShownPath(fat12::TrimmedPath(path.substr(0, end)), streams.errIsTerminal) +
+                          ": a deleted folder whose first cluster still holds it: its files are "
+                          "listed as deleted ones, those that still look live too, since they "
+                          "were deleted with it");
+    }
+}
+
 int ListDeleted(const Run& run, bool withState) {
     const ConsoleStreams& streams = run.streams;
     if (!LayoutUsable(run)) {
@@ -64,6 +83,9 @@ int ListDeleted(const Run& run, bool withState) {
     std::map<CString, int> named;
     for (const auto& file : *files) {
         ++named[file.row.path];
+    }
+    if (withState) {
+        NoteDeletedFolders(streams, *files);
     }
     for (const auto& [row, entry] : *files) {
         NoteIfNotPassedBack(streams, row.path, "undelete --all undeletes it");
@@ -158,6 +180,12 @@ int UndeleteAll(const Run& run) {
     std::vector<TreeFile> named = tree.Files();
     for (TreeFile& file : named) {
         file.name = undelete::UndeletedName(file.name);
+        // A deleted folder's first character is lost too.
+        for (CString& folder : file.directories) {
+            if (!folder.empty() && static_cast<BYTE>(folder.front()) == fat12::DirEntry::kDeleted) {
+                folder = undelete::UndeletedName(folder);
+            }
+        }
     }
     // From the entries themselves: a path can name an earlier file of the same name.
     return Worse(

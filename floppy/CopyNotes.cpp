@@ -106,6 +106,12 @@ std::vector<std::string> CopyWarnings(const Report& report, const std::string& s
                 lines.push_back("not found in the directory's sectors that could be read; " +
                                 std::to_string(n) + (n == 1 ? " sector" : " sectors") +
                                 " of it could not be read and may hold its entry");
+            } else if (report.pathDirectoryCut) {
+                lines.emplace_back(
+                    "not found in the clusters of its directory that could be followed: the "
+                    "directory's chain is damaged, and its entry may stand in a cluster not "
+                    "read; see: " +
+                    seeListing);
             } else if (report.pathEndsInDirectory) {
                 lines.push_back(
                     "names no file: a last component without a dot is taken as a directory (a "
@@ -216,13 +222,38 @@ std::vector<std::string> WalkDamageLines(const WalkDamage& damage, bool rootRead
                         " leading back into a directory already listed (a damaged disk) " +
                         (damage.alreadyListed == 1 ? "is" : "are") + " not followed");
     }
-    // Only the deleted-file listing ends a scan: at a deleted subdirectory.
-    for (const EndedScan& ended : damage.endedScans) {
-        lines.push_back("the listing of " + shown(DirectoryPath(ended.prefix)) +
-                        " stops at the deleted directory " + shown(TrimmedName(ended.name)) +
-                        "; deleted entries after it are not listed, but a file's path there "
-                        "still " +
-                        verb);
+    for (const Gap& gap : damage.gaps) {
+        const std::string directory = shown(DirectoryPath(gap.directory));
+        const std::string stops = "the listing of " + directory + " stops where its chain ";
+        const std::string after = " (a damaged FAT); the entries after it are not listed";
+        switch (gap.kind) {
+            case Gap::Kind::ChainLoops:
+                lines.push_back(stops + "leads back into its own clusters" + after);
+                break;
+            case Gap::Kind::ChainLeavesData:
+                lines.push_back(stops + "leads to a cluster that no directory can be in" + after);
+                break;
+            case Gap::Kind::ChainCrosses:
+                lines.push_back(stops + "runs into a directory already listed" + after);
+                break;
+            case Gap::Kind::ChainGuessed:
+                lines.push_back("the FAT could not be read for the chain of " + directory +
+                                ": its clusters after the first were guessed as those that "
+                                "follow it while they read as directory sectors; entries may "
+                                "be missing");
+                break;
+            case Gap::Kind::DeletedReused:
+                lines.push_back("the deleted directory " + directory +
+                                " is not looked into: its first cluster is in use again or no "
+                                "longer holds it");
+                break;
+            // Said above, added up.
+            case Gap::Kind::Unreadable:
+            case Gap::Kind::SectorsUnread:
+            case Gap::Kind::TooDeep:
+            case Gap::Kind::AlreadyListed:
+                break;
+        }
     }
     return lines;
 }
@@ -242,8 +273,16 @@ const char* GapWord(Gap::Kind kind) {
             return "too-deep";
         case Gap::Kind::AlreadyListed:
             return "cycle";
-        case Gap::Kind::EndedScan:
-            return "scan-ended";
+        case Gap::Kind::ChainLoops:
+            return "chain-loops";
+        case Gap::Kind::ChainLeavesData:
+            return "chain-leaves-data";
+        case Gap::Kind::ChainCrosses:
+            return "chain-crosses";
+        case Gap::Kind::ChainGuessed:
+            return "chain-guessed";
+        case Gap::Kind::DeletedReused:
+            return "deleted-reused";
     }
     return "left-out";
 }

@@ -50,6 +50,7 @@ void ReportSearchEnd(const PathSearch& search, CopyReport& report) {
     report.stop = StopOf(search.result);
     report.unreadDirectorySectors = search.unreadSectors;
     report.pathEndsInDirectory = search.endsInDirectory;
+    report.pathDirectoryCut = search.directoryCut;
 }
 
 CString TrimmedPath(const CString& path) {

@@ -118,6 +118,8 @@ struct CopyReport {
     // component matched nothing, and whether the path ended in a directory.
     int unreadDirectorySectors = 0;
     bool pathEndsInDirectory = false;
+    // And whether that directory's chain was cut short or guessed.
+    bool pathDirectoryCut = false;
 
     // The output holds filler or guessed parts, or less than the entry asks for.
     bool Damaged() const;

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "floppy/DirectoryChain.h"
+
 namespace fat12 {
 namespace {
 
@@ -13,25 +15,12 @@ bool HasBootSignature(const BYTE* sector) {
     return sector[510] == 0x55 && sector[511] == 0xAA;
 }
 
-// Whether a slot from offset on holds an entry, up to where a scan of the buffer ends.
-bool EntriesFrom(const CSectorBuffer& buffer, std::size_t offset) {
-    const BYTE* bytes = buffer.Data();
-    for (; offset + DirEntry::kSize <= buffer.Size(); offset += DirEntry::kSize) {
-        if (offset % kBytesPerSector == 0 && HasBootSignature(bytes + offset)) {
-            return false;
-        }
-        if (bytes[offset] != DirEntry::kNeverUsed) {
-            return true;
-        }
-    }
-    return false;
-}
-
 class Walk {
 public:
-    Walk(CSectorAccess& access, DirectoryVisitor& visitor) : m_access(access), m_visitor(visitor) {}
+    Walk(CSectorAccess& access, DirectoryVisitor& visitor)
+        : m_access(access), m_visitor(visitor), m_reader(access) {}
 
-    bool List(const CString& prefix, Chs start, int count, int depth) {
+    bool List(const CString& prefix, Chs start, int count) {
         const Layout& layout = m_access.GetLayout();
         const int first = layout.Linear(start);
         for (int i = 0; i < count; ++i) {
@@ -42,43 +31,85 @@ public:
             m_visitor.Unreadable(prefix);
             return false;
         }
-        if (const int unread = buffer->UnreadCount(); unread != 0) {
+        // The cluster that the ".." entries of its subdirectories name: 0 for the root.
+        const int inData = first - layout.FirstDataSector();
+        const int cluster = inData >= 0 ? kFirstDataCluster + inData / layout.sectorsPerCluster : 0;
+        Scan(prefix, *buffer, 0, cluster);
+        return true;
+    }
+
+private:
+    void Scan(const CString& prefix, const CSectorBuffer& buffer, int depth, int cluster) {
+        if (const int unread = buffer.UnreadCount(); unread != 0) {
             m_visitor.SectorsUnread(prefix, unread);
         }
-        const BYTE* bytes = buffer->Data();
-        for (std::size_t offset = 0; offset + DirEntry::kSize <= buffer->Size();
+        const BYTE* bytes = buffer.Data();
+        for (std::size_t offset = 0; offset + DirEntry::kSize <= buffer.Size();
              offset += DirEntry::kSize) {
             if (offset % kBytesPerSector == 0 && HasBootSignature(bytes + offset)) {
                 break;
             }
             const DirEntry entry = DirEntry::Read(bytes + offset);
             const WalkStep step = m_visitor.Visit(prefix, entry);
-            if (step == WalkStep::EndDirectory) {
-                if (EntriesFrom(*buffer, offset + DirEntry::kSize)) {
-                    m_visitor.EndedBefore(prefix, entry);
-                }
-                break;
-            }
-            if (step == WalkStep::Enter) {
-                const Chs at = layout.ClusterToChs(entry.firstCluster);
-                // A subdirectory is read as the sectors of its first cluster: its further
-                // clusters would need its chain in the FAT, which a listing does not read, so
-                // only the entries of one cluster are seen (16 on a 1.44 MB disk).
-                if (depth >= kMaxWalkDepth) {
-                    m_visitor.NotEntered(prefix, entry, DirectoryVisitor::Bound::TooDeep);
-                } else if (m_listed.contains(layout.Linear(at))) {
-                    m_visitor.NotEntered(prefix, entry, DirectoryVisitor::Bound::AlreadyListed);
-                } else {
-                    List(prefix + entry.Name() + "\\", at, layout.sectorsPerCluster, depth + 1);
-                }
+            if (step != WalkStep::Next) {
+                Enter(prefix + entry.Name() + "\\", entry.firstCluster, depth, cluster,
+                      step == WalkStep::Enter ? DirectoryState::Live : DirectoryState::Deleted);
             }
         }
-        return true;
     }
 
-private:
+    void Enter(const CString& path, int first, int depth, int parent, DirectoryState state) {
+        const Layout& layout = m_access.GetLayout();
+        if (depth >= kMaxWalkDepth) {
+            m_visitor.LeftOut(path, Gap::Kind::TooDeep);
+            return;
+        }
+        if (m_listed.contains(layout.ClusterSector(first))) {
+            m_visitor.LeftOut(path, Gap::Kind::AlreadyListed);
+            return;
+        }
+        // A deleted directory's clusters are free, and whatever took them since holds other
+        // entries: it is looked into only while its first cluster is still its own.
+        if (state == DirectoryState::Deleted && !m_reader.IsFree(first)) {
+            m_visitor.LeftOut(path, Gap::Kind::DeletedReused);
+            return;
+        }
+        const DirectoryClusters read = m_reader.Read(first, state, m_listed);
+        for (const int cluster : read.clusters) {
+            for (int i = 0; i < layout.sectorsPerCluster; ++i) {
+                m_listed.insert(layout.ClusterSector(cluster) + i);
+            }
+        }
+        if (!read.buffer) {
+            m_visitor.Unreadable(path);
+            return;
+        }
+        if (state == DirectoryState::Deleted && !HoldsDirectory(*read.buffer, first, parent)) {
+            m_visitor.LeftOut(path, Gap::Kind::DeletedReused);
+            return;
+        }
+        if (read.guessed) {
+            m_visitor.LeftOut(path, Gap::Kind::ChainGuessed);
+        }
+        switch (read.end) {
+            case ChainEnd::Whole:
+                break;
+            case ChainEnd::Loops:
+                m_visitor.LeftOut(path, Gap::Kind::ChainLoops);
+                break;
+            case ChainEnd::LeavesData:
+                m_visitor.LeftOut(path, Gap::Kind::ChainLeavesData);
+                break;
+            case ChainEnd::ClusterListed:
+                m_visitor.LeftOut(path, Gap::Kind::ChainCrosses);
+                break;
+        }
+        Scan(path, *read.buffer, depth + 1, first);
+    }
+
     CSectorAccess& m_access;
     DirectoryVisitor& m_visitor;
+    DirectoryReader m_reader;
     // The linear sectors of the directories listed so far: a damaged disk can lead back into
     // one of them (a cycle, a first cluster of 0 or 1 into the root directory).
     std::set<int> m_listed;
@@ -86,15 +117,13 @@ private:
 
 }  // namespace
 
-void DirectoryVisitor::NotEntered(const CString&, const DirEntry&, Bound) {}
+void DirectoryVisitor::LeftOut(const CString&, Gap::Kind) {}
 
 void DirectoryVisitor::SectorsUnread(const CString&, int) {}
 
-void DirectoryVisitor::EndedBefore(const CString&, const DirEntry&) {}
-
 bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& prefix,
                    DirectoryVisitor& visitor) {
-    return Walk(access, visitor).List(prefix, start, count, 0);
+    return Walk(access, visitor).List(prefix, start, count);
 }
 
 bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor) {
@@ -127,12 +156,14 @@ void FileListing::Unreadable(const CString& prefix) {
     m_reporter.Report(kText, kCaption, kType);
 }
 
-void FileListing::NotEntered(const CString& prefix, const DirEntry& entry, Bound why) {
+void FileListing::LeftOut(const CString& directory, Gap::Kind kind) {
     if (m_pDamage != nullptr) {
-        const bool deep = why == Bound::TooDeep;
-        ++(deep ? m_pDamage->tooDeep : m_pDamage->alreadyListed);
-        m_pDamage->gaps.push_back(
-            {deep ? Gap::Kind::TooDeep : Gap::Kind::AlreadyListed, prefix + entry.Name() + "\\"});
+        if (kind == Gap::Kind::TooDeep) {
+            ++m_pDamage->tooDeep;
+        } else if (kind == Gap::Kind::AlreadyListed) {
+            ++m_pDamage->alreadyListed;
+        }
+        m_pDamage->gaps.push_back({kind, directory});
     }
 }
 
@@ -140,13 +171,6 @@ void FileListing::SectorsUnread(const CString& prefix, int sectors) {
     if (m_pDamage != nullptr) {
         m_pDamage->unreadSectors += sectors;
         m_pDamage->gaps.push_back({Gap::Kind::SectorsUnread, prefix, sectors});
-    }
-}
-
-void FileListing::EndedBefore(const CString& prefix, const DirEntry& entry) {
-    if (m_pDamage != nullptr) {
-        m_pDamage->endedScans.push_back({prefix, entry.Name() + "." + entry.Extension()});
-        m_pDamage->gaps.push_back({Gap::Kind::EndedScan, prefix});
     }
 }
 

@@ -17,7 +17,34 @@ namespace fat12 {
 enum class WalkStep {
     Next,          // go on with the next entry
     Enter,         // list the directory that the entry's first cluster holds, then go on
-    EndDirectory,  // stop the scan of this directory; its parent goes on with its next entry
+    EnterDeleted,  // the same for a deleted directory, when its first cluster is still free and
+                   // still holds it; its path then carries the deleted mark
+};
+
+// A directory that a listing left out, wholly or in part, and why: one for each thing a walk
+// met that kept files from it.
+struct Gap {
+    enum class Kind {
+        Unreadable,       // its read gave no buffer
+        SectorsUnread,    // some of its sectors came back unread
+        TooDeep,          // not entered: it lies kMaxWalkDepth levels below the walk's start
+        AlreadyListed,    // not entered: it leads back into a directory already listed
+        ChainLoops,       // listed up to where its chain leads back into its own clusters
+        ChainLeavesData,  // listed up to where its chain leads to a free or reserved cluster, or
+                          // off the data area
+        ChainCrosses,     // listed up to where its chain runs into another directory's cluster
+        ChainGuessed,     // the FAT could not give its chain: the clusters after the first were
+                          // taken while they read as directory sectors (entries may be missing)
+        DeletedReused,    // a deleted directory not looked into: its first cluster is in use
+                          // again or no longer holds it
+    };
+    Kind kind;
+    // The directory as the listing's paths begin with it: the names on the way, each followed by
+    // "\"; empty for the root directory.
+    CString directory;
+    // The directory sectors that came back unread (SectorsUnread); otherwise 0.
+    int sectors = 0;
+    bool operator==(const Gap&) const = default;
 };
 
 // Decides, entry by entry, what a listing makes of a directory.
@@ -29,22 +56,14 @@ public:
     // The directory at prefix gave no buffer; it is left out.
     virtual void Unreadable(const CString& prefix) = 0;
 
-    // Why the walk did not enter a directory that the visitor asked it to.
-    enum class Bound {
-        TooDeep,        // it lies kMaxWalkDepth levels below where the walk started
-        AlreadyListed,  // its sector belongs to a directory this walk has listed (a cycle)
-    };
-    // Told for each such directory entry found in the directory at prefix; nothing is visited
-    // for what lies beyond it. The listings go on as before; a caller that reports damage can
-    // say so.
-    virtual void NotEntered(const CString& prefix, const DirEntry& entry, Bound why);
+    // Told for each directory whose listing misses entries for another reason than a read that
+    // gave no buffer or unread sectors (directory as for Unreadable: the entered directory's
+    // prefix). Nothing is visited for what lies beyond; the listings go on as before, and a
+    // caller that reports damage can say so.
+    virtual void LeftOut(const CString& directory, Gap::Kind kind);
     // Told for each directory read whose buffer holds sectors that came back unread (their
     // bytes are what the failed transfer left, usually spaces, so their entries show nothing).
     virtual void SectorsUnread(const CString& prefix, int sectors);
-    // Told when a Visit ended the scan of the directory at prefix at entry while slots after it
-    // hold entries (a first byte other than 0x00, the mark of a slot never used): nothing is
-    // visited for them.
-    virtual void EndedBefore(const CString& prefix, const DirEntry& entry);
 
 protected:
     ~DirectoryVisitor() = default;
@@ -55,11 +74,11 @@ protected:
 constexpr int kMaxWalkDepth = 32;
 
 // Walks the directory of count sectors from start, putting prefix before its path, and the
-// directories its visitor enters, depth first, each when its entry is met. The scan of a
-// buffer ends at a sector that carries the boot signature. A directory is entered at most once
-// per walk (the one the walk starts from counts as entered), and no deeper than kMaxWalkDepth;
-// either way nothing is visited for what lies beyond. False when the starting directory gave no
-// buffer.
+// directories its visitor enters, depth first, each when its entry is met. A subdirectory is
+// read along its clusters (DirectoryReader). The scan of a buffer ends at a sector that carries
+// the boot signature. A directory is entered at most once per walk (the one the walk starts from
+// counts as entered), no deeper than kMaxWalkDepth, and no cluster is listed twice; what that
+// leaves out is told as a gap. False when the starting directory gave no buffer.
 bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& prefix,
                    DirectoryVisitor& visitor);
 
@@ -76,42 +95,14 @@ struct FileRow {
     bool operator==(const FileRow&) const = default;
 };
 
-// A directory whose scan a listing ended at an entry with entries after it: the path of the
-// directory (its prefix) and the 11 bytes of the entry's name, "." between name and extension.
-struct EndedScan {
-    CString prefix;
-    CString name;
-    bool operator==(const EndedScan&) const = default;
-};
-
-// A directory that a listing left out, wholly or in part, and why: one for each thing a walk
-// met that kept files from it.
-struct Gap {
-    enum class Kind {
-        Unreadable,     // its read gave no buffer
-        SectorsUnread,  // some of its sectors came back unread
-        TooDeep,        // not entered: it lies kMaxWalkDepth levels below the walk's start
-        AlreadyListed,  // not entered: it leads back into a directory already listed
-        EndedScan,      // the listing's rule ended its scan with entries after it
-    };
-    Kind kind;
-    // The directory as the listing's paths begin with it: the names on the way, each followed by
-    // "\"; empty for the root directory.
-    CString directory;
-    // The directory sectors that came back unread (SectorsUnread); otherwise 0.
-    int sectors = 0;
-    bool operator==(const Gap&) const = default;
-};
-
 // What a walk met that kept something from a listing: directories not entered at a bound,
-// directory sectors that came back unread, and scans that a listing's rule ended early; each
-// also as a gap, in the order met.
+// directory sectors that came back unread, and chains cut short or guessed; each as a gap, in
+// the order met.
 struct WalkDamage {
     int tooDeep = 0;
     int alreadyListed = 0;
     int unreadSectors = 0;
     int unreadableDirectories = 0;  // reads that gave no buffer at all
-    std::vector<EndedScan> endedScans;
     std::vector<Gap> gaps;
     bool Any() const { return !gaps.empty(); }
     // Whether nothing at all of the root directory could be read: no buffer, or every sector of
@@ -140,9 +131,8 @@ public:
         : m_reporter(reporter), m_onEntry(std::move(onEntry)), m_pDamage(pDamage) {}
 
     void Unreadable(const CString& prefix) override;
-    void NotEntered(const CString& prefix, const DirEntry& entry, Bound why) override;
+    void LeftOut(const CString& directory, Gap::Kind kind) override;
     void SectorsUnread(const CString& prefix, int sectors) override;
-    void EndedBefore(const CString& prefix, const DirEntry& entry) override;
 
     // Lists the directory of count sectors from start with prefix before every path, as
     // WalkDirectory does; false when that directory gave no buffer.

@@ -1,6 +1,11 @@
 #include "floppy/PathSearch.h"
 
 #include <algorithm>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "floppy/DirectoryChain.h"
 
 namespace fat12 {
 namespace {
@@ -9,7 +14,7 @@ constexpr std::size_t kNameBytes = 8;
 constexpr std::size_t kExtensionBytes = 3;
 
 PathSearch Ended(PathSearch::Result result) {
-    return {result, DirEntry{}, CString(), 0, false};
+    return {result, DirEntry{}, CString(), 0, false, false};
 }
 
 CString Filled(CString text, std::size_t width) {
@@ -95,8 +100,10 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
     const CString head = upper.substr(0, upper.find('\\'));
 
     const Layout& layout = access.GetLayout();
-    Chs directory = RootDirectory(layout);
-    int directorySectors = layout.RootDirSectors();
+    DirectoryReader reader(access);
+    std::set<int> read;
+    // The directory the next component is sought in: the root, then the entry found last.
+    std::optional<DirEntry> entered;
     for (const CString& component : components) {
         const bool isFile = IsFileComponent(component);
         std::optional<CString> sought = SoughtName(component);
@@ -106,7 +113,25 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
         if (isFile && mark == NameMark::DeletedAtHead && component == head) {
             (*sought)[0] = static_cast<char>(DirEntry::kDeleted);
         }
-        const auto buffer = access.ReadSectors(directory, directorySectors, false);
+        std::unique_ptr<CSectorBuffer> buffer;
+        ChainEnd end = ChainEnd::Whole;
+        bool guessed = false;
+        if (!entered) {
+            buffer = access.ReadSectors(RootDirectory(layout), layout.RootDirSectors(), false);
+        } else {
+            const auto name = entered->name;
+            const bool deleted =
+                std::find(name.begin(), name.end(), DirEntry::kDeleted) != name.end();
+            DirectoryClusters clusters =
+                reader.Read(entered->firstCluster,
+                            deleted ? DirectoryState::Deleted : DirectoryState::Live, read);
+            for (const int cluster : clusters.clusters) {
+                read.insert(layout.ClusterSector(cluster));
+            }
+            buffer = std::move(clusters.buffer);
+            end = clusters.end;
+            guessed = clusters.guessed;
+        }
         if (!buffer) {
             return Ended(Result::DirectoryUnreadable);
         }
@@ -114,14 +139,14 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
         if (!offset) {
             PathSearch notFound = Ended(Result::NotFound);
             notFound.unreadSectors = buffer->UnreadCount();
+            notFound.directoryCut = end != ChainEnd::Whole || guessed;
             return notFound;
         }
         const DirEntry entry = DirEntry::Read(buffer->Data() + *offset);
         if (isFile) {
-            return {Result::Found, entry, component, 0, false};
+            return {Result::Found, entry, component, 0, false, false};
         }
-        directory = layout.ClusterToChs(entry.firstCluster);
-        directorySectors = layout.sectorsPerCluster;
+        entered = entry;
     }
     PathSearch notFound = Ended(Result::NotFound);
     notFound.endsInDirectory = true;

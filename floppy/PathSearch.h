@@ -65,11 +65,16 @@ struct PathSearch {
     // When not found: every component matched, the last one as a directory, as a file without
     // an extension typed without its dot (README) is taken.
     bool endsInDirectory = false;
+    // When not found: the chain of the directory where a component matched nothing was cut
+    // short by damage or guessed, so that its entry may stand in a cluster not read.
+    bool directoryCut = false;
 };
 
 // Follows the upper-cased path from the root directory (14 sectors on a 1.44 MB disk) through the
-// first cluster of each directory it names, down to its first file component; components after it
-// are ignored. Every read is one run without the FAT-copy fallback.
+// clusters of each directory it names (DirectoryReader: along the chain of a live one, the free
+// clusters that still read as a directory for one whose name holds the deleted mark), down to its
+// first file component; components after it are ignored. Every read of a directory is one run
+// without the FAT-copy fallback.
 PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark);
 
 // An engine's own words for a search that found no file: the engines share the search and its

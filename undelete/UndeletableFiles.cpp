@@ -1,6 +1,7 @@
 #include "undelete/UndeletableFiles.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "platform/ui/Wnd.h"
@@ -28,26 +29,37 @@ public:
         if (mark == DirEntry::kDot || mark == DirEntry::kSpace) {
             return WalkStep::Next;
         }
+        // A deleted directory was deleted with what it held: its entries that still look live
+        // are deleted files too.
+        const bool inDeleted = m_deleted.contains(prefix);
+        if (inDeleted && mark == DirEntry::kNeverUsed) {
+            return WalkStep::Next;
+        }
         if (entry.IsDirectory()) {
-            // A deleted subdirectory, wherever the mark stands in its name, ends the scan of the
-            // directory that holds it.
-            return MarkedDeleted(entry.name) ? WalkStep::EndDirectory : WalkStep::Enter;
+            // The mark may stand anywhere in a deleted subdirectory's name.
+            if (!inDeleted && !MarkedDeleted(entry.name)) {
+                return WalkStep::Enter;
+            }
+            m_deleted.insert(prefix + entry.Name() + "\\");
+            return WalkStep::EnterDeleted;
         }
         if (entry.attribute == DirEntry::kAttrLongName ||
             entry.attribute == DirEntry::kAttrLabelArchive) {
             return WalkStep::Next;
         }
-        // The mark is sought in the file's own name: no prefix holds it, since a directory whose
-        // name does is never entered. The row keeps every byte of the name, so that it finds the
-        // entry again.
+        // The row keeps every byte of the name, so that it finds the entry again.
         std::vector<BYTE> name(entry.name.begin(), entry.name.end());
         name.push_back('.');
         name.insert(name.end(), entry.ext.begin(), entry.ext.end());
-        if (MarkedDeleted(name) && entry.size != 0) {
+        if ((inDeleted || MarkedDeleted(name)) && entry.size != 0) {
             Row(prefix, entry);
         }
         return WalkStep::Next;
     }
+
+private:
+    // The paths of the deleted directories entered, as their entries' prefix.
+    std::set<CString> m_deleted;
 };
 
 }  // namespace

@@ -9,8 +9,9 @@ class CWnd;
 
 // The deleted-file listing of the directory of count sectors from start, with prefix before
 // every path: every file whose name holds the deleted mark and whose size is not 0, in the order
-// the walk meets them; live subdirectories are entered, and a deleted one ends the scan of the
-// directory that holds it. A directory that gives no buffer is reported in a box owned by
+// the walk meets them; live subdirectories are entered, and so is a deleted one whose first
+// cluster is still free and still holds it: every file it holds with a size is listed under its
+// marked name. A directory that gives no buffer is reported in a box owned by
 // pBoxOwner (none for a caller without a window) and left out. False when the starting directory
 // gave none. What kept files from the listing is added up in pDamage, when given.
 bool ListUndeletableFiles(CSectorAccess& access, CWnd* pBoxOwner, fat12::Chs start, int count,

@@ -257,41 +257,62 @@ TEST_F(UndeleteCommands, UsageErrors) {
               "quorvane-cli: undelete needs a PATH or --all");
 }
 
-// A deleted subdirectory ends the listing of its directory: deleted and undelete --all say
-// where, once a directory, and the file after it is still reached by its path.
-TEST(UndeleteScans, ADirectoryWhoseListingStopsAtADeletedOneIsNamed) {
+// A deleted folder ends nothing: deleted lists the files after it and, while its first cluster
+// still holds it, the files inside it under its marked name (deleted --long says so once), and
+// undelete --all and undelete PATH bring them back, the folder's lost letter written "x" too.
+// One whose first cluster was taken since is named as not looked into.
+TEST(UndeleteScans, DeletedFoldersAreListedAndUndeletedAndTheScanGoesOn) {
     TempDir dir;
     Fat12Builder disk;
     auto docs = disk.AddDirectory("DOCS");
     disk.AddFile(docs, "A.TXT", Bytes(100, 1)).Clusters({30}).Deleted();
-    disk.AddDirectory(docs, "OLDER").Deleted();
-    disk.AddFile(docs, "B.TXT", Bytes(100, 2)).Clusters({40}).Deleted();
-    disk.AddDirectory("OLD").Deleted();
+    auto older = disk.AddDirectory(docs, "OLDER");
+    disk.AddFile(older, "INNER.BIN", Bytes(700, 4)).Clusters({60, 61}).Deleted();
+    // Freed with the folder, its entry left as it was.
+    disk.AddFile(older, "KEPT.BIN", Bytes(100, 5)).Clusters({70});
+    disk.SetFatEntry(70, 0);
+    older.Deleted();
+    disk.AddFile(docs, "BB.TXT", Bytes(100, 2)).Clusters({40}).Deleted();
+    auto old = disk.AddDirectory("OLD");
+    old.Deleted();
+    disk.AddFile("NEW.BIN", Bytes(100, 6)).Clusters({old.ClusterList()[0]});
     disk.AddFile("C.TXT", Bytes(100, 3)).Clusters({50}).Deleted();
     SimulatedDrive drive(disk.Image());
-    const std::string notes =
-        "quorvane-cli: the listing of DOCS stops at the deleted directory \xE5LDER; deleted "
-        "entries after it are not listed, but a file's path there still undeletes\n"
-        "quorvane-cli: the listing of \\ stops at the deleted directory \xE5LD; deleted entries "
-        "after it are not listed, but a file's path there still undeletes\n";
+    const std::string reused =
+        "quorvane-cli: the deleted directory \xE5LD is not looked into: its first cluster is in "
+        "use again or no longer holds it\n";
 
     const Result listed = RunTool({"--report", "r.txt", "deleted"}, &drive);
     EXPECT_EQ(listed.status, cli::kExitDamaged);
-    EXPECT_EQ(listed.out, "DOCS    \\\xE5       .TXT\t100\n");
-    EXPECT_EQ(listed.err, notes);
+    EXPECT_EQ(listed.out,
+              "\xE5       .TXT\t100\n"
+              "DOCS    \\\xE5"
+              "B      .TXT\t100\n"
+              "DOCS    \\\xE5LDER   \\KEPT    .BIN\t100\n"
+              "DOCS    \\\xE5LDER   \\\xE5NNER   .BIN\t700\n"
+              "DOCS    \\\xE5       .TXT\t100\n");
+    EXPECT_EQ(listed.err, reused);
     EXPECT_EQ(TextOf(dir.Read("r.txt")),
               "# quorvane-cli report 2\n"
-              "left-out\tDOCS\t-\t-\t-\t-\tscan-ended\t-\n"
-              "left-out\t\\\t-\t-\t-\t-\tscan-ended\t-\n");
+              "left-out\t\xC3\xA5LD\t-\t-\t-\t-\tdeleted-reused\t-\n");
+
+    const Result long_ = RunTool({"deleted", "--long"}, &drive);
+    EXPECT_NE(long_.err.find("quorvane-cli: DOCS\\\xE5LDER: a deleted folder whose first cluster "
+                             "still holds it: its files are listed as deleted ones, those that "
+                             "still look live too, since they were deleted with it\n"),
+              std::string::npos)
+        << long_.err;
 
     const Result all = RunTool({"--quiet", "undelete", "--all"}, &drive);
     EXPECT_EQ(all.status, cli::kExitDamaged) << all.err;
-    EXPECT_EQ(all.err, notes);
-    EXPECT_EQ(dir.Read("DOCS/x.TXT"), Bytes(100, 1));
-
-    const Result byPath = RunTool({"--quiet", "undelete", "C.TXT"}, &drive);
-    EXPECT_EQ(byPath.status, cli::kExitSucceeded) << byPath.err;
+    EXPECT_EQ(all.err, reused);
+    EXPECT_EQ(dir.Read("DOCS/xLDER/xNNER.BIN"), Bytes(700, 4));
+    EXPECT_EQ(dir.Read("DOCS/xLDER/xEPT.BIN"), Bytes(100, 5));
     EXPECT_EQ(dir.Read("x.TXT"), Bytes(100, 3));
+
+    const Result byPath = RunTool({"--quiet", "undelete", "DOCS\\\xE5LDER\\\xE5NNER.BIN"}, &drive);
+    EXPECT_EQ(byPath.status, cli::kExitSucceeded) << byPath.err;
+    EXPECT_EQ(dir.Read("xNNER.BIN"), Bytes(700, 4));
 }
 
 // On disks that mkfs.fat formatted and mtools filled and emptied, every deleted file that the

@@ -1,5 +1,5 @@
 // The deleted-file listing: which entries give rows, in which order, and what a deleted
-// subdirectory does to the walk.
+// subdirectory gives.
 
 #include <gtest/gtest.h>
 
@@ -125,70 +125,80 @@ TEST_F(Listing, AFileInALiveDirectoryIsShownWithItsPathAndUndeletesFromIt) {
 #endif
 }
 
-// The root's fifth entry is a deleted directory: the walk stops there, so the entries after it
-// (a deleted file, and a live directory holding another) are never looked at.
-TEST_F(Listing, ADeletedSubdirectoryEndsTheScanOfItsDirectory) {
+// A deleted directory ends nothing: the entries after it are listed, and while its first
+// cluster is free and still holds it, so are the files inside it under its marked name, those
+// that still look live too (they were deleted with it), and a deleted folder inside it.
+TEST_F(Listing, ADeletedDirectoryIsListedUnderItsMarkedNameAndTheScanGoesOn) {
     Fat12Builder disk;
     disk.AddFile("ONE.TXT", Bytes(10)).Deleted();
     auto dir1 = disk.AddDirectory("DIR1");
     disk.AddFile(dir1, "INNER.TXT", Bytes(20)).Deleted();
-    disk.AddFile("LIVE.TXT", Bytes(5));
     disk.AddFile("TWO.TXT", Bytes(30)).Deleted();
     auto old = disk.AddDirectory("OLD");
     disk.AddFile(old, "GONE.TXT", Bytes(40)).Deleted();
+    disk.AddFile(old, "KEPT.TXT", Bytes(45));
+    auto deeper = disk.AddDirectory(old, "DEEPER");
+    disk.AddFile(deeper, "LAST.TXT", Bytes(47)).Deleted();
+    deeper.Deleted();
     old.Deleted();
     disk.AddFile("THREE.TXT", Bytes(50)).Deleted();
     auto later = disk.AddDirectory("LATER");
     disk.AddFile(later, "FOUR.TXT", Bytes(60)).Deleted();
     Insert(disk);
 
+    const CString gone = "\xE5LD     \\";
     EXPECT_EQ(Rows(), (std::vector<Row>{
+                          {InDir("LATER") + Shown("?OUR.TXT"), "60"},
+                          {Shown("?HREE.TXT"), "50"},
+                          {gone +
+                               "\xE5"
+                               "EEPER  \\" +
+                               Shown("?AST.TXT"),
+                           "47"},
+                          {gone + Shown("KEPT.TXT"), "45"},
+                          {gone + Shown("?ONE.TXT"), "40"},
                           {Shown("?WO.TXT"), "30"},
                           {InDir("DIR1") + Shown("?NNER.TXT"), "20"},
                           {Shown("?NE.TXT"), "10"},
                       }));
 }
 
-// Inside a live directory, a deleted one ends that directory's scan only: the parent goes on.
-// The mark ends a directory's name wherever it stands in it.
-TEST_F(Listing, TheParentGoesOnAfterADeletedSubdirectoryEndsItsChild) {
+// A deleted directory is not looked into when its first cluster is in use again, or free but
+// no longer holding it; the listing says which, as data, and goes on. A directory whose name
+// holds the mark anywhere counts as deleted.
+TEST_F(Listing, ADeletedDirectoryWhoseClusterNoLongerHoldsItIsToldAndSkipped) {
     Fat12Builder disk;
     auto dir1 = disk.AddDirectory("DIR1");
     disk.AddFile(dir1, "A.TXT", Bytes(10)).Deleted();
-    disk.AddDirectory(dir1, "OL\xE5");
+    auto inUse = disk.AddDirectory(dir1, "OL\xE5");
+    disk.AddFile(inUse, "HIDDEN.TXT", Bytes(15)).Deleted();
     disk.AddFile(dir1, "B.TXT", Bytes(20)).Deleted();
+    auto reused = disk.AddDirectory("OLD");
+    disk.AddFile(reused, "LOST.TXT", Bytes(25)).Deleted();
+    reused.Deleted();
+    // A file now stands in the folder's first cluster.
+    disk.AddFile("NEW.TXT", Bytes(512, 9)).Clusters({reused.ClusterList()[0]});
+    // A free cluster that holds nothing.
+    disk.AddDirectory("EMPTY").Deleted().FirstCluster(300);
     disk.AddFile("C.TXT", Bytes(30)).Deleted();
-    Insert(disk);
-
-    EXPECT_EQ(Rows(), (std::vector<Row>{
-                          {Shown("?.TXT"), "30"},
-                          {InDir("DIR1") + Shown("?.TXT"), "10"},
-                      }));
-}
-
-// Where a deleted subdirectory ended a scan with entries after it, the listing says so as data:
-// the directory and the name. One that is the last entry of its directory ends nothing.
-TEST_F(Listing, AScanEndedBeforeFurtherEntriesIsTold) {
-    Fat12Builder disk;
-    auto dir1 = disk.AddDirectory("DIR1");
-    disk.AddDirectory(dir1, "OL\xE5");
-    disk.AddFile(dir1, "B.TXT", Bytes(20)).Deleted();
-    auto last = disk.AddDirectory("LAST");
-    disk.AddDirectory(last, "GONE").Deleted();
-    auto old = disk.AddDirectory("OLD");
-    old.Deleted();
-    disk.AddFile("LIVE.TXT", Bytes(5));
     Insert(disk);
 
     CSectorAccess access(DriveA(), AfxUnownedBoxes());
     fat12::WalkDamage damage;
-    ASSERT_TRUE(UndeletableFileEntries(access, &damage).has_value());
+    const auto files = UndeletableFileEntries(access, &damage);
+    ASSERT_TRUE(files.has_value());
 
-    EXPECT_EQ(damage.endedScans, (std::vector<fat12::EndedScan>{{InDir("DIR1"), "OL\xE5     .   "},
-                                                                {"", "\xE5LD     .   "}}));
+    std::vector<CString> paths;
+    for (const auto& file : *files) {
+        paths.push_back(file.row.path);
+    }
+    EXPECT_EQ(paths, (std::vector<CString>{Shown("?.TXT"), InDir("DIR1") + Shown("?.TXT"),
+                                           InDir("DIR1") + Shown("?.TXT")}));
     using Kind = fat12::Gap::Kind;
-    EXPECT_EQ(damage.gaps, (std::vector<fat12::Gap>{{Kind::EndedScan, InDir("DIR1")},
-                                                    {Kind::EndedScan, ""}}));
+    EXPECT_EQ(damage.gaps,
+              (std::vector<fat12::Gap>{{Kind::DeletedReused, InDir("DIR1") + "OL\xE5     \\"},
+                                       {Kind::DeletedReused, "\xE5LD     \\"},
+                                       {Kind::DeletedReused, "\xE5MPTY   \\"}}));
     EXPECT_TRUE(damage.Any());
 }
 

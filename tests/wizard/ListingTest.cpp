@@ -150,7 +150,8 @@ TEST_F(WizardTest, AFileWithoutExtensionShowsTheSpacesOfBoth) {
     EXPECT_EQ(ShowFiles(), (std::vector<Row>{{"README  .   ", "12"}}));
 }
 
-TEST_F(WizardTest, ASubdirectoryShowsOnlyItsFirstSector) {
+// A directory is read along its clusters: all 20 files of one that fills two, each once.
+TEST_F(WizardTest, ASubdirectoryIsListedAlongItsClusters) {
     Fat12Builder disk;
     auto dir = disk.AddDirectory("BIG");
     for (int i = 1; i <= 20; ++i) {
@@ -158,12 +159,13 @@ TEST_F(WizardTest, ASubdirectoryShowsOnlyItsFirstSector) {
     }
     Insert(disk);
 
-    // "." and ".." take two of the sector's 16 entries.
     std::vector<Row> expected;
-    for (int i = 14; i >= 1; --i) {
+    for (int i = 20; i >= 1; --i) {
         expected.push_back({InDir("BIG") + Shown(Numbered("F", i)), std::to_string(i)});
     }
+    EXPECT_EQ(dir.ClusterList().size(), 2u);
     EXPECT_EQ(ShowFiles(), expected);
+    ExpectEachSectorReadOnce(Drive());
 }
 
 TEST_F(WizardTest, ABootSignatureEndsTheScanOfItsBuffer) {
@@ -417,13 +419,41 @@ TEST_F(WizardTest, TheWalkGoesThirtyTwoLevelsDeepAndTheDeepestRowRecovers) {
 namespace {
 
 // The listing's rules over the bytes of an image whose every sector reads, as an independent
-// account of what the list must show.
-void WalkImage(const std::vector<std::uint8_t>& image, int first, int count, const CString& prefix,
-               int depth, std::set<int>& listed, std::vector<Row>& met) {
-    for (int s = first; s < first + count; ++s) {
-        listed.insert(s);
+// account of what the list must show. A subdirectory's sectors: its first cluster, then its
+// chain in the first FAT copy while the last cluster read holds no never-used slot and the link
+// names a data cluster not read before.
+std::vector<int> DirectorySectors(const std::vector<std::uint8_t>& image, int first,
+                                  const std::set<int>& listed) {
+    std::vector<int> sectors;
+    std::set<int> own;
+    for (int cluster = first;;) {
+        const int sector = cluster + 31;
+        sectors.push_back(sector);
+        own.insert(cluster);
+        bool neverUsed = false;
+        for (int e = 0; e < 16 && sector < Fat12Builder::kSectors; ++e) {
+            neverUsed = neverUsed || image[static_cast<std::size_t>(sector) * 512 + e * 32] == 0;
+        }
+        if (neverUsed || cluster < 2 || cluster > 2848) {
+            return sectors;
+        }
+        const std::size_t at = 512 + static_cast<std::size_t>(cluster) * 3 / 2;
+        const unsigned pair = image[at] | image[at + 1] << 8;
+        const int next = static_cast<int>(cluster % 2 == 1 ? pair >> 4 : pair & 0xFFF);
+        if (next < 2 || next > 2848 || own.count(next) != 0 || listed.count(next + 31) != 0) {
+            return sectors;
+        }
+        cluster = next;
     }
-    for (int s = first; s < first + count && s < Fat12Builder::kSectors; ++s) {
+}
+
+void WalkImage(const std::vector<std::uint8_t>& image, const std::vector<int>& sectors,
+               const CString& prefix, int depth, std::set<int>& listed, std::vector<Row>& met) {
+    listed.insert(sectors.begin(), sectors.end());
+    for (const int s : sectors) {
+        if (s >= Fat12Builder::kSectors) {
+            continue;
+        }
         const std::uint8_t* sector = &image[static_cast<std::size_t>(s) * 512];
         if (sector[510] == 0x55 && sector[511] == 0xAA) {
             return;
@@ -436,9 +466,10 @@ void WalkImage(const std::vector<std::uint8_t>& image, int first, int count, con
             const CString name(reinterpret_cast<const char*>(d), 8);
             const CString ext(reinterpret_cast<const char*>(d + 8), 3);
             if ((d[11] & 0x10) != 0) {
-                const int target = (d[26] | d[27] << 8) + 31;
-                if (depth < 32 && listed.count(target) == 0) {
-                    WalkImage(image, target, 1, prefix + name + "\\", depth + 1, listed, met);
+                const int cluster = d[26] | d[27] << 8;
+                if (depth < 32 && listed.count(cluster + 31) == 0) {
+                    WalkImage(image, DirectorySectors(image, cluster, listed), prefix + name + "\\",
+                              depth + 1, listed, met);
                 }
                 continue;
             }
@@ -458,7 +489,11 @@ void WalkImage(const std::vector<std::uint8_t>& image, int first, int count, con
 std::vector<Row> RowsByTheRules(const std::vector<std::uint8_t>& image) {
     std::set<int> listed;
     std::vector<Row> met;
-    WalkImage(image, Fat12Builder::kRootSector, 14, CString(), 0, listed, met);
+    std::vector<int> root;
+    for (int s = Fat12Builder::kRootSector; s < Fat12Builder::kRootSector + 14; ++s) {
+        root.push_back(s);
+    }
+    WalkImage(image, root, CString(), 0, listed, met);
     std::reverse(met.begin(), met.end());
     return met;
 }
