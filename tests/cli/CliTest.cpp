@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -722,6 +723,44 @@ TEST_F(CliTest, ListSaysWhatKeptFilesFromIt) {
         EXPECT_EQ(r.out.find("GONE"), std::string::npos);
         const std::string report = TextOf(m_dir.Read("r.txt"));
         EXPECT_EQ(report.substr(report.find('\n') + 1, rows.size()), rows) << report;
+    }
+}
+
+// A folder's chain that the FAT breaks, or that it cannot give, is named with what it costs.
+TEST(CliList, AFolderWhoseChainIsCutShortOrGuessedIsNamed) {
+    TempDir dir;
+    const struct {
+        bool fatReads;
+        std::size_t rows;
+        const char* note;
+    } cases[] = {
+        {true, 30,
+         "quorvane-cli: the listing of BIG stops where its chain leads back into its own clusters "
+         "(a damaged FAT); the entries after it are not listed\n"},
+        {false, 40,
+         "quorvane-cli: the FAT could not be read for the chain of BIG: its clusters after the "
+         "first were guessed as those that follow it while they read as directory sectors; "
+         "entries may be missing\n"},
+    };
+    for (const auto& c : cases) {
+        Fat12Builder disk;
+        auto big = disk.AddDirectory("BIG");
+        for (int i = 0; i < 40; ++i) {
+            disk.AddFile(big, "F" + std::to_string(i) + ".TXT", Bytes(10, 1));
+        }
+        big.Clusters({300, 301, 302});
+        disk.SetFatEntry(301, 300);
+        SimulatedDrive drive(disk.Image());
+        if (!c.fatReads) {
+            drive.FailSector(1);
+            drive.FailSector(10);
+        }
+
+        const Result r = RunTool({"list"}, &drive);
+
+        EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.rows)
+            << c.fatReads;
     }
 }
 

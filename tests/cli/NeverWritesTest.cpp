@@ -33,7 +33,7 @@ using Event = SimulatedDrive::Event;
 // names' filling spaces: each is planted in the destination as a hard link to the drive's image.
 const char* const kOutputNames[] = {
     "DATA.BIN",     "DATA    .BIN", "NOTE.TXT",  "NOTE    .TXT", "xATA.BIN",
-    "xATA    .BIN", "image.img",    "image.map", "report.txt",
+    "xATA    .BIN", "xOTE.TXT",     "image.img", "image.map",    "report.txt",
 };
 
 // A bad-sector map that marks every sector readable.
@@ -54,8 +54,15 @@ std::vector<std::uint8_t> Disk() {
     Fat12Builder disk;
     auto docs = disk.AddDirectory("DOCS");
     disk.AddFile("DATA.BIN", Bytes(700, 1));
+    // NOTE.TXT stands in the directory's second cluster.
+    for (int i = 0; i < 16; ++i) {
+        disk.AddFile(docs, "N" + std::to_string(i) + ".TXT", Bytes(1, 5));
+    }
     disk.AddFile(docs, "NOTE.TXT", Bytes(1500, 2));
     disk.AddFile("ZATA.BIN", Bytes(1200, 3)).Deleted();
+    auto old = disk.AddDirectory("OLD");
+    disk.AddFile(old, "ZOTE.TXT", Bytes(600, 4)).Deleted();
+    old.Deleted();
     return disk.Image();
 }
 
@@ -78,6 +85,7 @@ const Operation kReadingOperations[] = {
     {"RecoverInADirectory", {"recover", "DOCS\\NOTE.TXT"}},
     {"RecoverAll", {"recover", "--all"}},
     {"Undelete", {"undelete", "ZATA.BIN"}},
+    {"UndeleteInADeletedFolder", {"undelete", "\xE5LD\\\xE5OTE.TXT"}},
     {"UndeleteAll", {"undelete", "--all"}},
     {"MakeImage", {"make-image", "image.img"}},
     {"MakeImageOntoTheDrive", {"make-image", "floppy.img"}},

@@ -53,6 +53,30 @@ TEST(PathSearch, AWholeEntryIsPreferredAndOtherwiseTheFirstByteOffsetIsTaken) {
     EXPECT_EQ(fat12::FindEntry(directory, "C       TXT"), std::nullopt);
 }
 
+// A directory is searched along its clusters: a file in its third is found; past a link that
+// the FAT breaks it is not, and the search says that the directory was cut short.
+TEST(PathSearch, ADirectoryIsSearchedAlongItsClusters) {
+    for (const bool broken : {false, true}) {
+        Fat12Builder disk;
+        auto big = disk.AddDirectory("BIG");
+        for (int i = 0; i < 40; ++i) {
+            disk.AddFile(big, "F" + std::to_string(i) + ".TXT", Bytes(1));
+        }
+        big.Clusters({300, 301, 302});
+        if (broken) {
+            disk.SetFatEntry(301, 0);
+        }
+        drive::SimulatedDrive drive(disk.Image());
+        CSectorAccess access(drive, AfxUnownedBoxes());
+
+        const fat12::PathSearch found =
+            fat12::FindByPath(access, "big\\f39.txt", NameMark::AsWritten);
+
+        EXPECT_EQ(found.result, broken ? Result::NotFound : Result::Found) << broken;
+        EXPECT_EQ(found.directoryCut, broken) << broken;
+    }
+}
+
 class PathSearchOnDisk : public testing::Test {
 protected:
     PathSearchOnDisk() {

@@ -247,6 +247,9 @@ TEST_F(Listing, EveryRowUndeletesItsOwnFile) {
     auto dir2 = disk.AddDirectory(dir1, "DIR2");
     files.emplace_back(disk.AddFile(dir2, "NOEXT", Bytes(1100, 3)).Deleted(), 3);
     files.emplace_back(disk.AddFile(dir2, "X.Y", Bytes(50, 4)).Deleted(), 4);
+    auto old = disk.AddDirectory("OLD");
+    files.emplace_back(disk.AddFile(old, "INNER.BIN", Bytes(800, 5)).Deleted(), 5);
+    old.Deleted();
     Insert(disk);
 
     const std::vector<Row> rows = Rows();
