@@ -20,9 +20,14 @@ need_tools() {
   done
 }
 
-# enter_work_folder: a fresh folder, removed when the script ends, as the current one ($work).
+# enter_work_folder: a fresh folder, removed when the script ends (kept, and named, when
+# KEEP_WORK is set), as the current one ($work).
 enter_work_folder() {
   work=$(realpath "$(mktemp -d)")
-  trap 'rm -rf "$work"' EXIT
+  if [[ -n ${KEEP_WORK:-} ]]; then
+    echo "working in $work" >&2
+  else
+    trap 'rm -rf "$work"' EXIT
+  fi
   cd "$work"
 }
