@@ -82,6 +82,7 @@ constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
 constexpr DWORD SS_BITMAP = 0xE;
 constexpr DWORD SS_SUNKEN = 0x1000;
 constexpr DWORD ES_AUTOHSCROLL = 0x80;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
 constexpr DWORD LVS_REPORT = 0x1;
 constexpr DWORD LVS_SINGLESEL = 0x4;
 

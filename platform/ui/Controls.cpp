@@ -144,7 +144,7 @@ void CListCtrl::Attach(CWnd* pParent, const ui::ControlTemplate& tmpl) {
 
 namespace ui {
 
-std::vector<CButton*> RadioGroupOf(CWnd& member) {
+std::vector<CButton*> RadioGroupOf(const CWnd& member) {
     std::vector<CButton*> group;
     if (member.GetParent() == nullptr) {
         return group;
@@ -175,9 +175,39 @@ bool CanTakeFocus(const CWnd& control) {
            kind == ControlKind::Edit || kind == ControlKind::ListView;
 }
 
+namespace {
+
+bool EnabledAndShown(const CWnd& control) {
+    return control.IsWindowEnabled() && control.IsWindowVisible();
+}
+
+}  // namespace
+
 bool IsTabStop(const CWnd& control) {
-    return (control.GetStyle() & WS_TABSTOP) && control.IsWindowEnabled() &&
-           control.IsWindowVisible() && CanTakeFocus(control);
+    if (!EnabledAndShown(control) || !CanTakeFocus(control)) {
+        return false;
+    }
+    if (control.GetStyle() & WS_TABSTOP) {
+        return true;
+    }
+    if (control.GetKind() != ControlKind::RadioButton) {
+        return false;
+    }
+    const std::vector<CButton*> group = RadioGroupOf(control);
+    const auto first = std::find_if(group.begin(), group.end(),
+                                    [](const CButton* radio) { return EnabledAndShown(*radio); });
+    return first != group.end() && *first == &control;
+}
+
+CWnd& TabLanding(CWnd& control) {
+    if (control.GetKind() == ControlKind::RadioButton) {
+        for (CButton* radio : RadioGroupOf(control)) {
+            if (radio->GetCheck() != 0 && EnabledAndShown(*radio)) {
+                return *radio;
+            }
+        }
+    }
+    return control;
 }
 
 }  // namespace ui

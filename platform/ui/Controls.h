@@ -68,10 +68,15 @@ namespace ui {
 
 // The radio buttons of the group a control is in: from the control that starts the group
 // (WS_GROUP) to the next one that starts another, in tab order.
-std::vector<CButton*> RadioGroupOf(CWnd& member);
+std::vector<CButton*> RadioGroupOf(const CWnd& member);
 // Whether a control can hold the keyboard focus at all: buttons, edit boxes and lists.
 bool CanTakeFocus(const CWnd& control);
-// Whether Tab stops at a control: a tab stop that can take the focus, enabled and shown.
+// Whether Tab stops at a control: a tab stop that can take the focus, enabled and shown. A group
+// of radio buttons is one stop, at its first enabled and shown button, as the platform's dialogs
+// make it.
 bool IsTabStop(const CWnd& control);
+// Where the focus goes when Tab stops at control: for a radio group's stop, the group's checked
+// button (enabled and shown), else the stop itself.
+CWnd& TabLanding(CWnd& control);
 
 }  // namespace ui

@@ -164,7 +164,7 @@ bool CDialog::CreateFromTemplate(CWnd* pOwner, CWnd* pParent) {
 void CDialog::FocusFirstTabStop() {
     for (CWnd* control : m_children) {
         if (ui::IsTabStop(*control)) {
-            control->SetFocus();
+            ui::TabLanding(*control).SetFocus();
             return;
         }
     }

@@ -111,6 +111,18 @@ std::vector<CWnd*> TabStops(CWnd& window) {
     return stops;
 }
 
+// The stop that the focus is at; a radio button is at its group's stop.
+std::vector<CWnd*>::const_iterator StopAt(const std::vector<CWnd*>& stops, CWnd* focus) {
+    auto at = std::find(stops.begin(), stops.end(), focus);
+    if (at == stops.end() && focus != nullptr && focus->GetKind() == ControlKind::RadioButton) {
+        const std::vector<CButton*> group = ui::RadioGroupOf(*focus);
+        at = std::find_if(stops.begin(), stops.end(), [&group](CWnd* stop) {
+            return std::find(group.begin(), group.end(), stop) != group.end();
+        });
+    }
+    return at;
+}
+
 // Index of the next stop from `from` in the direction; wraps when `wrap`, else -1 at the end.
 int NextStop(int from, int count, bool forward, bool wrap) {
     const int next = from + (forward ? 1 : -1);
@@ -118,6 +130,17 @@ int NextStop(int from, int count, bool forward, bool wrap) {
         return next;
     }
     return wrap ? (next + count) % count : -1;
+}
+
+// The push button that the template marks as the default, or null.
+CWnd* DefaultButton(CWnd& top) {
+    for (CWnd* control : top.Children()) {
+        if (control->GetKind() == ControlKind::PushButton &&
+            (control->GetStyle() & BS_DEFPUSHBUTTON)) {
+            return control;
+        }
+    }
+    return nullptr;
 }
 
 // Enter, Escape and the title bar act on the top-level window; a wizard's by its messages.
@@ -177,6 +200,10 @@ void PressEnter(CWnd& window) {
             } else if (sheet->CanPressNext()) {
                 Command(top, ID_WIZNEXT);
             }
+        } else if (CWnd* byDefault = DefaultButton(top)) {
+            if (Reachable(*byDefault)) {
+                Command(top, byDefault->GetDlgCtrlID());
+            }
         } else if (CWnd* ok = top.GetDlgItem(IDOK); ok == nullptr || Reachable(*ok)) {
             Command(top, IDOK);
         }
@@ -216,14 +243,14 @@ bool PressTab(CWnd& window, bool forward) {
     const std::vector<CWnd*> stops = TabStops(window);
     bool moved = false;
     if (!stops.empty()) {
-        const auto at = std::find(stops.begin(), stops.end(), CWnd::GetFocus());
+        const auto at = StopAt(stops, CWnd::GetFocus());
         const int count = static_cast<int>(stops.size());
         const bool wrap = dynamic_cast<CPropertySheet*>(window.TopLevel()) == nullptr;
         const int next = at == stops.end()
                              ? (forward ? 0 : count - 1)
                              : NextStop(static_cast<int>(at - stops.begin()), count, forward, wrap);
         if (next >= 0) {
-            stops[static_cast<std::size_t>(next)]->SetFocus();
+            ui::TabLanding(*stops[static_cast<std::size_t>(next)]).SetFocus();
             moved = true;
         }
     }
@@ -234,7 +261,7 @@ bool PressTab(CWnd& window, bool forward) {
 bool EnterTabOrder(CWnd& window, bool forward) {
     const std::vector<CWnd*> stops = TabStops(window);
     if (!stops.empty()) {
-        (forward ? stops.front() : stops.back())->SetFocus();
+        ui::TabLanding(*(forward ? stops.front() : stops.back())).SetFocus();
     }
     DispatchPostedMessages();
     return !stops.empty();

@@ -25,7 +25,8 @@ void Type(CWnd& window, int id, const CString& text);
 void SelectRows(CListCtrl& list, const std::vector<int>& rows);
 // Moves the focus to a control (a click or Tab).
 void Focus(CWnd& window, int id);
-// Enter: the focused push button, or IDOK when the focus is elsewhere.
+// Enter: the focused push button; when the focus is elsewhere, the dialog's default push button
+// (BS_DEFPUSHBUTTON), without moving the focus, or IDOK when it has none.
 void PressEnter(CWnd& window);
 // Escape: IDCANCEL for a dialog, Cancel for a wizard.
 void PressEscape(CWnd& window);
@@ -34,7 +35,8 @@ void PressEscape(CWnd& window);
 // controls and then the wizard's buttons (B for Back, N for Next).
 void PressMnemonic(CWnd& window, char letter);
 // Tab (forward) or Shift+Tab: the focus goes to the next or the previous tab stop in tab order,
-// among the window's controls (a wizard's: its active page's). In a dialog it wraps around at
+// among the window's controls (a wizard's: its active page's); a group of radio buttons is one
+// stop, which gives the focus to its checked button. In a dialog it wraps around at
 // the ends. A wizard's own buttons come after its page's stops, and a backend that shows them
 // holds their focus: at the end of the page's stops the call leaves the focus where it is and
 // returns false, for the backend to take it on to those buttons. With the focus on no stop of

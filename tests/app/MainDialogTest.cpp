@@ -65,6 +65,34 @@ TEST_F(MainDialogTest, StartsWithRecoveryCheckedTheStartDirectoryShownAndTheFocu
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }
 
+// The four operations are one stop of Tab, as on the platform's own dialogs: it lands on the
+// checked one, the arrows move the check within them, and Tab goes on from any of them.
+TEST_F(MainDialogTest, TabReachesTheOperationsAsOneStopAtTheCheckedOne) {
+    std::vector<int> focus;
+    Run([&](CQuorvaneDlg& dlg) {
+        const auto tab = [&](bool forward) {
+            EXPECT_TRUE(ui::input::PressTab(dlg, forward));
+            focus.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+        };
+        for (int i = 0; i < 5; ++i) {
+            tab(true);
+        }
+        tab(false);
+        tab(false);
+        tab(false);
+        EXPECT_TRUE(ui::input::PressArrow(dlg, true));
+        EXPECT_TRUE(ui::input::PressArrow(dlg, true));
+        EXPECT_EQ(CheckedOperation(dlg), 2);
+        tab(true);
+        tab(false);
+        ui::input::Click(dlg, IDOK);
+    });
+
+    EXPECT_EQ(focus, (std::vector<int>{IDOK, IDC_OP_RECOVER, IDC_BROWSE_DIR, IDC_ABOUT, IDC_NEXT,
+                                       IDC_ABOUT, IDC_BROWSE_DIR, IDC_OP_RECOVER, IDC_BROWSE_DIR,
+                                       IDC_OP_MAKE_IMAGE}));
+}
+
 TEST_F(MainDialogTest, RoutesTheHelpCommandAndNothingElseOfItsOwn) {
     EXPECT_TRUE(app.OnCmdMsg(ID_HELP));
     EXPECT_FALSE(app.OnCmdMsg(IDC_NEXT));

@@ -7,13 +7,14 @@ mkdir -p "$start" "$picked"
 cd "$start"
 start_program --drive "$DEMO_IMAGE"
 wait_window 'Quorvane  v1.2' >/dev/null
-# "..." is two tab stops after "&Next", which has the focus at the start.
-keys Tab Tab space
+# "..." is three tab stops after "&Next", which has the focus at the start: "&Quit", the
+# operations (one stop, as on the platform's dialogs), then "...".
+keys Tab Tab Tab space
 chooser=$(wait_window '^Select the directory')
-sleep 0.5
+wait_drawn "$chooser"
 shot chooser-opened
 type_text "$picked"
-sleep 0.3
+wait_drawn "$chooser"
 shot chooser-typed
 keys Return
 wait_gone '^Select the directory'

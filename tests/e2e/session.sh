@@ -127,6 +127,25 @@ shot() {
     [ "$colours" -gt 100 ] || fail "screenshot $1 looks blank ($colours colours)"
 }
 
+# Waits until the window has drawn what it shows: three looks at it in a row, a poll apart, are
+# the same picture. (A file chooser fills in its folder's files after it is shown, and the text
+# typed into it after the keys.)
+wait_drawn() {
+    local last= alike=0
+    looks_alike() {
+        local now
+        now=$(import -window "$1" rgb:- 2>/dev/null | md5sum) || return 1
+        if [ "$now" = "$last" ]; then
+            alike=$((alike + 1))
+        else
+            alike=0
+            last=$now
+        fi
+        [ "$alike" -ge 2 ]
+    }
+    poll looks_alike "$1" || fail "window $1 never stopped changing"
+}
+
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 
 # Waits for the program to end and checks its exit status.

@@ -85,9 +85,10 @@ main=$(wait_window 'Quorvane  v1.2')
 check_window "$main" "the main dialog" none yes
 shot main
 
-# "..." is two tab stops after "&Next", which has the focus at the start.
+# "..." is three tab stops after "&Next", which has the focus at the start: "&Quit", the
+# operations (one stop, as on the platform's dialogs), then "...".
 wait_window 'Quorvane  v1.2' >/dev/null
-keys Tab Tab space
+keys Tab Tab Tab space
 chooser=$(wait_window '^Select the directory')
 xprop -id "$chooser" WM_TRANSIENT_FOR | grep -q "$(printf '0x%x' "$main")" ||
     fail "the folder chooser is not transient for the main dialog"

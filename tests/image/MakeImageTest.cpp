@@ -239,9 +239,9 @@ TEST_F(MakeImageDialog, ReopeningShowsTheNameTakenLastAndAnEmptyBar) {
             EXPECT_EQ(dlg.GetDlgItem(IDC_FILE_NAME)->GetWindowText(), "first.img");
             EXPECT_EQ(MakeProgress().GetPos(), 0);
             EXPECT_EQ(RangeOf(MakeProgress()), std::make_pair(0, 100));
-            // Enter, with the focus in the edit box, is "&Ok": it takes the text.
+            // Enter, with the focus on "&Ok", takes the text.
             ui::input::Type(dlg, IDC_FILE_NAME, "second.img");
-            ui::input::Focus(dlg, IDC_FILE_NAME);
+            ui::input::Focus(dlg, IDOK);
             ui::input::PressEnter(dlg);
         },
         [&](CDialog& dlg) {
@@ -278,6 +278,48 @@ TEST_P(ImageDialogRun, RunsOverTheUnminimisedMainDialogWhichIsRestoredAfter) {
     });
     m_dlg.DoModal();
     EXPECT_TRUE(Drive().Log().empty());
+}
+
+// Enter in the name field is the dialog's action, which takes the name and leaves the focus
+// there; on a push button it is that button. The copy asks first, and No writes nothing.
+TEST_P(ImageDialogRun, EnterInTheNameFieldRunsTheActionAndOnAButtonPressesIt) {
+    Insert(StampedDisk(1));
+    const bool making = GetParam() == IDC_OP_MAKE_IMAGE;
+    const int actionId = making ? IDC_MAKE_IMAGE : IDC_COPY_IMAGE;
+    if (!making) {
+        WriteFile("in.img", StampedDisk());
+    }
+    Run(GetParam(), {[&](CDialog& dlg) {
+            ui::input::Type(dlg, IDC_FILE_NAME, making ? "out.img" : "in.img");
+            if (making) {
+                ExpectCreated();
+            } else {
+                ExpectOverwriteQuestion(IDNO);
+            }
+            ui::input::PressEnter(dlg);
+            EXPECT_FALSE(dlg.IsEnding());
+            EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_FILE_NAME));
+            // A disabled default button takes no Enter, and nothing else does in its place.
+            dlg.GetDlgItem(actionId)->EnableWindow(false);
+            ui::input::PressEnter(dlg);
+            EXPECT_FALSE(dlg.IsEnding());
+            dlg.GetDlgItem(actionId)->EnableWindow(true);
+            m_user.CancelFile();
+            ui::input::Focus(dlg, IDC_BROWSE);
+            ui::input::PressEnter(dlg);
+            EXPECT_FALSE(dlg.IsEnding());
+            ui::input::Focus(dlg, IDOK);
+            ui::input::PressEnter(dlg);
+            EXPECT_TRUE(dlg.IsEnding());
+        }});
+
+    EXPECT_EQ(m_user.FileDialogs().size(), 1U);
+    if (making) {
+        EXPECT_EQ(m_dir.Read("out.img"), StampedDisk(1));
+    } else {
+        EXPECT_EQ(Drive().Bytes(), StampedDisk(1));
+        EXPECT_EQ(m_dlg.m_dlgCopyImage.m_strFileName, "in.img");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ImageDialogRun,

@@ -229,7 +229,9 @@ TEST_F(DataExchange, TheFocusGoesToTheFirstTabStopUnlessInitialisationKeepsItsOw
         int focused;
     } cases[] = {
         {true, false, IDC_EDIT},
-        {true, true, IDC_EDIT2},  // a disabled control is passed over, and so is the label
+        // A disabled control is passed over; the radio group after it is a stop, at its first
+        // button when none is checked.
+        {true, true, IDC_RADIO_A},
         {false, false, IDC_APPLY},
     };
     for (const Case& c : cases) {
@@ -443,8 +445,9 @@ TEST_F(ModalRun, TabGoesRoundTheStopsInTemplateOrder) {
     std::vector<int> forward;
     std::vector<int> back;
     user.OnDialog(IDD_FORM, [&](CDialog& d) {
-        // Radio buttons without a tab stop, the label and the progress bar are passed by.
-        for (int i = 0; i < 5; ++i) {
+        // A radio group is one stop, which lands on its checked button (its first when none
+        // is); the label and the progress bar are passed by.
+        for (int i = 0; i < 7; ++i) {
             EXPECT_TRUE(ui::input::PressTab(d, true));
             forward.push_back(CWnd::GetFocus()->GetDlgCtrlID());
         }
@@ -457,8 +460,36 @@ TEST_F(ModalRun, TabGoesRoundTheStopsInTemplateOrder) {
     });
     dlg.DoModal();
 
-    EXPECT_EQ(forward, (std::vector<int>{IDC_EDIT2, IDOK, IDC_APPLY, IDC_LIST, IDC_EDIT}));
-    EXPECT_EQ(back, (std::vector<int>{IDC_LIST, IDC_APPLY, IDC_EDIT2, IDC_EDIT}));
+    EXPECT_EQ(forward, (std::vector<int>{IDC_RADIO_A, IDC_EDIT2, IDC_RADIO_Y, IDOK, IDC_APPLY,
+                                         IDC_LIST, IDC_EDIT}));
+    EXPECT_EQ(back, (std::vector<int>{IDC_LIST, IDC_APPLY, IDC_RADIO_Y, IDC_EDIT2}));
+}
+
+TEST_F(ModalRun, TabLeavesARadioGroupFromAnyOfItsButtonsAndComesBackToItsCheckedOne) {
+    CFormDlg dlg;
+    TestUser user;
+    std::vector<int> focus;
+    user.OnDialog(IDD_FORM, [&](CDialog& d) {
+        const auto step = [&](bool forward) {
+            EXPECT_TRUE(ui::input::PressTab(d, forward));
+            focus.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+        };
+        ui::input::Click(d, IDC_RADIO_C);
+        step(true);
+        step(false);
+        ui::input::Focus(d, IDC_RADIO_B);
+        step(false);
+        // A disabled first button moves the group's stop to the next; with none checked, the
+        // stop itself takes the focus.
+        d.GetDlgItem(IDC_RADIO_A)->EnableWindow(false);
+        Button(d, IDC_RADIO_C).SetCheck(0);
+        step(true);
+        step(true);
+        ui::input::PressEscape(d);
+    });
+    dlg.DoModal();
+
+    EXPECT_EQ(focus, (std::vector<int>{IDC_EDIT2, IDC_RADIO_C, IDC_EDIT, IDC_RADIO_B, IDC_EDIT2}));
 }
 
 TEST_F(ModalRun, ArrowsMoveTheCheckWithinARadioGroupOnly) {

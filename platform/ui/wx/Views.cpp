@@ -370,7 +370,12 @@ public:
         : ButtonView(
               model, host,
               new wxButton(container, wxID_ANY, wxString(), rect.GetPosition(), rect.GetSize()),
-              wxEVT_BUTTON) {}
+              wxEVT_BUTTON) {
+        // Drawn as the one Enter presses; the model decides what Enter does.
+        if (model.GetStyle() & BS_DEFPUSHBUTTON) {
+            m_widget->SetDefault();
+        }
+    }
 
 protected:
     void MirrorContent() override { MirrorLabel(); }
