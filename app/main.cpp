@@ -13,9 +13,17 @@ constexpr const char* kDescription = "Recovers files from damaged 3.5-inch 1.44 
 }
 
 int main(int argc, char** argv) {
-    const auto run = [](char* argv0, drive::IDrive& driveA,
+    const auto run = [](char* argv0, startup::Startup& start,
                         const startup::ProgramOptions& options) {
-        theApp.UseDriveA(driveA);
+        theApp.UseDriveA(start.DriveA());
+        if (!start.MissingDrive().empty()) {
+            theApp.OfferImageAsDriveA(start.MissingDrive(), [&start](const std::string& path) {
+                if (const auto error = start.OpenImageAsDriveA(path)) {
+                    return CQuorvaneApp::OpenedImage{nullptr, *error};
+                }
+                return CQuorvaneApp::OpenedImage{&start.DriveA(), {}};
+            });
+        }
         theApp.UseOutputLength(options.wholeSectors ? fat12::OutputLength::WholeSectors
                                                     : fat12::OutputLength::EntrySize);
 #ifdef _WIN32

@@ -1,6 +1,7 @@
 #include "startup/Startup.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -101,12 +102,39 @@ std::optional<std::string> Startup::OpenDriveA(drive::IDrive* given) {
         m_driveOptions.driveGiven = m_options->get_option("--drive")->count() > 0;
         drive::OpenedDrive opened = drive::OpenDrive(m_driveOptions);
         if (!opened.drive) {
+            m_strMissingDrive = std::move(opened.missing);
             return opened.error;
         }
         m_opened = std::move(opened.drive);
         m_strDriveNote = std::move(opened.note);
         given = m_opened.get();
     }
+    UseDriveA(*given);
+    return std::nullopt;
+}
+
+std::optional<std::string> Startup::OpenImageAsDriveA(const std::string& path) {
+    drive::DriveOptions options = m_driveOptions;
+    options.drive = path;
+    options.driveGiven = true;
+    if (options.badMap.empty()) {
+        options.badMap = MapBeside(path);
+    }
+    drive::OpenedDrive opened = drive::OpenDrive(options);
+    if (!opened.drive) {
+        return opened.error;
+    }
+    m_driveOptions = std::move(options);
+    m_strMissingDrive.clear();
+    // The cache over the drive it replaces goes first.
+    m_cache.reset();
+    m_opened = std::move(opened.drive);
+    UseDriveA(*m_opened);
+    return std::nullopt;
+}
+
+void Startup::UseDriveA(drive::IDrive& driveA) {
+    drive::IDrive* given = &driveA;
     if (m_driveOptions.transfer == drive::kTrack) {
         // The tracks are those of the disk's size; a drive that cannot tell it has a 1.44 MB one.
         const drive::Format* format = drive::FormatOfSectors(given->DiskSectors());
@@ -118,17 +146,29 @@ std::optional<std::string> Startup::OpenDriveA(drive::IDrive* given) {
     m_protected.reset();
     m_protected = std::make_unique<CProtectedFiles>(
         [given](const std::string& path) { return given->IsOwnFile(path); });
-    return std::nullopt;
+}
+
+std::string MapBeside(const std::string& image) {
+    const std::filesystem::path path(image);
+    std::filesystem::path replaced = path;
+    replaced.replace_extension(".map");
+    for (const std::filesystem::path& map : {replaced, std::filesystem::path(image + ".map")}) {
+        std::error_code error;
+        if (map != path && std::filesystem::is_regular_file(map, error)) {
+            return map.string();
+        }
+    }
+    return {};
 }
 
 void ReportOnStreams(const std::string& text, bool error) {
     (error ? std::cerr : std::cout) << text;
 }
 
-int RunProgram(const std::string& description, int argc, char** argv,
-               const std::function<int(char* argv0, drive::IDrive& driveA,
-                                       const ProgramOptions& options)>& run,
-               const Report& report) {
+int RunProgram(
+    const std::string& description, int argc, char** argv,
+    const std::function<int(char* argv0, Startup& start, const ProgramOptions& options)>& run,
+    const Report& report) {
     Startup start(description, argc, argv, "Print the version and exit");
     ProgramOptions options;
     start.Options().add_flag("--whole-sectors", options.wholeSectors,
@@ -145,13 +185,18 @@ int RunProgram(const std::string& description, int argc, char** argv,
         return parsed.exitCode == 0 ? 0 : kBadCommandLine;
     }
     if (const auto error = start.OpenDriveA()) {
-        report(AfxGetAppName() + ": " + *error + "\n", true);
-        return kBadCommandLine;
+        // With no drive at all the program still starts, from a menu too, and offers to open
+        // an image file instead; a drive that was named and cannot be used ends it.
+        if (start.MissingDrive().empty()) {
+            report(AfxGetAppName() + ": " + *error + "\n", true);
+            return kBadCommandLine;
+        }
+        std::cerr << AfxGetAppName() << ": " << *error << '\n';
     }
     if (!start.DriveNote().empty()) {
         std::cerr << AfxGetAppName() << ": " << start.DriveNote() << '\n';
     }
-    return run(argc > 0 ? argv[0] : nullptr, start.DriveA(), options);
+    return run(argc > 0 ? argv[0] : nullptr, start, options);
 }
 
 }  // namespace startup

@@ -57,12 +57,22 @@ public:
     // track transfer, a TrackCache over it. Returns a one-line error when the options name
     // nothing that can be drive A:.
     std::optional<std::string> OpenDriveA(drive::IDrive* given = nullptr);
+    // When OpenDriveA failed because no drive was named and the system has none: what it lacks.
+    // Empty otherwise, and once OpenImageAsDriveA has opened an image.
+    const std::string& MissingDrive() const { return m_strMissingDrive; }
+    // Opens the image file at path as drive A:, as --drive would, with the map beside it
+    // (MapBeside) as --bad-map when the command line gave none. Returns a one-line error when it
+    // cannot be drive A:; drive A: is then as it was.
+    std::optional<std::string> OpenImageAsDriveA(const std::string& path);
     // The drive opened by OpenDriveA; a drive with neither path before it.
     drive::IDrive& DriveA() const { return *m_driveA; }
     // Which drive was taken when the default was not there; empty otherwise.
     const std::string& DriveNote() const { return m_strDriveNote; }
 
 private:
+    // Drive A: from now on: given, or on the track transfer a TrackCache over it.
+    void UseDriveA(drive::IDrive& given);
+
     int m_argc;
     const char* const* m_argv;
     std::string m_versionHelp;
@@ -75,7 +85,13 @@ private:
     // No file the stand-in writes replaces the drive's own.
     std::unique_ptr<CProtectedFiles> m_protected;
     std::string m_strDriveNote;
+    std::string m_strMissingDrive;
 };
+
+// The GNU ddrescue map that lies beside an image file: the image's name with ".map" in place of
+// its extension (disk.img, disk.map), or after its whole name (disk.img.map), whichever is there,
+// in that order. Empty when neither is a file.
+std::string MapBeside(const std::string& image);
 
 // Shows help, the version or an error (error true) where the program's user sees it.
 using Report = std::function<void(const std::string& text, bool error)>;
@@ -90,12 +106,14 @@ struct ProgramOptions {
 };
 
 // The windowed program's start: the command line and drive A: as above, help, version and errors
-// reported (on the standard streams unless the program has none), then run(argv[0], drive A:,
+// reported (on the standard streams unless the program has none), then run(argv[0], the start,
 // the program's options); run installs the backend and runs the application object on the
-// drive. Returns run's status, or 0 after help or the version, or kBadCommandLine.
-int RunProgram(const std::string& description, int argc, char** argv,
-               const std::function<int(char* argv0, drive::IDrive& driveA,
-                                       const ProgramOptions& options)>& run,
-               const Report& report = ReportOnStreams);
+// start's drive A:. When no drive was named and the system has none, the program runs all the
+// same (MissingDrive says why, on standard error too), so that an image file can be opened as
+// drive A:. Returns run's status, or 0 after help or the version, or kBadCommandLine.
+int RunProgram(
+    const std::string& description, int argc, char** argv,
+    const std::function<int(char* argv0, Startup& start, const ProgramOptions& options)>& run,
+    const Report& report = ReportOnStreams);
 
 }  // namespace startup

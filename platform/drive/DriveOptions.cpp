@@ -32,7 +32,7 @@ namespace drive {
 namespace {
 
 OpenedDrive Failure(std::string error) {
-    return OpenedDrive{nullptr, std::move(error), {}};
+    return OpenedDrive{nullptr, std::move(error), {}, {}};
 }
 
 #ifndef _WIN32
@@ -144,7 +144,7 @@ OpenedDrive OpenFlux(const std::string& path, const DriveOptions& options, Trans
                        count(geometry.sectorsPerTrack, "sector", "sectors") +
                        " a track, which is no standard floppy's shape");
     }
-    return OpenedDrive{std::move(opened.drive), {}, {}};
+    return OpenedDrive{std::move(opened.drive), {}, {}, {}};
 }
 
 }  // namespace
@@ -216,7 +216,7 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
                    "have: drive A: is read and written " +
                    kWholeRun;
         }
-        return OpenedDrive{std::move(driveA), {}, note};
+        return OpenedDrive{std::move(driveA), {}, note, {}};
     }
 #endif
     std::string path = options.drive;
@@ -225,9 +225,11 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
     if (!options.driveGiven && path == kSystemDriveA && ::stat(path.c_str(), &st) != 0) {
         path = FirstRemovableFloppy(sysBlock);
         if (path.empty()) {
-            return Failure(std::string("there is no ") + kSystemDriveA +
-                           " and no removable block device holding a floppy; name the "
-                           "drive or an image file with --drive PATH");
+            OpenedDrive none = Failure(std::string("there is no ") + kSystemDriveA +
+                                       " and no removable block device holding a floppy");
+            none.missing = none.error;
+            none.error += "; name the drive or an image file with --drive PATH";
+            return none;
         }
         note = "drive A: is " + path + ", a removable floppy block device (there is no " +
                kSystemDriveA + ")";
@@ -287,7 +289,8 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
         std::make_unique<DeviceDrive>(absolute.string(), transfer, map.unreadable,
                                       static_cast<std::uint32_t>(diskBytes / kSectorBytes)),
         {},
-        note};
+        note,
+        {}};
 }
 
 }  // namespace drive

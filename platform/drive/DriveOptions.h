@@ -41,6 +41,9 @@ struct OpenedDrive {
     std::string error;
     // Which device was taken when the default was not there, for the user to see.
     std::string note;
+    // When no drive was named and the system has none: what it lacks (error then adds how to
+    // name one). Empty otherwise.
+    std::string missing;
 };
 // Checks the options (the track transfer opens the drive as per-sector does; each executable puts
 // its TrackCache over it at start-up): the path must be a flux image (an SCP file, told by its

@@ -251,10 +251,12 @@ TEST(DefaultDrive, WithoutTheFirstFloppyDeviceTheSearchDecides) {
     EXPECT_EQ(none.error,
               "there is no /dev/fd0 and no removable block device holding a floppy; name the "
               "drive or an image file with --drive PATH");
+    EXPECT_EQ(none.missing, "there is no /dev/fd0 and no removable block device holding a floppy");
     // The device the search names is taken (here it does not exist, which the error shows).
     FakeBlockDevice("sys", "sdq", "1", "2880");
     const auto found = drive::OpenDrive(DriveOptions{}, "sys");
     EXPECT_EQ(found.error, "/dev/sdq: No such file or directory");
+    EXPECT_EQ(found.missing, "");
     // A drive given by name is that drive, found or not.
     DriveOptions given;
     given.driveGiven = true;
