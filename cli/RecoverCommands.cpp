@@ -54,6 +54,11 @@ int List(const Run& run, bool withLongNames) {
     }
     if (withLongNames) {
         ShowLayout(run);
+        CSectorAccess access(run.driveA, AfxUnownedBoxes());
+        access.SetDiskLayout(run.layout);
+        const std::optional<CString> label = fat12::VolumeLabel(access);
+        streams.out << "label: " << (label ? ShownPath(*label, streams.outIsTerminal) : "-")
+                    << '\n';
     }
     std::vector<std::tuple<fat12::FileRow, CString, fat12::DirEntry>> rows;
     const int status = WalkListing(run, [&](const ListedEntry& listed) {
@@ -106,9 +111,12 @@ int RecoverAll(const Run& run) {
     }
     TreeGatherer tree;
     const int listed = WalkListing(run, [&](const ListedEntry& entry) {
+        // A volume label (attribute 0x08 alone, as mlabel writes it) is listed as an entry of
+        // size 0, but it is no file to make.
+        constexpr BYTE kAttrVolumeLabel = 0x08;
         if (entry.entry.IsDirectory()) {
             tree.Directory(entry.prefix, entry.entry, entry.longName);
-        } else {
+        } else if ((entry.entry.attribute & kAttrVolumeLabel) == 0) {
             tree.File(entry.prefix, entry.entry, entry.longName);
         }
     });

@@ -132,6 +132,51 @@ bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor) {
                          visitor);
 }
 
+namespace {
+
+constexpr BYTE kAttrVolumeLabel = 0x08;
+
+// The label's bytes without the spaces that fill it; none when nothing is left.
+std::optional<CString> Label(const BYTE* bytes) {
+    CString label;
+    for (int i = 0; i < 11; ++i) {
+        label += static_cast<char>(ShownByte(bytes[i]));
+    }
+    label.erase(label.find_last_not_of(' ') + 1);
+    return label.empty() ? std::nullopt : std::optional<CString>(label);
+}
+
+}  // namespace
+
+std::optional<CString> VolumeLabel(CSectorAccess& access) {
+    const Layout& layout = access.GetLayout();
+    if (const auto root =
+            access.ReadSectors(RootDirectory(layout), layout.RootDirSectors(), false)) {
+        const BYTE* bytes = root->Data();
+        for (std::size_t offset = 0; offset + DirEntry::kSize <= root->Size();
+             offset += DirEntry::kSize) {
+            const BYTE* slot = bytes + offset;
+            if (slot[0] == DirEntry::kNeverUsed) {
+                break;
+            }
+            const BYTE attribute = slot[11];
+            if (slot[0] != DirEntry::kDeleted &&
+                !root->IsUnread(static_cast<int>(offset / kBytesPerSector)) &&
+                (attribute & DirEntry::kAttrLongName) == kAttrVolumeLabel) {
+                return Label(slot);
+            }
+        }
+    }
+    constexpr int kSignature = 38;
+    constexpr int kLabel = 43;
+    const auto boot = access.ReadSectors(layout.ToChs(0), 1, false);
+    if (!boot || boot->IsUnread(0) || boot->Data()[kSignature] != 0x29) {
+        return std::nullopt;
+    }
+    const std::optional<CString> label = Label(boot->Data() + kLabel);
+    return label == CString("NO NAME") ? std::nullopt : label;
+}
+
 FileRow RowOf(const CString& prefix, const DirEntry& entry) {
     return {prefix + entry.Name() + "." + entry.Extension(),
             std::to_string(static_cast<std::int32_t>(entry.size)), entry.firstCluster};

@@ -85,6 +85,13 @@ bool WalkDirectory(CSectorAccess& access, Chs start, int count, const CString& p
 // The same from the root directory, with an empty prefix.
 bool WalkFromRoot(CSectorAccess& access, DirectoryVisitor& visitor);
 
+// The disk's volume label: the label entry of the root directory (attribute 0x08 without the
+// long-name attributes), else the label field of the boot sector's extended parameter block
+// (signature 0x29 at byte 38, 11 bytes from byte 43) unless it is "NO NAME"; its bytes as
+// ShownByte gives them, the filling spaces dropped. None when neither holds one, or when neither
+// could be read.
+std::optional<CString> VolumeLabel(CSectorAccess& access);
+
 // One row of a listing: the file's path, which the engines accept unchanged (the prefix, the 8
 // name bytes, "." and the 3 extension bytes, with their filling spaces), the size field as a
 // signed decimal, and the entry's first cluster, where a copy of the file starts.

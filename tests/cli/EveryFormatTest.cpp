@@ -39,6 +39,7 @@ Shell Bash(const std::string& script) {
 // file keeps a time of its own.
 constexpr const char* kFill = R"(
 set -e
+mlabel -i disk.img ::QUORVANE
 head -c 3000 /dev/urandom >first
 head -c 1500 /dev/urandom >gap
 head -c 700 /dev/urandom >after
@@ -101,7 +102,7 @@ TEST_P(EveryFormat, ListRecoverUndeleteAndImageAgreeWithMtools) {
     ASSERT_EQ(run.status, 0) << c.format << "\n" << run.err;
     EXPECT_EQ(run.err, "") << c.format;
     EXPECT_EQ(ReadFile("list.txt"),
-              std::string("disk: ") + c.described + " (read from the boot sector)\n" + kRows)
+              std::string("disk: ") + c.described + " (read from the boot sector)\nlabel: QUORVANE\n" + kRows)
         << c.format;
     EXPECT_EQ(ReadFile("deleted.txt"), "\xE5ONE    .TXT\t2100\n") << c.format;
 }
@@ -178,7 +179,8 @@ done
 echo $? >fat16.status
 )");
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string rows = kRows;
+    // The label from the root directory's entry, whatever the boot sector holds.
+    const std::string rows = std::string("label: QUORVANE\n") + kRows;
     const std::string disk =
         "disk: 720 KB 3.5-inch DD, 9 sectors per track, 2 sectors per cluster, 112 root entries "
         "(the standard layout of a 720 KB disk";

@@ -63,6 +63,7 @@ TEST(CliFlux, AFileFromTheFluxIsTheFileFromTheImageAndTheMapItsDamageImplies) {
               "sectors: 2878 read, 1 recovered by vote, 1 unreadable\n"
               "disk: 1.44 MB 3.5-inch HD, 18 sectors per track, 1 sector per cluster, 224 root "
               "entries (read from the boot sector)\n"
+              "label: -\n"
               "WORN    .TXT\t3000\t\t2001-01-01T12:00:00\t-----A\n");
     // Without --long, the listing alone.
     EXPECT_EQ(RunTool({"list"}, &spaces).out, "WORN    .TXT\t3000\n");

@@ -240,3 +240,40 @@ TEST(DirectoryWalk, RowsCarryThePathAsTheEnginesTakeItAndTheSizeAsASignedDecimal
 }
 
 }  // namespace
+
+// The root's label entry first (a deleted one and a long-name entry are no label), then the
+// boot sector's field, where "NO NAME" and spaces are none; an unreadable boot sector gives none.
+TEST(VolumeLabel, FromTheRootsEntryElseTheBootSector) {
+    const auto labelled = [](const char* bootLabel) {
+        Fat12Builder disk;
+        disk.AddEntry(disk.Root(), "GONE       ", 0x08).Deleted();
+        disk.AddEntry(disk.Root(), "LONG       ", 0x0F);
+        disk.AddFile("A.TXT", Bytes(1));
+        std::vector<std::uint8_t> image = disk.Image();
+        std::copy_n(bootLabel, 11, image.begin() + 43);
+        return image;
+    };
+    struct Case {
+        std::vector<std::uint8_t> image;
+        bool bootUnreadable;
+        std::optional<CString> label;
+    };
+    std::vector<Case> cases = {
+        {labelled("BOOT DISK  "), false, CString("BOOT DISK")},
+        {labelled("NO NAME    "), false, std::nullopt},
+        {labelled("           "), false, std::nullopt},
+        {labelled("BOOT DISK  "), true, std::nullopt},
+    };
+    Fat12Builder withEntry;
+    withEntry.AddFile("A.TXT", Bytes(1));
+    withEntry.AddEntry(withEntry.Root(), "MY DISK    ", 0x28);
+    cases.push_back({withEntry.Image(), true, CString("MY DISK")});
+    for (const Case& c : cases) {
+        drive::SimulatedDrive drive(c.image);
+        if (c.bootUnreadable) {
+            drive.FailSector(0);
+        }
+        CSectorAccess access(drive, AfxUnownedBoxes());
+        EXPECT_EQ(fat12::VolumeLabel(access), c.label);
+    }
+}
