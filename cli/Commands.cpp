@@ -70,9 +70,9 @@ void KeepTime(const Run& run, const sys::Folder& folder, const fat12::CopyReport
     local.tm_sec = report.modified->second;
     local.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&local);
-    if (seconds == static_cast<std::time_t>(-1) ||
-        !folder.SetModified(report.outputName, seconds)) {
-        Note(run.streams, report.outputName + ": its time of last change could not be set");
+    const std::string& name = report.keptAs.empty() ? report.outputName : report.keptAs;
+    if (seconds == static_cast<std::time_t>(-1) || !folder.SetModified(name, seconds)) {
+        Note(run.streams, name + ": its time of last change could not be set");
     }
 }
 
@@ -172,10 +172,11 @@ FileState EndOfOne(const Run& run, const CString& typed, FileState state,
     if (const auto current = sys::Folder::Current()) {
         KeepTime(run, *current, report);
     }
-    return EndOfOne(
-        run, typed, typed, state, report,
-        report.stop == fat12::CopyReport::Stop::Copied ? report.outputName : std::string(),
-        run.quiet ? WithRemarks::No : WithRemarks::Yes, endNoted);
+    return EndOfOne(run, typed, typed, state, report,
+                    report.stop != fat12::CopyReport::Stop::Copied ? std::string()
+                    : report.keptAs.empty()                        ? report.outputName
+                                                                   : report.keptAs,
+                    run.quiet ? WithRemarks::No : WithRemarks::Yes, endNoted);
 }
 
 int ForEveryFile(const Run& run, const char* verb, const char* done,

@@ -10,6 +10,7 @@
 #include "image/engine/ImageEngine.h"
 #include "platform/drive/Drive.h"
 #include "platform/drive/Geometry.h"
+#include "platform/system/Folder.h"
 #include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
 #include "platform/ui/Wnd.h"
@@ -76,8 +77,13 @@ std::string TracksWrittenBefore(int done) {
 using Stop = image::ImageReport::Stop;
 
 // Where make-image stopped, beside the dialog's box: the track or the file, and the way on.
-void NoteMakeStop(const ConsoleStreams& streams, const std::string& file,
+void NoteMakeStop(const ConsoleStreams& streams, const std::string& named,
                   const image::ImageReport& report, const drive::Geometry& geometry) {
+    // An image cut short is kept beside a file of its name, in the same folder.
+    const std::string file =
+        report.keptAs.empty()
+            ? named
+            : named.substr(0, named.find_last_of(sys::kSeparators) + 1) + report.keptAs;
     if (report.stop == Stop::TrackUnreadable) {
         Note(streams, "make-image: stopped at " + TrackName(geometry, report.tracksDone) +
                           ", which could not be read; " + file + " holds " +

@@ -172,7 +172,8 @@ Copied TreeWriter::Write(const TreeFile& file, const Copy& copy, std::string& ou
         if (const auto id = folder.IdOf(OutputFileName(bare))) {
             m_madeIds.insert(*id);
         }
-        outputPath = path;
+        outputPath =
+            copied.report.keptAs.empty() ? path : Joined(directory->path, copied.report.keptAs);
     }
     return copied;
 }

@@ -177,14 +177,31 @@ std::vector<std::string> CopyWarnings(const Report& report, const std::string& s
                 std::to_string(report.sectorsWritten) + " of " + std::to_string(sizeSectors) +
                 " sectors; " + Recovered(report));
             break;
-        case End::Cancelled:
+        case End::Cancelled: {
             lines.push_back("cancelled; the output holds " + std::to_string(report.bytesWritten) +
                             " bytes");
+            const std::vector<std::string> kept = KeptLines(report);
+            lines.insert(lines.end(), kept.begin(), kept.end());
             break;
+        }
         case End::WriteError:
             break;
     }
     return lines;
+}
+
+std::vector<std::string> KeptLines(const CopyReport& report) {
+    if (report.keptAs.empty()) {
+        return {};
+    }
+    return {KeptNote(report.outputName, report.keptAs)};
+}
+
+std::string KeptNote(const std::string& name, const std::string& keptAs) {
+    return name +
+           " was there before and stays as it was; what this run wrote is kept beside it "
+           "as " +
+           keptAs;
 }
 
 CString WithLines(const CString& text, const std::vector<std::string>& lines) {

@@ -26,6 +26,12 @@ enum class EndNoted { No, Yes };
 std::vector<std::string> CopyWarnings(const CopyReport& report, const std::string& seeListing,
                                       EndNoted endNoted = EndNoted::No);
 
+// The line for an output that was not whole, kept beside the earlier file of its name; none when
+// it was not kept so.
+std::vector<std::string> KeptLines(const CopyReport& report);
+// The same for any output: name as the run names it, keptAs the name it was kept under.
+std::string KeptNote(const std::string& name, const std::string& keptAs);
+
 // text with lines after it, an empty line between them and each line on a line of its own;
 // text alone when there are none.
 CString WithLines(const CString& text, const std::vector<std::string>& lines);

@@ -101,6 +101,9 @@ struct CopyReport {
     std::uint64_t bytesWritten = 0;
     // The output file's name in the current directory, as the system spells it.
     std::string outputName;
+    // The name beside it that an output which is not whole was kept under, since a file had its
+    // name (which stays as it was); empty when there is none.
+    std::string keptAs;
     std::vector<Filler> filler;
     std::vector<Guess> guesses;
     std::vector<BadLink> badLinks;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "floppy/CopyNotes.h"
 #include "floppy/Fat12.h"
 #include "floppy/SectorAccess.h"
 #include "platform/Output.h"
@@ -13,10 +14,22 @@ CopyEnd CopySectors(CSectorAccess& access, const Layout& layout, ISectorSource& 
                     IOutput& output, IReporter& boxes, const std::function<void()>& progress,
                     const SectorCopy& copy, CopyReport& report) {
     using End = CopyReport::End;
-    const auto writeFailed = [&] {
+    // What a copy that does not end whole leaves is kept beside a file of its name, never over
+    // it; the notes name both.
+    const auto abandon = [&] {
+        output.Abandon();
+        report.keptAs = output.KeptAs();
+    };
+    const auto writeFailed = [&](bool closed) {
         report.end = End::WriteError;
         report.outputError = output.LastError();
-        boxes.Report(copy.cannotWriteText, copy.fileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        if (closed) {
+            report.keptAs = output.KeptAs();
+        } else {
+            abandon();
+        }
+        boxes.Report(WithLines(copy.cannotWriteText, KeptLines(report)), copy.fileErrorCaption,
+                     MB_OK | MB_ICONEXCLAMATION);
         return CopyEnd::WriteFailed;
     };
     constexpr auto kSectorBytes = static_cast<std::uint64_t>(kBytesPerSector);
@@ -28,15 +41,15 @@ CopyEnd CopySectors(CSectorAccess& access, const Layout& layout, ISectorSource& 
         const auto sector = access.ReadSectors(layout.ToChs(linear), 1, false);
         if (!sector) {
             if (copy.onUnreadable == OnUnreadable::Stop) {
-                output.Close();
-                boxes.Report(copy.unreadableText, copy.unreadableCaption,
-                             MB_OK | MB_ICONEXCLAMATION);
+                abandon();
+                boxes.Report(WithLines(copy.unreadableText, KeptLines(report)),
+                             copy.unreadableCaption, MB_OK | MB_ICONEXCLAMATION);
                 return CopyEnd::Unreadable;
             }
             if (boxes.Report(copy.unreadableText, copy.unreadableCaption,
                              MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
                 report.end = End::Cancelled;
-                output.Close();
+                abandon();
                 return CopyEnd::Cancelled;
             }
             continue;
@@ -48,7 +61,7 @@ CopyEnd CopySectors(CSectorAccess& access, const Layout& layout, ISectorSource& 
         const auto bytes =
             static_cast<std::size_t>(std::min(kSectorBytes, limit > offset ? limit - offset : 0));
         if (!output.Write(sector->Data(), bytes)) {
-            return writeFailed();
+            return writeFailed(false);
         }
         if (sector->IsUnread(0)) {
             report.filler.push_back({report.sectorsWritten, linear});
@@ -65,7 +78,7 @@ CopyEnd CopySectors(CSectorAccess& access, const Layout& layout, ISectorSource& 
     // Closed before the caller says a word of success: a file that could not be closed cleanly is
     // no success.
     if (!output.Close()) {
-        return writeFailed();
+        return writeFailed(true);
     }
     return CopyEnd::Closed;
 }

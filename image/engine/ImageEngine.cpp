@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/CopyNotes.h"
 #include "floppy/Fat12.h"
 #include "platform/drive/BadSectorMap.h"
 #include "platform/system/File.h"
@@ -56,6 +57,13 @@ bool WriteMap(const image::RescueRequest& request, const std::string& states,
     return true;
 }
 
+// A box's text, with the note for an image kept beside the file of its name after it.
+CString WithKept(const CString& text, const CString& fileName, const ImageReport& report) {
+    return report.keptAs.empty()
+               ? text
+               : fat12::WithLines(text, {fat12::KeptNote(fileName, report.keptAs)});
+}
+
 enum class Reread { Read, Unreadable, NoDrive };
 
 // Reads one sector of a track into its slot, once and then `retries` more times while it fails.
@@ -94,10 +102,9 @@ Outcome CImageEngine::MakeImage(const CString& fileName, ImageReport& report) {
         m_view.Box("Please give file name !", MB_OK | MB_ICONINFORMATION);
         return Outcome::Failed;
     }
+    // A file error aborts the file, with what it holds, before the error is reported.
+    CFile file;
     try {
-        // Declared in here, so that a file error closes the file with what it holds before the
-        // error is reported.
-        CFile file;
         if (!file.Open(fileName, kCreate)) {
             m_view.Box("Error openinng Target for writing !", MB_OK | MB_ICONEXCLAMATION);
             return Outcome::Failed;
@@ -113,8 +120,10 @@ Outcome CImageEngine::MakeImage(const CString& fileName, ImageReport& report) {
                 if (m_access.m_bSectorError || !track) {
                     m_access.m_bSectorError = false;
                     report.stop = Stop::TrackUnreadable;
-                    m_view.Box("Error making Image !", MB_OK | MB_ICONEXCLAMATION);
-                    file.Close();
+                    file.Abort();
+                    report.keptAs = file.GetKeptAs();
+                    m_view.Box(WithKept("Error making Image !", fileName, report),
+                               MB_OK | MB_ICONEXCLAMATION);
                     return Outcome::Failed;
                 }
                 file.Write(track->Data(), static_cast<UINT>(track->Size()));
@@ -126,7 +135,12 @@ Outcome CImageEngine::MakeImage(const CString& fileName, ImageReport& report) {
         file.Close();
     } catch (CFileException& e) {
         report.stop = Stop::FileError;
+        file.Abort();
+        report.keptAs = file.GetKeptAs();
         m_view.FileError(e);
+        if (!report.keptAs.empty()) {
+            m_view.Box(fat12::KeptNote(fileName, report.keptAs), MB_OK | MB_ICONEXCLAMATION);
+        }
         return Outcome::Failed;
     }
     report.stop = Stop::Complete;

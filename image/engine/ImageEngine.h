@@ -68,6 +68,9 @@ struct ImageReport {
     // OtherSize: the floppies the image and the disk in drive A: are of.
     const drive::Format* imageFormat = nullptr;
     const drive::Format* diskFormat = nullptr;
+    // Making: the name in the image's folder that an image cut short was kept under beside the
+    // file of its name, which stays as it was; empty when there is none.
+    std::string keptAs;
 };
 
 // What OtherSize means, in a sentence that names the file as the caller names it.

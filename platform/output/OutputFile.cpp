@@ -97,7 +97,7 @@ bool COutputFile::Write(const void* data, std::size_t bytes) {
     return true;
 }
 
-bool COutputFile::Close() {
+bool COutputFile::Close(Whole whole) {
     using Flush = sys::Replacement::Flush;
 #ifdef _WIN32
     // The system has no flush of a whole file system: every file is flushed as it is closed.
@@ -105,7 +105,7 @@ bool COutputFile::Close() {
 #else
     const Flush flush = s_nBatches > 0 ? Flush::No : Flush::Yes;
 #endif
-    if (!m_file.Commit(flush)) {
+    if (!m_file.Commit(flush, whole)) {
         m_nError = errno;
         return false;
     }

@@ -46,10 +46,18 @@ public:
     // False when not every byte reached the file (a full disk, an I/O error).
     bool Write(const void* data, std::size_t bytes) override;
     // Puts the file under its name with what it holds. False when it could not be flushed, or
-    // could not take its name (then nothing is left of it).
-    bool Close() override;
+    // could not take its name (then nothing is left of it). An output that is not whole (its
+    // operation failed or was cancelled, or the flush failed), and one destroyed without Close,
+    // never replaces a file of its name: it is kept beside it under the name KeptAs gives.
+    using Whole = sys::Replacement::Whole;
+    bool Close(Whole whole);
+    bool Close() override { return Close(Whole::Yes); }
+    bool Abandon() override { return Close(Whole::No); }
 
     const CString& Name() const { return m_name; }
+    // The name that the output was kept under beside an earlier file of its name; empty when it
+    // took its own name or was not closed yet.
+    const std::string& KeptAs() const override { return m_file.KeptAs(); }
     // The system error number of the last Write or Close that failed; 0 when none failed.
     int LastError() const override { return m_nError; }
 

@@ -64,6 +64,9 @@ public:
     int MakeUniqueFile(std::string& name) const;
     // Gives the file from the name to, replacing a plain file there.
     bool MoveOver(const std::string& from, const std::string& to) const;
+    // Gives the file from the name to, which nothing may hold: errno is EEXIST when something
+    // does, and it stays as it was.
+    bool MoveNew(const std::string& from, const std::string& to) const;
     bool Remove(const std::string& name) const;
     // Gives the file name the time of last change seconds after 1970-01-01 00:00 UTC, the name
     // itself looked at when it is a link.

@@ -136,6 +136,22 @@ bool Folder::MoveOver(const std::string& from, const std::string& to) const {
     return ::renameat(m_fd, from.c_str(), m_fd, to.c_str()) == 0;
 }
 
+bool Folder::MoveNew(const std::string& from, const std::string& to) const {
+    if (::renameat2(m_fd, from.c_str(), m_fd, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system that cannot rename without replacing: a second name, which link never puts
+    // over another, then the first one goes.
+    if (::linkat(m_fd, from.c_str(), m_fd, to.c_str(), 0) != 0) {
+        return false;
+    }
+    ::unlinkat(m_fd, from.c_str(), 0);
+    return true;
+}
+
 bool Folder::Remove(const std::string& name) const {
     return ::unlinkat(m_fd, name.c_str(), 0) == 0;
 }

@@ -192,6 +192,18 @@ bool Folder::MoveOver(const std::string& from, const std::string& to) const {
     return false;
 }
 
+bool Folder::MoveNew(const std::string& from, const std::string& to) const {
+    // MoveFile fails where the name is taken, on every version of the system.
+    if (MoveFileA(PathOf(from).c_str(), PathOf(to).c_str())) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST
+            : error == ERROR_ACCESS_DENIED                              ? EACCES
+                                                                        : EIO;
+    return false;
+}
+
 bool Folder::Remove(const std::string& name) const {
     return std::remove(PathOf(name).c_str()) == 0;
 }

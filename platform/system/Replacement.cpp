@@ -1,6 +1,7 @@
 #include "platform/system/Replacement.h"
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "platform/system/File.h"
@@ -86,10 +87,30 @@ Replacement::Replacement(Replacement&& other) noexcept
       m_isProtected(std::move(other.m_isProtected)) {}
 
 Replacement::~Replacement() {
-    Commit();
+    Commit(Flush::Yes, Whole::No);
 }
 
-bool Replacement::Commit(Flush flush) {
+bool Replacement::KeepBeside() {
+    // A run a day for years would not use them up; past this, something fills names on purpose.
+    constexpr int kMostPartials = 100;
+    for (int n = 1; n <= kMostPartials; ++n) {
+        const std::string name = m_target + ".partial" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (m_isProtected && m_isProtected(m_folder->PathOf(name))) {
+            continue;
+        }
+        if (m_folder->MoveNew(m_temporary, name)) {
+            m_keptAs = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool Replacement::Commit(Flush flush, Whole whole) {
     if (m_fd < 0) {
         return true;
     }
@@ -102,10 +123,22 @@ bool Replacement::Commit(Flush flush) {
         error = errno;
     }
     m_fd = -1;
+    // A flush that failed leaves less on the device than was written.
+    if (error != 0) {
+        whole = Whole::No;
+    }
     // The target is looked at again: something may have been put there meanwhile. What was
-    // written takes the name even when the flush failed, as a partly written file would stay.
-    if (!MayReplace(*m_folder, m_target, m_isProtected) ||
-        !m_folder->MoveOver(m_temporary, m_target)) {
+    // written takes a name that nothing held even when the flush failed, as a partly written
+    // file would stay; an output that is not whole never replaces a file there.
+    bool moved = false;
+    if (MayReplace(*m_folder, m_target, m_isProtected)) {
+        if (whole == Whole::Yes) {
+            moved = m_folder->MoveOver(m_temporary, m_target);
+        } else {
+            moved = m_folder->MoveNew(m_temporary, m_target) || (errno == EEXIST && KeepBeside());
+        }
+    }
+    if (!moved) {
         error = errno;
         m_folder->Remove(m_temporary);
     }

@@ -39,18 +39,30 @@ public:
     // the new file is then removed. Does nothing a second time.
     // Without the flush, the data reaches the device when the system gets to it (a batch of
     // outputs flushes the file system once at its end).
+    // An output that is not whole (its run failed, was cancelled or interrupted, or its flush
+    // failed, as on a full disk) never takes the place of a file at the target: it is kept beside
+    // it as "TARGET.partial" ("TARGET.partial-2", ... when that is taken), which KeptAs names;
+    // where nothing had the name, it takes the name as a whole one does. A replacement destroyed
+    // without a commit is not whole.
     enum class Flush { Yes, No };
-    bool Commit(Flush flush = Flush::Yes);
+    enum class Whole { Yes, No };
+    bool Commit(Flush flush = Flush::Yes, Whole whole = Whole::Yes);
+    // The name in the target's folder that an output that was not whole was kept under, beside
+    // the file that the target holds; empty when none was.
+    const std::string& KeptAs() const { return m_keptAs; }
 
 private:
     Replacement(int fd, std::shared_ptr<const Folder> folder, std::string temporary,
                 std::string target, Protected isProtected);
+    // Gives the new file the first partial name beside the target that nothing holds.
+    bool KeepBeside();
 
     int m_fd;
     std::shared_ptr<const Folder> m_folder;
     std::string m_temporary;  // names inside the folder
     std::string m_target;
     Protected m_isProtected;
+    std::string m_keptAs;
 };
 
 }  // namespace sys

@@ -111,20 +111,26 @@ CString CFileException::GetErrorMessage() const {
 }
 
 CFile::~CFile() {
-    // A replacement takes its name with what it holds when it goes.
-    if (!m_replacement && m_fd >= 0) {
+    Abort();
+}
+
+void CFile::Abort() {
+    if (m_fd < 0) {
+        return;
+    }
+    if (m_replacement) {
+        m_replacement->Commit(sys::Replacement::Flush::Yes, sys::Replacement::Whole::No);
+        m_strKeptAs = m_replacement->KeptAs();
+        m_replacement.reset();
+    } else {
         sys::Close(m_fd);
     }
+    m_fd = -1;
 }
 
 bool CFile::Open(const CString& fileName, UINT nOpenFlags, CFileException* pError) {
-    if (m_replacement) {
-        m_replacement.reset();
-        m_fd = -1;
-    } else if (m_fd >= 0) {
-        sys::Close(m_fd);
-        m_fd = -1;
-    }
+    Abort();
+    m_strKeptAs.clear();
     unsigned flags = sys::kRead;
     switch (nOpenFlags & 0x3) {
         case modeWrite:

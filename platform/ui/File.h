@@ -82,6 +82,13 @@ public:
     void Flush();
     // Throws CFileException when the file cannot be closed cleanly.
     void Close();
+    // Closes the file whatever happens, throwing nothing, as after a failure: a file made with
+    // modeCreate is not whole, so it never replaces a file of its name (it is kept beside it, as
+    // GetKeptAs names). A file destroyed while open is aborted so.
+    void Abort();
+    // The name of the folder's file that an aborted file was kept under beside the file of its
+    // name, as the system spells it; empty when it took its own name.
+    const std::string& GetKeptAs() const { return m_strKeptAs; }
     bool IsOpen() const { return m_fd >= 0; }
     const CString& GetFilePath() const { return m_strFileName; }
 
@@ -90,6 +97,7 @@ private:
     CString m_strFileName;
     std::unique_ptr<sys::Replacement> m_replacement;  // modeCreate for writing
     bool m_bWritten = false;  // opened for writing: Close flushes to the device
+    std::string m_strKeptAs;
 };
 
 // The files that no CFile opens for writing (drive A:'s own, a run's other outputs), for the life

@@ -295,6 +295,29 @@ INSTANTIATE_TEST_SUITE_P(
                    -1}),
     [](const testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
+// A cancelled run never replaces a good file of the name: its output is kept beside it, and the
+// notes and the report name both.
+TEST_F(CliTest, ACancelledRecoveryKeepsItsOutputBesideTheEarlierFile) {
+    ASSERT_EQ(RunTool({"recover", "DOCS\\LETTER.TXT"}, &Drive()).status, cli::kExitSucceeded);
+    GatedDrive gated(Drive(), kSecondDataSectorCall, 1);
+    const Result r = RunTool({"--no", "--report", "r.txt", "recover", "DOCS\\LETTER.TXT"}, &gated);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_NE(r.err.find("quorvane-cli: DOCS\\LETTER.TXT: cancelled; the output holds 512 bytes\n"
+                         "quorvane-cli: DOCS\\LETTER.TXT: LETTER.TXT was there before and stays "
+                         "as it was; what this run wrote is kept beside it as "
+                         "LETTER.TXT.partial\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(m_dir.Read("LETTER.TXT"), Bytes(1000, 2));
+    std::vector<std::uint8_t> first = Bytes(1000, 2);
+    first.resize(512);
+    EXPECT_EQ(m_dir.Read("LETTER.TXT.partial"), first);
+    EXPECT_NE(TextOf(m_dir.Read("r.txt"))
+                  .find("failed\tDOCS\\LETTER.TXT\tLETTER.TXT.partial\t1000\t512\t-\tcancelled\t"),
+              std::string::npos)
+        << TextOf(m_dir.Read("r.txt"));
+}
+
 TEST_F(CliTest, ATerminalAnswerOfOkReadsAgain) {
     GatedDrive gated(Drive(), kSecondDataSectorCall, 1);
     const Result r = RunTool({"recover", "DOCS\\LETTER.TXT"}, &gated, {"o\n", true});

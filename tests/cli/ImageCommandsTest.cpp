@@ -124,6 +124,7 @@ TEST_F(ImageCommands, MakeImageStopsAtTheFailedTrackWithTheDialogsMessageAndStat
                           Case{5, "the 5 whole tracks before it"}}) {
         SimulatedDrive drive(StampedDisk());
         drive.FailSector(static_cast<std::uint32_t>(c.track * 18 + 3));
+        std::filesystem::remove(m_dir.Path() / "disk.img");
         const Result result = RunTool({"make-image", "disk.img"}, &drive);
         EXPECT_EQ(result.status, 1);
         // The dialog's box, then where it stopped and the way on.
@@ -139,6 +140,18 @@ TEST_F(ImageCommands, MakeImageStopsAtTheFailedTrackWithTheDialogsMessageAndStat
                       "sectors\n");
         EXPECT_EQ(m_dir.Read("disk.img"), Tracks(StampedDisk(), 0, c.track));
     }
+    // Over a complete image, the run's tracks are kept beside it, and the notes name that file.
+    SimulatedDrive whole(StampedDisk());
+    ASSERT_EQ(RunTool({"make-image", "disk.img"}, &whole).status, 0);
+    SimulatedDrive failing(StampedDisk(1));
+    failing.FailSector(2 * 18 + 3);
+    const Result result = RunTool({"make-image", "disk.img"}, &failing);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("disk.img.partial holds the 2 whole tracks before it"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(m_dir.Read("disk.img"), StampedDisk());
+    EXPECT_EQ(m_dir.Read("disk.img.partial"), Tracks(StampedDisk(1), 0, 2));
 }
 
 TEST_F(ImageCommands, ARelativeFileIsTakenInTheDestinationAndAnAbsoluteOneWhereItSays) {

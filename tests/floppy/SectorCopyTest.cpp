@@ -53,9 +53,16 @@ public:
         m_log.push_back("close");
         return true;
     }
+    bool Abandon() override {
+        m_log.push_back("abandon");
+        return true;
+    }
+    const std::string& KeptAs() const override { return m_keptAs; }
     int LastError() const override { return m_nError; }
 
     Bytes m_bytes;
+    // As though a file had the name: where the output is kept when abandoned.
+    std::string m_keptAs;
 
 private:
     Log& m_log;
@@ -163,7 +170,7 @@ TEST(SectorCopy, WritesTheSourcesSectorsUpToItsBounds) {
     EXPECT_EQ(bounded.report.bytesWritten, 1024u);
 }
 
-// A write that fails ends the copy with the output's error and the box, the output left unclosed;
+// A write that fails ends the copy with the output's error and the box, the output abandoned;
 // the unread sector it was writing is no filler of the output. The progress steps before or after
 // each write, as asked.
 TEST(SectorCopy, AFailedWriteEndsTheCopyAndCountsNoFiller) {
@@ -181,6 +188,7 @@ TEST(SectorCopy, AFailedWriteEndsTheCopyAndCountsNoFiller) {
                                     Copy(3, 3 * kSector, c.step, fat12::OnUnreadable::Stop));
         EXPECT_EQ(run.end, CopyEnd::WriteFailed);
         Log log = c.log;
+        log.push_back("abandon");
         log.push_back("box cannot write / file caption / " +
                       std::to_string(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(run.log, log);
@@ -193,7 +201,8 @@ TEST(SectorCopy, AFailedWriteEndsTheCopyAndCountsNoFiller) {
 }
 
 // A sector that cannot be read at all (the drive does not open): asked about, it is read again on
-// OK and ends the copy on Cancel; otherwise the output is closed and a box says so.
+// OK and ends the copy on Cancel; otherwise the output is abandoned and a box says so. A copy
+// that does not end whole abandons its output, which so never replaces a file of its name.
 TEST(SectorCopy, ASectorNotReadAtAllIsAskedAboutOrStopsTheCopy) {
     const std::string ask =
         "box unreadable / read caption / " + std::to_string(MB_OKCANCEL | MB_ICONEXCLAMATION);
@@ -211,8 +220,8 @@ TEST(SectorCopy, ASectorNotReadAtAllIsAskedAboutOrStopsTheCopy) {
          CopyEnd::Closed,
          {ask, "write 512", "write 512", "close"},
          Sectors({40, 41})},
-        {fat12::OnUnreadable::AskToGoOn, IDCANCEL, CopyEnd::Cancelled, {ask, "close"}, {}},
-        {fat12::OnUnreadable::Stop, IDOK, CopyEnd::Unreadable, {"close", stop}, {}},
+        {fat12::OnUnreadable::AskToGoOn, IDCANCEL, CopyEnd::Cancelled, {ask, "abandon"}, {}},
+        {fat12::OnUnreadable::Stop, IDOK, CopyEnd::Unreadable, {"abandon", stop}, {}},
     };
     for (const auto& c : cases) {
         SimulatedDrive disk(NumberedImage());

@@ -84,6 +84,8 @@ TEST_F(ImageEngine, MakingShowsTheBarsStepsAndTheBoxOfTheEndAndLowersTheIndicati
         }
         m_view.events.clear();
         image::ImageReport report;
+        // A new name each time: one that a file holds keeps it (below).
+        std::filesystem::remove(m_dir.Path() / "disk.img");
 
         const Outcome outcome = m_engine.MakeImage("disk.img", report);
 
@@ -95,6 +97,26 @@ TEST_F(ImageEngine, MakingShowsTheBarsStepsAndTheBoxOfTheEndAndLowersTheIndicati
         EXPECT_EQ(m_dir.Read("disk.img"),
                   Tracks(StampedDisk(), 0, static_cast<std::size_t>(c.tracksDone)));
     }
+}
+
+// A run that stops never replaces a complete image made before: what it read is kept beside it,
+// and the box says so after its own text.
+TEST_F(ImageEngine, AMakingThatStopsKeepsTheEarlierImageOfItsName) {
+    Insert(StampedDisk());
+    image::ImageReport report;
+    ASSERT_EQ(m_engine.MakeImage("disk.img", report), Outcome::Succeeded);
+    Insert(StampedDisk(1)).FailSector(7 * 18 + 4);
+    m_view.events.clear();
+
+    EXPECT_EQ(m_engine.MakeImage("disk.img", report), Outcome::Failed);
+
+    EXPECT_EQ(report.keptAs, "disk.img.partial");
+    EXPECT_EQ(m_view.events,
+              Shown(7, std::string(kMakeError) +
+                           "\n\ndisk.img was there before and stays as it was; what this run "
+                           "wrote is kept beside it as disk.img.partial"));
+    EXPECT_EQ(m_dir.Read("disk.img"), StampedDisk());
+    EXPECT_EQ(m_dir.Read("disk.img.partial"), Tracks(StampedDisk(1), 0, 7));
 }
 
 TEST_F(ImageEngine, ReadingBackNamesTheSectorsThatCameBackOtherwiseOrNotAtAll) {

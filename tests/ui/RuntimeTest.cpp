@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -207,16 +209,35 @@ TEST(OutputFile, AHardLinkUnderTheNameIsReplacedNotWrittenThrough) {
         << "no new file is left beside it";
 }
 
-TEST(OutputFile, APartlyWrittenFileTakesItsNameWhenDestroyed) {
+// An output that is not whole (closed so, or destroyed unclosed) takes a name that nothing holds,
+// but never the place of a file there: it is kept beside it under a partial name of its own.
+TEST(OutputFile, APartlyWrittenFileNeverReplacesAFileOfItsName) {
     TempDir dir;
-    std::ofstream("PART.TXT") << "an older, longer file";
-    {
+    const auto partly = [](const char* text, bool destroyed) {
         auto file = COutputFile::Create("PART.TXT", drive::NoDriveA()).file;
-        ASSERT_NE(file, nullptr);
-        EXPECT_TRUE(file->Write("half", 4));
-    }
-    EXPECT_EQ(Text(dir.Read("PART.TXT")), "half");
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"PART.TXT"});
+        EXPECT_NE(file, nullptr);
+        EXPECT_TRUE(file->Write(text, std::strlen(text)));
+        if (destroyed) {
+            return std::string();
+        }
+        EXPECT_TRUE(file->Close(COutputFile::Whole::No));
+        return file->KeptAs();
+    };
+    EXPECT_EQ(partly("first", false), "");
+    EXPECT_EQ(Text(dir.Read("PART.TXT")), "first") << "a new name is taken as before";
+    EXPECT_EQ(partly("second", false), "PART.TXT.partial");
+    partly("third", true);
+    EXPECT_EQ(Text(dir.Read("PART.TXT")), "first");
+    EXPECT_EQ(Text(dir.Read("PART.TXT.partial")), "second");
+    EXPECT_EQ(Text(dir.Read("PART.TXT.partial-2")), "third");
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"PART.TXT", "PART.TXT.partial", "PART.TXT.partial-2"}));
+    auto whole = COutputFile::Create("PART.TXT", drive::NoDriveA()).file;
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->Write("whole", 5));
+    EXPECT_TRUE(whole->Close());
+    EXPECT_EQ(whole->KeptAs(), "");
+    EXPECT_EQ(Text(dir.Read("PART.TXT")), "whole");
 }
 
 TEST(OutputFile, TakesThePermissionsOfAFileMadeByName) {
