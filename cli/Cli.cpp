@@ -21,6 +21,7 @@
 #include "platform/drive/Geometry.h"
 #include "platform/output/OutputFile.h"
 #include "platform/system/File.h"
+#include "platform/system/Interruption.h"
 #include "platform/ui/App.h"
 #include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
@@ -223,6 +224,23 @@ std::string RefusedFiles(const std::vector<NamedFile>& files, const drive::IDriv
     return {};
 }
 
+// Names the hidden files that a run killed before it could end (kill -9, a crash, the power)
+// left in the destination: they are no file of this run, so they stay, but not unseen.
+void NoteLeftovers(const ConsoleStreams& streams) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (name.rfind(".quorvane-", 0) == 0 && it->is_regular_file(kind) &&
+            !it->is_symlink(kind)) {
+            Note(streams, "found " + name + " (" + std::to_string(it->file_size(kind)) +
+                              " bytes), what a run that was killed had begun to write; it is "
+                              "left as it is: rename it to keep it");
+        }
+    }
+}
+
 // Runs the chosen command with the drive installed: the destination entered, every file the
 // command line names checked, then the report opened. Nothing is written before all is checked.
 int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive& driveA,
@@ -257,6 +275,7 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
     if (const std::string refused = RefusedFiles(files, driveA); !refused.empty()) {
         return NamedFileError(streams, refused);
     }
+    NoteLeftovers(streams);
     std::unique_ptr<ReportFile> report;
     if (!options.reportPath.empty()) {
         report = ReportFile::Open(files.front().path, driveA);
@@ -302,6 +321,14 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
     if (driveA.Replaced()) {
         Note(streams, drive::kReplacedDrive);
         status = kExitFailed;
+    }
+    // Ended from outside: the engines stopped as at a Cancel, the notes above say what each
+    // output holds; the report is completed, and the status is the shell's for the signal.
+    if (const int signal = sys::Interruption(); signal != 0) {
+        Note(streams, std::string("interrupted by ") + sys::InterruptionName(signal) +
+                          ": the run stopped there; what it wrote stays, and an output cut short "
+                          "replaced no file");
+        status = 128 + signal;
     }
     if (report && !report->Close()) {
         Note(streams, "--report " + options.reportPath + ": " + std::strerror(errno));

@@ -13,6 +13,7 @@
 #include "floppy/DosTime.h"
 #include "floppy/Fat12.h"
 #include "platform/output/OutputFile.h"
+#include "platform/system/Interruption.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Runtime.h"
 
@@ -200,6 +201,13 @@ int ForEveryFile(const Run& run, const char* verb, const char* done,
     std::uint64_t written = 0;
     bool stopped = false;
     for (const TreeFile& file : files) {
+        if (sys::Interruption() != 0) {
+            if (run.report) {
+                run.report->AddLeftOut(file.diskPath, "interrupted");
+            }
+            stopped = true;
+            break;
+        }
         const CString path = fat12::TrimmedPath(file.diskPath);
         const std::string shown = ShownPath(path, run.streams.errIsTerminal);
         // An empty file reads no cluster, whatever its entry names.

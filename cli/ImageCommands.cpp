@@ -89,6 +89,9 @@ void NoteMakeStop(const ConsoleStreams& streams, const std::string& named,
                           ", which could not be read; " + file + " holds " +
                           TracksBefore(report.tracksDone) +
                           "; make-image FILE --rescue MAPFILE reads around unreadable sectors");
+    } else if (report.stop == Stop::Interrupted) {
+        Note(streams, "make-image: interrupted before " + TrackName(geometry, report.tracksDone) +
+                          "; " + file + " holds " + TracksBefore(report.tracksDone));
     } else if (report.stop == Stop::FileError) {
         Note(streams, report.tracksDone < geometry.Tracks()
                           ? "make-image: stopped at " + TrackName(geometry, report.tracksDone) +
@@ -141,6 +144,10 @@ void NoteCopyStop(const ConsoleStreams& streams, const std::string& file,
             break;
         case Stop::OtherSize:
             Note(streams, "copy-image: " + image::OtherSizeText(file, report));
+            break;
+        case Stop::Interrupted:
+            Note(streams, "copy-image: interrupted before " + TrackName(geometry, done) + "; " +
+                              TracksWrittenBefore(done) + ", and the rest of the disk was not");
             break;
         case Stop::NotStarted:  // the box said it all
         case Stop::Complete:

@@ -7,6 +7,7 @@
 #include "floppy/SectorAccess.h"
 #include "platform/Output.h"
 #include "platform/Report.h"
+#include "platform/system/Interruption.h"
 
 namespace fat12 {
 
@@ -37,6 +38,12 @@ CopyEnd CopySectors(CSectorAccess& access, const Layout& layout, ISectorSource& 
                                     ? std::uint64_t{copy.entrySize}
                                     : copy.sectors * kSectorBytes;
     while (report.sectorsWritten < copy.sectors) {
+        // Interrupted from outside (a signal, the window closed): ended as a Cancel ends it.
+        if (sys::Interruption() != 0) {
+            report.end = End::Cancelled;
+            abandon();
+            return CopyEnd::Cancelled;
+        }
         const int linear = source.Current();
         const auto sector = access.ReadSectors(layout.ToChs(linear), 1, false);
         if (!sector) {

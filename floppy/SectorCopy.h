@@ -51,7 +51,7 @@ struct SectorCopy {
 
 enum class CopyEnd {
     Closed,       // the output holds what the source gave and is closed
-    Cancelled,    // the user ended the copy at an unreadable sector; the output is closed
+    Cancelled,    // the user ended the copy at an unreadable sector, or a signal came; abandoned
     Unreadable,   // a sector could not be read, so the copy stopped; the output is closed
     WriteFailed,  // the output could not take a sector or be closed; the box said so
 };

@@ -8,6 +8,7 @@
 #include "floppy/Fat12.h"
 #include "platform/drive/BadSectorMap.h"
 #include "platform/system/File.h"
+#include "platform/system/Interruption.h"
 #include "platform/ui/File.h"
 #include "platform/ui/Runtime.h"
 
@@ -115,6 +116,12 @@ Outcome CImageEngine::MakeImage(const CString& fileName, ImageReport& report) {
         // only one track is held at a time.
         for (int cylinder = 0; cylinder < geometry.cylinders; ++cylinder) {
             for (int head = 0; head < geometry.heads; ++head) {
+                if (sys::Interruption() != 0) {
+                    report.stop = Stop::Interrupted;
+                    file.Abort();
+                    report.keptAs = file.GetKeptAs();
+                    return Outcome::Cancelled;
+                }
                 const auto track =
                     m_access.ReadSectors(head, 1, cylinder, geometry.sectorsPerTrack, false);
                 if (m_access.m_bSectorError || !track) {
@@ -185,6 +192,11 @@ Outcome CImageEngine::CopyImage(const CString& fileName, ImageReport& report, im
         m_view.BeginTracks(geometry.Tracks());
         for (int cylinder = 0; cylinder < geometry.cylinders; ++cylinder) {
             for (int head = 0; head < geometry.heads; ++head) {
+                // Before the next write: the disk holds the tracks done and what it held after.
+                if (sys::Interruption() != 0) {
+                    report.stop = Stop::Interrupted;
+                    return Outcome::Cancelled;
+                }
                 const UINT read = file.Read(track.data(), trackBytes);
                 if (read == 0) {
                     report.stop = Stop::ImageEnded;
@@ -332,7 +344,9 @@ image::RescueReport CImageEngine::Rescue(const image::RescueRequest& request) {
         for (int cylinder = 0; cylinder < geometry.cylinders && report.stoppedAtTrack < 0;
              ++cylinder) {
             for (int head = 0; head < geometry.heads; ++head) {
-                if (!RescueTrack(geometry, cylinder, head, request.retries, image, states)) {
+                // The map written after the track before says what the image holds.
+                if (sys::Interruption() != 0 ||
+                    !RescueTrack(geometry, cylinder, head, request.retries, image, states)) {
                     report.stoppedAtTrack = cylinder * geometry.heads + head;
                     break;
                 }

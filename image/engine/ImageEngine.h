@@ -58,6 +58,7 @@ struct ImageReport {
         Declined,         // copying: the disk was not to be overwritten; nothing was written
         OtherSize,        // copying: the image is of another floppy's size; nothing was written
         FileError,        // the file could not be read, written or closed (the report was shown)
+        Interrupted,      // a signal from outside ended the run after the tracks done (no box)
     };
     Stop stop = Stop::NotStarted;
     // The tracks done in the image's order: written whole to the file (making), or to the disk

@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <csignal>
 #include <ctime>
 
 #include "platform/drive/SimulatedDrive.h"
+#include "platform/system/Interruption.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
 #include "tools/Fat12Builder.h"
@@ -316,6 +318,106 @@ TEST_F(CliTest, ACancelledRecoveryKeepsItsOutputBesideTheEarlierFile) {
                   .find("failed\tDOCS\\LETTER.TXT\tLETTER.TXT.partial\t1000\t512\t-\tcancelled\t"),
               std::string::npos)
         << TextOf(m_dir.Read("r.txt"));
+}
+
+// Drive A: whose sector-access call numbered at raises a signal, as a person's Ctrl-C or a
+// kill lands in the middle of a run, through the handlers the tool installs.
+class SignallingDrive : public drive::IDrive {
+public:
+    SignallingDrive(SimulatedDrive& inner, int at, int signal)
+        : m_inner(inner), m_at(at), m_signal(signal) {}
+
+    std::unique_ptr<drive::IPerSectorChannel> OpenPerSectorChannel() override {
+        if (++m_calls == m_at) {
+#ifdef _WIN32
+            // The console's events reach no raise(): recorded as its handler records them.
+            sys::Interrupt(m_signal);
+#else
+            std::raise(m_signal);
+#endif
+        }
+        return m_inner.OpenPerSectorChannel();
+    }
+    std::unique_ptr<drive::IRawVolume> OpenRawVolume(drive::Access access) override {
+        return m_inner.OpenRawVolume(access);
+    }
+
+private:
+    SimulatedDrive& m_inner;
+    int m_at;
+    int m_signal;
+    int m_calls = 0;
+};
+
+class Interrupted : public CliTest {
+protected:
+    Interrupted() { sys::CatchInterruptions(); }
+    ~Interrupted() override {
+        sys::Interrupt(0);
+#ifndef _WIN32
+        for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+            std::signal(signal, SIG_DFL);
+        }
+#endif
+    }
+};
+
+// A signal in the middle of a copy ends it as a Cancel does: the output cut short is kept beside
+// the good file of its name, no hidden file is left, the report is complete, and the status is
+// the shell's for the signal.
+TEST_F(Interrupted, ACopyStopsAsCancelledWithTheSignalsStatus) {
+    ASSERT_EQ(RunTool({"recover", "DOCS\\LETTER.TXT"}, &Drive()).status, cli::kExitSucceeded);
+    const struct {
+        int signal;
+        const char* name;
+        int status;
+    } cases[] = {{sys::kInterrupt, "SIGINT", 130},
+                 {sys::kTerminate, "SIGTERM", 143},
+                 {sys::kHangUp, "SIGHUP", 129}};
+    for (const auto& c : cases) {
+        fs::remove(m_dir.Path() / "LETTER.TXT.partial");
+        // While the first data sector is read: the copy stops before the second.
+        SignallingDrive signalling(Drive(), kSecondDataSectorCall - 1, c.signal);
+        const Result r = RunTool({"--report", "r.txt", "recover", "DOCS\\LETTER.TXT"}, &signalling);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_NE(r.err.find("DOCS\\LETTER.TXT: cancelled; the output holds 512 bytes"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(std::string("quorvane-cli: interrupted by ") + c.name +
+                             ": the run stopped there"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(m_dir.Read("LETTER.TXT"), Bytes(1000, 2));
+        EXPECT_EQ(m_dir.Read("LETTER.TXT.partial").size(), 512u);
+        EXPECT_NE(TextOf(m_dir.Read("r.txt")).find("\tLETTER.TXT.partial\t1000\t512\t-\tcancelled"),
+                  std::string::npos);
+        EXPECT_EQ(m_dir.Names(),
+                  (std::vector<std::string>{"LETTER.TXT", "LETTER.TXT.partial", "r.txt"}));
+        sys::Interrupt(0);
+    }
+}
+
+// In --all no file is begun after the signal: the report names the first one left out.
+TEST_F(Interrupted, AllStopsBeforeTheNextFile) {
+    SignallingDrive signalling(Drive(), 1, sys::kTerminate);
+    const Result r = RunTool({"--report", "r.txt", "recover", "--all"}, &signalling);
+    EXPECT_EQ(r.status, 143);
+    const std::string report = TextOf(m_dir.Read("r.txt"));
+    EXPECT_EQ(report,
+              "# quorvane-cli report 2\nleft-out\tDOCS    \\DEEP    \\NOTE    "
+              ".TXT\t-\t-\t-\t-\tinterrupted\t-\n");
+    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"r.txt"});
+}
+
+// What a killed run left is named by the next run into the destination, and left in place.
+TEST_F(CliTest, AHiddenFileThatAKilledRunLeftIsNamed) {
+    std::ofstream(m_dir.Path() / ".quorvane-Ab12Cd") << "half";
+    const Result r = RunTool({"list"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitSucceeded);
+    EXPECT_EQ(r.err,
+              "quorvane-cli: found .quorvane-Ab12Cd (4 bytes), what a run that was killed had "
+              "begun to write; it is left as it is: rename it to keep it\n");
+    EXPECT_TRUE(fs::exists(m_dir.Path() / ".quorvane-Ab12Cd"));
 }
 
 TEST_F(CliTest, ATerminalAnswerOfOkReadsAgain) {
