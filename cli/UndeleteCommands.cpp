@@ -87,7 +87,7 @@ int ListDeleted(const Run& run, bool withState) {
     if (withState) {
         NoteDeletedFolders(streams, *files);
     }
-    for (const auto& [row, entry] : *files) {
+    for (const auto& [row, entry, longName] : *files) {
         NoteIfNotPassedBack(streams, row.path, "undelete --all undeletes it");
         // A file of the root typed alone is sought with the deleted mark in place of its first
         // character: a live file whose name holds the mark elsewhere is listed but not found so.
@@ -156,7 +156,8 @@ int UndeleteAll(const Run& run) {
     CSectorAccess access(run.driveA, AfxUnownedBoxes());
     access.SetDiskLayout(run.layout);
     fat12::WalkDamage damage;
-    auto files = UndeletableFileEntries(access, &damage);
+    std::vector<UndeletableFolder> folders;
+    auto files = UndeletableFileEntries(access, &damage, &folders);
     NoteWalkDamage(run, damage, files.has_value(), "undeletes");
     const int listed = ListingStatus(run, damage, files.has_value());
     if (listed == kExitFailed) {
@@ -165,9 +166,15 @@ int UndeleteAll(const Run& run) {
     }
     // In the order the directories hold them, as recover --all goes.
     std::reverse(files->begin(), files->end());
+    // The folders under their long names, as recover --all makes them; only those that files
+    // go into are made.
     TreeGatherer tree;
-    for (const auto& [row, entry] : *files) {
-        tree.File(row.path.substr(0, row.path.rfind('\\') + 1), entry, std::nullopt);
+    for (const UndeletableFolder& folder : folders) {
+        tree.Directory(folder.prefix, folder.entry, folder.longName);
+    }
+    for (const UndeletableFile& file : *files) {
+        tree.File(file.row.path.substr(0, file.row.path.rfind('\\') + 1), file.entry,
+                  file.longName);
     }
     std::optional<fat12::FatTable> fat;
     if (!files->empty()) {
@@ -177,11 +184,18 @@ int UndeleteAll(const Run& run) {
             return kExitFailed;
         }
     }
+    // A file whose long name is still there is named by it, first letter included; the others
+    // by the "x" rule.
     std::vector<TreeFile> named = tree.Files();
-    for (TreeFile& file : named) {
-        file.name = undelete::UndeletedName(file.name);
-        // A deleted folder's first character is lost too.
-        for (CString& folder : file.directories) {
+    std::set<const TreeFile*> longNamed;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if ((*files)[i].longName) {
+            longNamed.insert(&named[i]);
+        } else {
+            named[i].name = undelete::UndeletedName(named[i].name);
+        }
+        // A deleted folder's first character is lost too, where no long name gives it.
+        for (CString& folder : named[i].directories) {
             if (!folder.empty() && static_cast<BYTE>(folder.front()) == fat12::DirEntry::kDeleted) {
                 folder = undelete::UndeletedName(folder);
             }
@@ -190,7 +204,7 @@ int UndeleteAll(const Run& run) {
     // From the entries themselves: a path can name an earlier file of the same name.
     return Worse(
         listed,
-        ForEveryFile(run, "undeleting", "undeleted", named, tree.Folders(), fat ? &*fat : nullptr,
+        ForEveryFile(run, "undeleting", "undeleted", named, {}, fat ? &*fat : nullptr,
                      [&](const TreeFile& file, const CString& bareName,
                          std::shared_ptr<const sys::Folder> directory) {
                          CFileUndeleter undeleter(run.driveA);
@@ -199,9 +213,12 @@ int UndeleteAll(const Run& run) {
                          CProgressCtrl progress;
                          undelete::Gathering gathering;
                          Copied copied;
+                         fat12::CopyOptions options{run.length};
+                         options.firstLetter = longNamed.contains(&file) ? fat12::FirstLetter::Given
+                                                                         : fat12::FirstLetter::X;
                          copied.outcome =
                              undeleter.UndeleteEntry(file.entry, bareName, progress, &copied.report,
-                                                     &gathering, {run.length}, &*fat);
+                                                     &gathering, options, &*fat);
                          copied.endNoted =
                              NoteState(run.streams, fat12::TrimmedPath(file.diskPath), gathering);
                          copied.state = StateOfUndeletion(copied.outcome, copied.report, gathering);

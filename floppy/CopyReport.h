@@ -34,6 +34,12 @@ enum class EndBox {
     WithDamage,  // what the copy met added after it, with the warning icon, when not whole
 };
 
+// What an undeletion writes for its output's first character, which the deletion overwrote.
+enum class FirstLetter {
+    X,      // "x", as the dialogs write it
+    Given,  // the name's own: a long name that the deleted entry still gives whole
+};
+
 // What a caller asks of a copy beyond the dialogs' rules; the defaults are the dialogs' own.
 struct CopyOptions {
     OutputLength length = OutputLength::WholeSectors;
@@ -41,6 +47,7 @@ struct CopyOptions {
     EndBox endBox = EndBox::AsIs;
     // The FAT copies read, where the engine reads the FAT itself.
     FatCopies fat = FatCopies::First;
+    FirstLetter firstLetter = FirstLetter::X;
 };
 
 // A name without the spaces that fill its parts: each part between dots loses its trailing

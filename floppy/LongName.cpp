@@ -1,6 +1,8 @@
 #include "floppy/LongName.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "platform/Cp1252.h"
 
@@ -19,6 +21,10 @@ bool IsLongNamePart(const DirEntry& entry) {
            entry.First() != DirEntry::kNeverUsed;
 }
 
+bool IsDeletedPart(const DirEntry& entry) {
+    return entry.attribute == DirEntry::kAttrLongName && entry.First() == DirEntry::kDeleted;
+}
+
 std::u16string PartChars(const DirEntry& entry) {
     std::u16string chars;
     for (const int at : kCharOffsets) {
@@ -27,6 +33,57 @@ std::u16string PartChars(const DirEntry& entry) {
         chars += ch;
     }
     return chars;
+}
+
+// A long name's UCS-2 characters as Windows-1252 bytes, a character it lacks as "_".
+CString NameBytes(const std::u16string& name) {
+    CString bytes;
+    for (const char16_t ch : name) {
+        const auto b = cp1252::FromCodePoint(ch);
+        bytes += b ? static_cast<char>(*b) : '_';
+    }
+    return bytes;
+}
+
+char16_t Upper(char16_t ch) {
+    return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - u'a' + u'A') : ch;
+}
+
+// True when the text after the name's last dot, upper-cased, begins with the entry's extension,
+// which is not blank: as an 8.3 alias is made from its long name.
+bool EndsInExtension(const std::u16string& name, const DirEntry& entry) {
+    std::u16string ext;
+    for (const BYTE b : entry.ext) {
+        if (b != DirEntry::kSpace) {
+            ext += static_cast<char16_t>(b);
+        }
+    }
+    const std::size_t dot = name.rfind(u'.');
+    if (ext.empty() || dot == std::u16string::npos || name.size() - dot - 1 < ext.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+        if (Upper(name[dot + 1 + i]) != ext[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when b can stand first in an 8.3 name made from a long name that begins with ch: a byte
+// that names may hold, and the letter or digit itself, upper-cased, where ch is one.
+bool FitsAsFirstByte(BYTE b, char16_t ch) {
+    static constexpr char kNotInNames[] = "\"*+,./:;<=>?[\\]|";
+    const auto* const notInNamesEnd = std::end(kNotInNames) - 1;
+    if (b <= DirEntry::kSpace || b == DirEntry::kDeleted || b == 0x7F ||
+        std::find(std::begin(kNotInNames), notInNamesEnd, static_cast<char>(b)) != notInNamesEnd) {
+        return false;
+    }
+    const char16_t upper = Upper(ch);
+    if ((upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9')) {
+        return b == upper;
+    }
+    return true;
 }
 
 }  // namespace
@@ -79,12 +136,64 @@ std::optional<CString> LongNameCollector::NameFor(const DirEntry& entry) const {
     if (name.empty()) {
         return std::nullopt;
     }
-    CString bytes;
-    for (const char16_t ch : name) {
-        const auto b = cp1252::FromCodePoint(ch);
-        bytes += b ? static_cast<char>(*b) : '_';
+    return NameBytes(name);
+}
+
+void DeletedLongNameCollector::Feed(const DirEntry& entry) {
+    if (!IsDeletedPart(entry)) {
+        // A run is kept for the one entry right after it.
+        if (m_forNext) {
+            m_name.clear();
+            m_parts = 0;
+        }
+        m_forNext = m_parts > 0;
+        return;
     }
-    return bytes;
+    if (m_forNext || (m_parts > 0 && entry.bytes[13] != m_checksum)) {
+        m_name.clear();
+        m_parts = 0;
+    }
+    m_forNext = false;
+    m_checksum = entry.bytes[13];
+    m_name = PartChars(entry) + m_name;
+    ++m_parts;
+}
+
+std::optional<CString> DeletedLongNameCollector::NameFor(const DirEntry& entry) const {
+    if (!m_forNext || m_parts == 0) {
+        return std::nullopt;
+    }
+    std::u16string name = m_name;
+    const std::size_t end = name.find(u'\0');
+    if (end != std::u16string::npos) {
+        const bool inLastPart = end >= static_cast<std::size_t>(m_parts - 1) * kCharsPerPart;
+        const bool filled = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(end) + 1,
+                                        name.end(), [](char16_t ch) { return ch == 0xFFFF; });
+        if (!inLastPart || !filled) {
+            return std::nullopt;
+        }
+        name.resize(end);
+    } else if (!EndsInExtension(name, entry)) {
+        // A name without its end may have lost its last parts to entries made since: it is
+        // taken only where it ends in the 8.3 entry's extension.
+        return std::nullopt;
+    }
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    // The checksum's first step adds the first byte to nothing, and every later step is a
+    // bijection of the sum: exactly one first byte matches any checksum. So it is that byte which
+    // must fit the name, as the first byte of an alias made from it.
+    DirEntry marked = entry;
+    for (int first = 0; first <= 0xFF; ++first) {
+        marked.bytes[0] = static_cast<BYTE>(first);
+        if (ShortNameChecksum(marked) == m_checksum) {
+            return FitsAsFirstByte(static_cast<BYTE>(first), name.front())
+                       ? std::optional<CString>(NameBytes(name))
+                       : std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace fat12

@@ -40,4 +40,27 @@ private:
     bool m_forNext = false;  // the run ended right before the last entry fed
 };
 
+// Gathers the long-name entries that a deleted file left in one directory, as a walk meets
+// them. Deleting a file puts the deleted mark in the first byte of each of its entries, over
+// each part's order, so a run of marked parts right before the deleted 8.3 entry is read nearest
+// first, as parts 1, 2 and on, while they carry one checksum.
+class DeletedLongNameCollector {
+public:
+    // An entry of the directory, in order; any entry that is not a marked part ends the run,
+    // after NameFor has had the chance to take it.
+    void Feed(const DirEntry& entry);
+    // The long name gathered for the deleted entry just fed, as LongNameCollector gives one: when
+    // a run stood right before it whose characters end as a name's do (a 0x0000 and 0xFFFF fill
+    // in its last part; a name without an end only where it ends in the entry's extension), and
+    // whose checksum is that of the entry's 11 name bytes with a first byte (the one the mark
+    // took) that fits the name. None otherwise.
+    std::optional<CString> NameFor(const DirEntry& entry) const;
+
+private:
+    std::u16string m_name;  // the parts gathered, in the order of the name
+    int m_parts = 0;
+    BYTE m_checksum = 0;
+    bool m_forNext = false;  // the run ended right before the last entry fed
+};
+
 }  // namespace fat12

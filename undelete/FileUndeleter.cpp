@@ -143,8 +143,10 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
 
     progress.SetRange32(0, static_cast<int>(gathering.wanted));
     progress.SetStep(1);
-    auto [output, createError] =
-        COutputFile::Create(undelete::UndeletedName(fileName), m_driveA, m_destination);
+    auto [output, createError] = COutputFile::Create(
+        options.firstLetter == fat12::FirstLetter::Given ? fileName
+                                                         : undelete::UndeletedName(fileName),
+        m_driveA, m_destination);
     if (!output) {
         report.stop = fat12::CopyReport::Stop::CannotCreate;
         report.outputError = createError;

@@ -59,7 +59,8 @@ public:
                            const fat12::CopyOptions& options = {});
 
     // What UndeleteByPath does once it has found the entry: gathers the file of this entry and
-    // writes it under the UndeletedName of fileName (the file component, as the path wrote it).
+    // writes it under the UndeletedName of fileName (the file component, as the path wrote it),
+    // or under fileName itself where the options give its first letter.
     // For callers that hold the entry already, such as the
     // command-line tool's --all, so that two deleted files whose names now read the same are
     // each brought back. A FAT given (read once for many files, without the sector fallback,

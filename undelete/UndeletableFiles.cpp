@@ -1,9 +1,11 @@
 #include "undelete/UndeletableFiles.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
+#include "floppy/LongName.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -23,7 +25,38 @@ class UndeletableFileVisitor : public fat12::FileListing {
 public:
     using FileListing::FileListing;
 
+    // Every row goes to onFile with its entry and long name, and every directory entered to
+    // folders, when given.
+    UndeletableFileVisitor(IReporter& reporter,
+                           const std::function<void(const UndeletableFile&)>& onFile,
+                           std::vector<UndeletableFolder>* folders, fat12::WalkDamage* pDamage)
+        : FileListing(
+              reporter,
+              [this](const fat12::FileRow& row, const DirEntry& entry) {
+                  (*m_pOnFile)({row, entry, m_rowLongName});
+              },
+              pDamage),
+          m_pOnFile(&onFile),
+          m_pFolders(folders) {}
+
     WalkStep Visit(const CString& prefix, const DirEntry& entry) override {
+        // A run of long-name entries belongs to the directory it stands in.
+        if (prefix != m_prefix) {
+            m_liveNames = {};
+            m_deletedNames = {};
+            m_prefix = prefix;
+        }
+        m_liveNames.Feed(entry);
+        m_deletedNames.Feed(entry);
+        const WalkStep step = Step(prefix, entry);
+        if ((step == WalkStep::Enter || step == WalkStep::EnterDeleted) && m_pFolders != nullptr) {
+            m_pFolders->push_back({prefix, entry, LongNameOf(entry)});
+        }
+        return step;
+    }
+
+private:
+    WalkStep Step(const CString& prefix, const DirEntry& entry) {
         // Entries that begin with the deleted mark or 0x00 are looked at further.
         const BYTE mark = entry.First();
         if (mark == DirEntry::kDot || mark == DirEntry::kSpace) {
@@ -52,14 +85,27 @@ public:
         name.push_back('.');
         name.insert(name.end(), entry.ext.begin(), entry.ext.end());
         if ((inDeleted || MarkedDeleted(name)) && entry.size != 0) {
+            m_rowLongName = LongNameOf(entry);
             Row(prefix, entry);
         }
         return WalkStep::Next;
     }
 
-private:
+    // The long name that stands before an entry: the marked run a deletion left, where the
+    // entry bears the mark, the live run otherwise.
+    std::optional<CString> LongNameOf(const DirEntry& entry) const {
+        return entry.First() == DirEntry::kDeleted ? m_deletedNames.NameFor(entry)
+                                                   : m_liveNames.NameFor(entry);
+    }
+
     // The paths of the deleted directories entered, as their entries' prefix.
     std::set<CString> m_deleted;
+    const std::function<void(const UndeletableFile&)>* m_pOnFile = nullptr;
+    std::vector<UndeletableFolder>* m_pFolders = nullptr;
+    fat12::LongNameCollector m_liveNames;
+    fat12::DeletedLongNameCollector m_deletedNames;
+    CString m_prefix;  // of the directory whose entries the collectors have seen
+    std::optional<CString> m_rowLongName;
 };
 
 }  // namespace
@@ -80,15 +126,12 @@ std::optional<std::vector<fat12::FileRow>> UndeletableFiles(CSectorAccess& acces
     });
 }
 
-std::optional<std::vector<UndeletableFile>> UndeletableFileEntries(CSectorAccess& access,
-                                                                   fat12::WalkDamage* pDamage) {
+std::optional<std::vector<UndeletableFile>> UndeletableFileEntries(
+    CSectorAccess& access, fat12::WalkDamage* pDamage, std::vector<UndeletableFolder>* folders) {
     std::vector<UndeletableFile> files;
-    UndeletableFileVisitor visitor(
-        AfxUnownedBoxes(),
-        [&files](const fat12::FileRow& row, const DirEntry& entry) {
-            files.push_back({row, entry});
-        },
-        pDamage);
+    const std::function<void(const UndeletableFile&)> onFile =
+        [&files](const UndeletableFile& file) { files.push_back(file); };
+    UndeletableFileVisitor visitor(AfxUnownedBoxes(), onFile, folders, pDamage);
     const fat12::Layout& layout = access.GetLayout();
     if (!visitor.List(access, fat12::RootDirectory(layout), layout.RootDirSectors(), CString())) {
         return std::nullopt;

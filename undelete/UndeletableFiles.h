@@ -26,12 +26,25 @@ std::optional<std::vector<fat12::FileRow>> UndeletableFiles(CSectorAccess& acces
 // A row of the listing with the entry it was made from: two deleted files of one directory whose
 // names differ only in their lost first character give the same row, and only their entries
 // tell them apart.
+// The long name is the one that the deleted entry's marked long-name entries still give, first
+// letter included (fat12::DeletedLongNameCollector); none where they give none.
 struct UndeletableFile {
     fat12::FileRow row;
     fat12::DirEntry entry;
+    std::optional<CString> longName;
 };
 
-// The rows from the root directory with their entries, in the order the page's list shows them.
-// None when the root directory could not be read.
+// A directory that the listing entered: the prefix of the directory that holds it, its entry and
+// its long name, where one stands before the entry.
+struct UndeletableFolder {
+    CString prefix;
+    fat12::DirEntry entry;
+    std::optional<CString> longName;
+};
+
+// The rows from the root directory with their entries, in the order the page's list shows them,
+// and, where folders is given, the directories entered, in the order the walk entered them. None
+// when the root directory could not be read.
 std::optional<std::vector<UndeletableFile>> UndeletableFileEntries(
-    CSectorAccess& access, fat12::WalkDamage* pDamage = nullptr);
+    CSectorAccess& access, fat12::WalkDamage* pDamage = nullptr,
+    std::vector<UndeletableFolder>* folders = nullptr);

@@ -391,6 +391,64 @@ TEST(UndeleteToolMadeDisk, EveryContiguousFileComesBackAsMcopyWroteIt) {
     EXPECT_GT(contiguous, 0);
 }
 
+// A deleted file whose long-name entries are still there comes back under its long name, first
+// letter included, and inside the folders' long names (a deleted folder's too), as tsk_recover
+// names them; a file without one keeps the "x" rule.
+TEST(UndeleteToolMadeDisk, AllNamesByTheLongNameTheDeletedEntryStillGives) {
+    if (!HaveTools("mformat mcopy mmd mdel mdeltree")) {
+        GTEST_SKIP() << "mtools is not installed";
+    }
+    TempDir dir;
+    ASSERT_TRUE(RunTool("mformat -C -f 1440 -i disk.img ::"));
+    ASSERT_TRUE(RunTool("mmd -i disk.img '::My Folder' '::Old Folder'"));
+    const auto first = Bytes(3000, 1);
+    const auto second = Bytes(700, 2);
+    const auto third = Bytes(40, 3);
+    const auto fourth = Bytes(900, 4);
+    const struct {
+        const std::vector<std::uint8_t>& bytes;
+        std::string dosPath;
+    } files[] = {{first, "::Deleted Long Name.bin"},
+                 {second, "::My Folder/Inner long name.txt"},
+                 {third, "::PLAIN.TXT"},
+                 {fourth, "::Old Folder/In the old one.txt"}};
+    for (const auto& f : files) {
+        std::ofstream("src", std::ios::binary)
+            .write(reinterpret_cast<const char*>(f.bytes.data()),
+                   static_cast<std::streamsize>(f.bytes.size()));
+        ASSERT_TRUE(RunTool("mcopy -i disk.img src '" + f.dosPath + "'")) << f.dosPath;
+    }
+    for (const auto& f : files) {
+        if (f.dosPath.starts_with("::Old")) {
+            // The folder is deleted with what it holds.
+            ASSERT_TRUE(RunTool("mdeltree -i disk.img '::Old Folder'"));
+        } else {
+            ASSERT_TRUE(RunTool("mdel -i disk.img '" + f.dosPath + "'")) << f.dosPath;
+        }
+    }
+    std::ifstream in("disk.img", std::ios::binary);
+    SimulatedDrive sim(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+
+    std::filesystem::create_directory("out");
+    const Result r = RunTool({"--dest", "out", "undelete", "--all"}, &sim);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    EXPECT_EQ(dir.Read("out/Deleted Long Name.bin"), first);
+    EXPECT_EQ(dir.Read("out/My Folder/Inner long name.txt"), second);
+    EXPECT_EQ(dir.Read("out/xLAIN.TXT"), third);
+    EXPECT_EQ(dir.Read("out/Old Folder/In the old one.txt"), fourth);
+    std::size_t made = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path() / "out")) {
+        made += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(made, 4u);
+    if (HaveTools("tsk_recover")) {
+        ASSERT_TRUE(RunTool("tsk_recover disk.img peer >/dev/null"));
+        EXPECT_EQ(dir.Read("peer/Deleted Long Name.bin"), first);
+        EXPECT_EQ(dir.Read("peer/My Folder/Inner long name.txt"), second);
+        EXPECT_EQ(dir.Read("peer/Old Folder/In the old one.txt"), fourth);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -89,4 +89,75 @@ TEST(TrimmedNames, WithoutFillingSpaces) {
     EXPECT_EQ(fat12::TrimmedPath("\\A.TXT"), "\\A.TXT");
 }
 
+// A deleted file's long-name entries, as deleting leaves them: the deleted mark over each part's
+// order and over the 8.3 name's first byte. What a deleted-name collector gives the entry.
+std::optional<CString> CollectDeleted(std::vector<std::array<std::uint8_t, 32>> parts,
+                                      std::string name11) {
+    fat12::DeletedLongNameCollector collector;
+    for (auto& part : parts) {
+        part[0] = DirEntry::kDeleted;
+        collector.Feed(Entry(part));
+    }
+    name11[0] = static_cast<char>(DirEntry::kDeleted);
+    const DirEntry shortEntry = ShortEntry(name11);
+    collector.Feed(shortEntry);
+    return collector.NameFor(shortEntry);
+}
+
+TEST(DeletedLongName, AMarkedRunNamesTheDeletedEntryFirstLetterIncluded) {
+    const struct {
+        std::string name;
+        std::string alias;
+    } cases[] = {
+        {"Deleted Long Name.bin", "DELETE~1BIN"},
+        {"a.txt", "A       TXT"},
+        // Two whole parts and no end: taken since it ends in the alias's extension.
+        {"Abcdefghijklmnopqrstu.jpeg", "ABCDEF~1JPE"},
+        {"_under.txt", "_UNDER~1TXT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CollectDeleted(Fat12Builder::LongNameEntries(c.name, c.alias), c.alias), c.name)
+            << c.name;
+    }
+}
+
+TEST(DeletedLongName, ARunThatCannotBeTheEntrysNamesNothing) {
+    const auto parts = Fat12Builder::LongNameEntries("Deleted Long Name.bin", "DELETE~1BIN");
+    // The farthest part, the end of the name, taken by an entry made since.
+    EXPECT_EQ(CollectDeleted({parts[1]}, "DELETE~1BIN"), std::nullopt);
+    // The checksum gives the first byte X, which an alias of "Deleted..." cannot begin with.
+    EXPECT_EQ(CollectDeleted(Fat12Builder::LongNameEntries("Deleted Long Name.bin", "XELETE~1BIN"),
+                             "XELETE~1BIN"),
+              std::nullopt);
+    // Parts of two names, told apart by their checksums: only the nearer one's part is left,
+    // which ends the name but not at its start.
+    EXPECT_EQ(
+        CollectDeleted(
+            {Fat12Builder::LongNameEntries("Other long name.txt", "OTHERL~1TXT")[0], parts[1]},
+            "DELETE~1BIN"),
+        std::nullopt);
+    // A part whose end is not in the last part read.
+    auto broken = parts;
+    broken[1][1] = 0;
+    broken[1][2] = 0;
+    EXPECT_EQ(CollectDeleted(broken, "DELETE~1BIN"), std::nullopt);
+    // Live parts, and an entry between the run and the deleted entry.
+    fat12::DeletedLongNameCollector collector;
+    for (const auto& part : parts) {
+        collector.Feed(Entry(part));
+    }
+    const DirEntry deleted = ShortEntry(
+        "\xE5"
+        "ELETE~1BIN");
+    collector.Feed(deleted);
+    EXPECT_EQ(collector.NameFor(deleted), std::nullopt);
+    for (auto part : parts) {
+        part[0] = DirEntry::kDeleted;
+        collector.Feed(Entry(part));
+    }
+    collector.Feed(ShortEntry("BETWEEN TXT"));
+    collector.Feed(deleted);
+    EXPECT_EQ(collector.NameFor(deleted), std::nullopt);
+}
+
 }  // namespace
