@@ -184,19 +184,24 @@ int UndeleteAll(const Run& run) {
             return kExitFailed;
         }
     }
-    // A file whose long name is still there is named by it, first letter included; the others
-    // by the "x" rule.
+    // A file whose long name is still there is named by it, first letter included; so is one
+    // that a folder's deletion left as it was, inside that folder; the others by the "x" rule.
+    const auto lostFirst = [](const CString& name) {
+        return !name.empty() && static_cast<BYTE>(name.front()) == fat12::DirEntry::kDeleted;
+    };
     std::vector<TreeFile> named = tree.Files();
-    std::set<const TreeFile*> longNamed;
+    std::set<const TreeFile*> ownFirstLetter;
     for (std::size_t i = 0; i < named.size(); ++i) {
-        if ((*files)[i].longName) {
-            longNamed.insert(&named[i]);
+        const bool inDeletedFolder =
+            std::any_of(named[i].directories.begin(), named[i].directories.end(), lostFirst);
+        if ((*files)[i].longName || (inDeletedFolder && !lostFirst(named[i].name))) {
+            ownFirstLetter.insert(&named[i]);
         } else {
             named[i].name = undelete::UndeletedName(named[i].name);
         }
         // A deleted folder's first character is lost too, where no long name gives it.
         for (CString& folder : named[i].directories) {
-            if (!folder.empty() && static_cast<BYTE>(folder.front()) == fat12::DirEntry::kDeleted) {
+            if (lostFirst(folder)) {
                 folder = undelete::UndeletedName(folder);
             }
         }
@@ -214,8 +219,9 @@ int UndeleteAll(const Run& run) {
                          undelete::Gathering gathering;
                          Copied copied;
                          fat12::CopyOptions options{run.length};
-                         options.firstLetter = longNamed.contains(&file) ? fat12::FirstLetter::Given
-                                                                         : fat12::FirstLetter::X;
+                         options.firstLetter = ownFirstLetter.contains(&file)
+                                                   ? fat12::FirstLetter::Given
+                                                   : fat12::FirstLetter::X;
                          copied.outcome =
                              undeleter.UndeleteEntry(file.entry, bareName, progress, &copied.report,
                                                      &gathering, options, &*fat);

@@ -307,7 +307,8 @@ TEST(UndeleteScans, DeletedFoldersAreListedAndUndeletedAndTheScanGoesOn) {
     EXPECT_EQ(all.status, cli::kExitDamaged) << all.err;
     EXPECT_EQ(all.err, reused);
     EXPECT_EQ(dir.Read("DOCS/xLDER/xNNER.BIN"), Bytes(700, 4));
-    EXPECT_EQ(dir.Read("DOCS/xLDER/xEPT.BIN"), Bytes(100, 5));
+    // Deleted with its folder, its own entry untouched: it keeps its first letter.
+    EXPECT_EQ(dir.Read("DOCS/xLDER/KEPT.BIN"), Bytes(100, 5));
     EXPECT_EQ(dir.Read("x.TXT"), Bytes(100, 3));
 
     const Result byPath = RunTool({"--quiet", "undelete", "DOCS\\\xE5LDER\\\xE5NNER.BIN"}, &drive);
