@@ -5,7 +5,6 @@
 // How a layer without a user interface tells the user what it meets and hears the answer: a box
 // of the stand-in in the windowed program, a line of the console in the command-line tool.
 
-#ifndef _WIN32
 // Message-box types: buttons in the low nibble, icon in the next one.
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;
@@ -25,7 +24,6 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
-#endif
 
 class IReporter {
 public:

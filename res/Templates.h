@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/ui/Afx.h"
 #include "platform/ui/Resources.h"
 
 // The dialog templates, by the part of the program that shows them.

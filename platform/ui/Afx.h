@@ -3,16 +3,10 @@
 #include "platform/Report.h"
 #include "platform/Types.h"
 
-// The constants of Windows and of its class library, as the program's code spells them. On
-// Windows the system's headers give Windows' own; <windows.h> then also renames some names that
-// the stand-in declares too (CWnd::MessageBox becomes CWnd::MessageBoxA), the same in every unit,
-// since every header of the stand-in comes through this one.
+// The constants of Windows and of its class library, as the program's code spells them, with
+// Windows' own values on every system: no unit of the stand-in or above it sees the system's
+// headers, which would rename some of its names (MessageBox as MessageBoxA).
 
-#ifdef _WIN32
-#include <commctrl.h>
-#include <commdlg.h>
-#include <shlobj.h>
-#else
 // A window handle is the stand-in's window object.
 class CWnd;
 using HWND = CWnd*;
@@ -106,7 +100,6 @@ constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
 
 constexpr int MAX_PATH = 260;
-#endif
 
 // The class library's own command ids.
 constexpr int ID_HELP = 0xE146;

@@ -29,12 +29,6 @@ void IBackend::RunModal(CWnd& window) {
 
 void IBackend::WindowChanged(CWnd&) {}
 
-#ifdef _WIN32
-HWND IBackend::WindowHandle(const CWnd&) {
-    return nullptr;
-}
-#endif
-
 std::optional<ui::BrowsedFolder> IBackend::BrowseForFolder(CWnd*, const CString&, UINT) {
     return std::nullopt;
 }

@@ -40,11 +40,6 @@ public:
     // Opens an address in the user's browser; by default with the desktop's opener
     // (ui::LaunchOpener).
     virtual void OpenAddress(const CString& address);
-#ifdef _WIN32
-    // The system's handle of the real window that shows this one, for Windows' own calls (the
-    // folder browser's owner); null when none shows it (the default).
-    virtual HWND WindowHandle(const CWnd& window);
-#endif
     // The program used the stand-in in a way that cannot be right (data exchange with a control
     // its dialog does not have). By default the fault is written to the standard error and the
     // process aborts, as a failed assertion does; the scripted user fails the test instead.

@@ -7,21 +7,13 @@
 namespace {
 
 HICON Handle(const IconHandle& icon) {
-#ifdef _WIN32
-    return reinterpret_cast<HICON>(const_cast<IconHandle*>(&icon));
-#else
     return &icon;
-#endif
 }
 
 }  // namespace
 
 const IconHandle* IconOf(HICON icon) {
-#ifdef _WIN32
-    return reinterpret_cast<const IconHandle*>(icon);
-#else
     return icon;
-#endif
 }
 
 HICON AfxLoadIcon(int id, int size) {
@@ -39,7 +31,6 @@ HICON AfxLoadIcon(int id, int size) {
     return Handle(handles.emplace_back(IconHandle{id, image->width}));
 }
 
-#ifndef _WIN32
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXICON:
@@ -49,7 +40,6 @@ int GetSystemMetrics(int index) {
             return 0;
     }
 }
-#endif
 
 bool CDC::DrawIcon(int x, int y, HICON icon) {
     if (icon == nullptr) {

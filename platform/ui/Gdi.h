@@ -12,12 +12,10 @@ struct IconHandle {
     int id;
     int size;
 };
-#ifndef _WIN32
 using HICON = const IconHandle*;
 using HCURSOR = HICON;
 
 int GetSystemMetrics(int index);
-#endif
 
 // Loads an icon of the application's resources at a size (32 or 16); null when there is none.
 HICON AfxLoadIcon(int id, int size);

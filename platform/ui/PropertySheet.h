@@ -4,7 +4,6 @@
 
 #include "platform/ui/Dialog.h"
 
-#ifndef _WIN32
 struct PROPSHEETPAGE {
     DWORD dwFlags;
 };
@@ -13,7 +12,6 @@ struct PROPSHEETHEADER {
     DWORD dwFlags;
     UINT nStartPage;
 };
-#endif
 
 // A page of a property sheet; in wizard mode the sheet shows one page at a time.
 class CPropertyPage : public CDialog {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/ui/Afx.h"
+#include "platform/Types.h"
 
 // The program's resources as data: dialog templates, strings, the icon and bitmaps. The program
 // supplies them (res/) and installs them once at start-up; both backends build windows from them.

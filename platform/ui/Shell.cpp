@@ -10,7 +10,6 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/Wnd.h"
 
-#ifndef _WIN32
 namespace {
 
 // The item lists handed out and not yet freed.
@@ -52,7 +51,6 @@ bool SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, char* pszPath) {
 void CoTaskMemFree(void* pv) {
     ItemLists().erase(pv);
 }
-#endif
 
 UINT OpenAddress(const CString& address) {
     ui::Backend().OpenAddress(address);

@@ -1,7 +1,7 @@
 // The desktop's opener on Windows: the shell opens the address with what is set up for it.
 #include <windows.h>
 
-#include "platform/ui/Shell.h"
+#include "platform/ui/Opener.h"
 
 namespace ui {
 

@@ -428,12 +428,6 @@ const std::vector<CWnd*>& TopLevelWindows() {
 
 }  // namespace ui
 
-#ifdef _WIN32
-HWND CWnd::GetSafeHwnd() const {
-    return HasWindow() ? ui::Backend().WindowHandle(*this) : nullptr;
-}
-#else
 HWND CWnd::GetSafeHwnd() const {
     return const_cast<CWnd*>(this);
 }
-#endif

@@ -25,7 +25,7 @@ public:
 
     // True while a window exists for this object.
     bool HasWindow() const { return m_bHasWindow; }
-    // The handle that Windows' own calls take for this window.
+    // The handle that the shell's calls take for this window: the stand-in's, the object itself.
     HWND GetSafeHwnd() const;
 
     // A modal message box owned by this window (none when it has no window). No caption shows

@@ -250,7 +250,6 @@ TEST_F(MainDialogTest, PaintsItsIconCentredWhenMinimised) {
     });
 }
 
-#ifndef _WIN32  // on Windows the program calls the shell's own folder browser
 TEST_F(MainDialogTest, TheNextStartShowsTheDefaultsAgain) {
     namespace fs = std::filesystem;
     const CString start = GetCurrentDir();
@@ -283,7 +282,6 @@ TEST_F(MainDialogTest, TheNextStartShowsTheDefaultsAgain) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"chosen"}));
     EXPECT_TRUE(fs::is_empty(chosen));
 }
-#endif
 
 // A resource table like the program's whose About string is missing or empty.
 class MissingAboutStringTest : public AppTest,

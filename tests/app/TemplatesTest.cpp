@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Afx.h"
 #include "platform/ui/Resources.h"
 #include "res/Resources.h"
 #include "res/resource.h"

@@ -164,7 +164,6 @@ TEST_F(MakeImageDialog, ATargetThatCannotBeCreatedIsReportedAndTheDiskIsNotRead)
     EXPECT_TRUE(Drive().Log().empty());
 }
 
-#ifndef _WIN32  // on Windows the program calls the shell's own folder browser
 TEST_F(MakeImageDialog, ANameWithoutADirectoryLandsInTheDestinationFolder) {
     InsertStamped();
     const auto chosen = m_dir.Path() / "chosen";
@@ -192,7 +191,6 @@ TEST_F(MakeImageDialog, ANameWithoutADirectoryLandsInTheDestinationFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     EXPECT_EQ(std::filesystem::file_size(chosen / "disk.img"), kImageBytes);
 }
-#endif
 
 TEST_F(MakeImageDialog, BrowseOpensAnOpenDialogAndPutsTheStoredNameBackAfterCancel) {
     InsertStamped();

@@ -34,7 +34,6 @@ private:
 
 using ScriptedUser = WithDialogs;
 
-#ifndef _WIN32  // on Windows the program calls the shell's own folder browser
 TEST_F(ScriptedUser, ItsOwnFailuresNameTheBoxOrTheWindow) {
     struct Case {
         const char* what;
@@ -113,7 +112,6 @@ TEST_F(ScriptedUser, ItsOwnFailuresNameTheBoxOrTheWindow) {
         EXPECT_EQ(complaints.All(), c.said);
     }
 }
-#endif
 
 TEST_F(ScriptedUser, AWizardLeftOpenIsNamedByItsCaption) {
     CPropertyPage page(IDD_PAGE1);
@@ -158,7 +156,6 @@ TEST_F(ScriptedUser, NestedRunsAndBoxesTakeTheNextSteps) {
     EXPECT_TRUE(user.Boxes()[0].owned);
 }
 
-#ifndef _WIN32  // on Windows the program calls the shell's own folder browser
 TEST_F(ScriptedUser, TheFolderBrowserGivesAPathNoPathOrNothing) {
     CDialog owner(IDD_MAIN);
     TestUser user;
@@ -205,7 +202,6 @@ TEST_F(ScriptedUser, TheFolderBrowserGivesAPathNoPathOrNothing) {
     EXPECT_EQ(user.FolderBrowsers()[0].flags, BIF_RETURNONLYFSDIRS);
     EXPECT_FALSE(user.FolderBrowsers()[0].owned) << "the dialog has no window";
 }
-#endif
 
 TEST_F(ScriptedUser, TheFileDialogGivesAPathOrNothing) {
     TestUser user;

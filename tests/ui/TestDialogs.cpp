@@ -1,5 +1,7 @@
 #include "tests/ui/TestDialogs.h"
 
+#include "platform/ui/Afx.h"
+
 namespace testdlg {
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/ui/Afx.h"
 #include "platform/ui/Resources.h"
 #include "res/Resources.h"
 #include "res/resource.h"

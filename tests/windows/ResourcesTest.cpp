@@ -3,6 +3,7 @@
 // and the manifest of each program.
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstring>
 #include <string>

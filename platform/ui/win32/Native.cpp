@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 // clang-format on
 
 #include <algorithm>
@@ -860,6 +861,24 @@ std::optional<std::string> ChooseFile(Window owner, const FileRequest& request) 
         return std::nullopt;
     }
     return std::string(path);
+}
+
+std::optional<ChosenFolder> BrowseForFolder(Window owner, const std::string& title,
+                                            std::uint32_t flags) {
+    char display[MAX_PATH] = {};
+    BROWSEINFOA info{};
+    info.hwndOwner = H(owner);
+    info.pszDisplayName = display;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = flags;
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+    if (item == nullptr) {
+        return std::nullopt;
+    }
+    char path[MAX_PATH] = {};
+    ChosenFolder chosen{SHGetPathFromIDListA(item, path) ? path : "", display};
+    CoTaskMemFree(item);
+    return chosen;
 }
 
 unsigned OpenWithExplorer(const std::string& address) {

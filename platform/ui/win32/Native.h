@@ -164,6 +164,13 @@ struct FileRequest {
     std::uint32_t flags;
 };
 std::optional<std::string> ChooseFile(Window owner, const FileRequest& request);
+struct ChosenFolder {
+    std::string path;     // empty for an item outside the file system
+    std::string display;  // the name the browser showed
+};
+// The shell's folder browser; none when cancelled.
+std::optional<ChosenFolder> BrowseForFolder(Window owner, const std::string& title,
+                                            std::uint32_t flags);
 // The shell program with the address: WinExec("explorer " + address, SW_SHOW).
 unsigned OpenWithExplorer(const std::string& address);
 

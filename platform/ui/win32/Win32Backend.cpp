@@ -526,9 +526,14 @@ void Win32Backend::OpenAddress(const CString& address) {
     OpenWithExplorer(address);
 }
 
-HWND Win32Backend::WindowHandle(const CWnd& window) {
-    ModalWindow* run = RunOf(&window);
-    return run != nullptr ? static_cast<HWND>(run->Top()) : nullptr;
+std::optional<ui::BrowsedFolder> Win32Backend::BrowseForFolder(CWnd* owner, const CString& title,
+                                                               UINT flags) {
+    DropInputAfterWork();
+    std::optional<ChosenFolder> chosen = ui::win32::BrowseForFolder(OwnerFor(owner), title, flags);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return ui::BrowsedFolder{chosen->path, chosen->display};
 }
 
 ModalWindow* Win32Backend::RunOf(const CWnd* window) const {

@@ -18,9 +18,9 @@ public:
     void WindowChanged(CWnd& window) override;
     void ProgressChanged(CWnd& progress) override;
     std::optional<CString> ChooseFile(const CFileDialog& dialog) override;
+    std::optional<ui::BrowsedFolder> BrowseForFolder(CWnd* owner, const CString& title,
+                                                     UINT flags) override;
     void OpenAddress(const CString& address) override;
-    // The program calls the shell's folder browser itself, with this as its owner.
-    HWND WindowHandle(const CWnd& window) override;
 
 private:
     ModalWindow* RunOf(const CWnd* window) const;

@@ -1,0 +1,107 @@
+#include "tests/windows/RealWindows.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <utility>
+
+namespace realwin {
+namespace {
+
+int g_paints = 0;
+std::function<bool()> g_step;
+
+LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        ++g_paints;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CALLBACK Turn(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (g_step()) {
+        KillTimer(nullptr, timer);
+    }
+}
+
+Rect FromRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+struct FoundWindow {
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchCaption(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<FoundWindow*>(param);
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    if (std::strcmp(text, search.caption) != 0) {
+        return TRUE;
+    }
+    search.found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+Window OpenPaintCounter() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &CountPaints;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "QuorvaneTestPaints";
+    RegisterClassA(&windowClass);
+    HWND window =
+        CreateWindowA("QuorvaneTestPaints", "watched", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                      100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (window != nullptr) {
+        UpdateWindow(window);
+    }
+    return window;
+}
+
+void Close(Window window) {
+    DestroyWindow(static_cast<HWND>(window));
+}
+
+int Paints() {
+    return g_paints;
+}
+
+void Invalidate(Window window) {
+    InvalidateRect(static_cast<HWND>(window), nullptr, TRUE);
+}
+
+void EachTurnUntil(std::function<bool()> step) {
+    g_step = std::move(step);
+    SetTimer(nullptr, 0, 0, &Turn);
+}
+
+void Click(Window window, int id) {
+    PostMessageA(static_cast<HWND>(window), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+Window FindByCaption(const char* caption) {
+    FoundWindow search{caption, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &MatchCaption, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+Rect WindowRect(Window window) {
+    RECT place{};
+    GetWindowRect(static_cast<HWND>(window), &place);
+    return FromRect(place);
+}
+
+Rect WorkArea() {
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return FromRect(area);
+}
+
+}  // namespace realwin
