@@ -37,6 +37,7 @@ CopyReport::Stop StopOf(PathSearch::Result result) {
         case Result::BadFormat:
             return Stop::BadFormat;
         case Result::DirectoryUnreadable:
+        case Result::DriveRefused:
             return Stop::DirectoryUnreadable;
         case Result::NotFound:
             return Stop::NotFound;

@@ -28,7 +28,7 @@ public:
         }
         const auto buffer = m_access.ReadSectors(start, count, false);
         if (!buffer) {
-            m_visitor.Unreadable(prefix);
+            m_visitor.Unreadable(prefix, m_access.DriveRefusalSaid());
             return false;
         }
         // The cluster that the ".." entries of its subdirectories name: 0 for the root.
@@ -81,7 +81,7 @@ private:
             }
         }
         if (!read.buffer) {
-            m_visitor.Unreadable(path);
+            m_visitor.Unreadable(path, m_access.DriveRefusalSaid());
             return;
         }
         if (state == DirectoryState::Deleted && !HoldsDirectory(*read.buffer, first, parent)) {
@@ -190,10 +190,13 @@ bool WalkDamage::RootUnread(int rootSectors) const {
     });
 }
 
-void FileListing::Unreadable(const CString& prefix) {
+void FileListing::Unreadable(const CString& prefix, bool driveRefused) {
     if (m_pDamage != nullptr) {
         ++m_pDamage->unreadableDirectories;
         m_pDamage->gaps.push_back({Gap::Kind::Unreadable, prefix});
+    }
+    if (driveRefused) {
+        return;
     }
     constexpr char kText[] = "RootDirectory Sectors Damaged !";
     constexpr char kCaption[] = "Error reading Recoverable Files !!";

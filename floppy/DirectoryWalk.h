@@ -53,8 +53,9 @@ public:
     // One entry of the directory whose path is prefix: the names of the directories on the way
     // as they stand on the disk (8 bytes with their filling spaces), each followed by "\".
     virtual WalkStep Visit(const CString& prefix, const DirEntry& entry) = 0;
-    // The directory at prefix gave no buffer; it is left out.
-    virtual void Unreadable(const CString& prefix) = 0;
+    // The directory at prefix gave no buffer; it is left out. driveRefused: the drive could not
+    // be opened and its box has said why, so the directory is not known to be damaged.
+    virtual void Unreadable(const CString& prefix, bool driveRefused) = 0;
 
     // Told for each directory whose listing misses entries for another reason than a read that
     // gave no buffer or unread sectors (directory as for Unreadable: the entered directory's
@@ -137,7 +138,7 @@ public:
     FileListing(IReporter& reporter, EntrySink onEntry, WalkDamage* pDamage)
         : m_reporter(reporter), m_onEntry(std::move(onEntry)), m_pDamage(pDamage) {}
 
-    void Unreadable(const CString& prefix) override;
+    void Unreadable(const CString& prefix, bool driveRefused) override;
     void LeftOut(const CString& directory, Gap::Kind kind) override;
     void SectorsUnread(const CString& prefix, int sectors) override;
 

@@ -133,7 +133,8 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
             guessed = clusters.guessed;
         }
         if (!buffer) {
-            return Ended(Result::DirectoryUnreadable);
+            return Ended(access.DriveRefusalSaid() ? Result::DriveRefused
+                                                   : Result::DirectoryUnreadable);
         }
         const std::optional<std::size_t> offset = FindEntry(*buffer, *sought);
         if (!offset) {
@@ -157,6 +158,7 @@ void ShowSearchFailure(IReporter& reporter, PathSearch::Result result, const Sea
     using Result = PathSearch::Result;
     switch (result) {
         case Result::Found:
+        case Result::DriveRefused:
             return;
         case Result::EmptyPath:
             reporter.Report(texts.emptyPath, texts.wizardCaption, MB_OK);

@@ -53,7 +53,8 @@ struct PathSearch {
         EmptyPath,            // no component at all
         BadFormat,            // a file component that is not 8.3; nothing read for it
         DirectoryUnreadable,  // a directory read gave no buffer
-        NotFound,             // a component matched nothing, or the path names no file
+        DriveRefused,  // a directory read gave no buffer: the drive refused and its box said why
+        NotFound,      // a component matched nothing, or the path names no file
     };
     Result result = Result::NotFound;
     // When found: the file's entry, and its component as written in the upper-cased path.

@@ -73,6 +73,7 @@ std::unique_ptr<CSectorBuffer> CSectorAccess::ReadSectors(int head, int sector, 
     // The second FAT copy lies a FAT's size after the first; a disk with one copy has none.
     useFatCopy = useFatCopy && layout.HasSecondFat();
     const int fatCopyDistance = layout.fatSectors;
+    m_bRefusalSaid = false;
 
     if (auto channel = m_driveA.OpenPerSectorChannel()) {
         for (int i = 0; i < count; ++i) {
@@ -134,6 +135,7 @@ void CSectorAccess::WriteSectors(int head, int sector, int cylinder, int count,
                                  const BYTE* buffer) {
     count = std::max(count, 0);
     const int linear = GetLayout().Linear(fat12::Chs{head, sector, cylinder});
+    m_bRefusalSaid = false;
 
     if (auto channel = m_driveA.OpenPerSectorChannel()) {
         for (int i = 0; i < count; ++i) {
@@ -184,9 +186,10 @@ std::uint64_t CSectorAccess::DiskSectors() const {
     return m_driveA.DiskSectors();
 }
 
-void CSectorAccess::ShowOpenFailure() const {
+void CSectorAccess::ShowOpenFailure() {
     // Where the system said why, the box says it too: a missing right or a volume in use is no
     // damaged disk.
     const std::string cause = m_driveA.OpenFailure();
+    m_bRefusalSaid = !cause.empty();
     m_reporter.Report(cause.empty() ? "Failed !" : "Failed !\n\n" + cause, nullptr, MB_OK);
 }

@@ -83,11 +83,17 @@ public:
     // Raised when a transfer fails, never lowered here; the client lowers it.
     bool m_bSectorError = false;
 
+    // True when the last read or write could not open the drive and the drive said why (a
+    // missing right, a volume in use, another disk under its name), in the box already shown:
+    // that is no damaged disk, and no box after it may say so.
+    bool DriveRefusalSaid() const { return m_bRefusalSaid; }
+
 private:
     // The box for a raw volume that cannot be opened.
-    void ShowOpenFailure() const;
+    void ShowOpenFailure();
 
     drive::IDrive& m_driveA;
     IReporter& m_reporter;
     std::optional<fat12::DiskLayout> m_layout;
+    bool m_bRefusalSaid = false;
 };

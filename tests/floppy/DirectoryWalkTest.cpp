@@ -32,7 +32,7 @@ public:
                    ? WalkStep::Enter
                    : WalkStep::Next;
     }
-    void Unreadable(const CString& prefix) override { unreadable.push_back(prefix); }
+    void Unreadable(const CString& prefix, bool) override { unreadable.push_back(prefix); }
     void LeftOut(const CString& directory, fat12::Gap::Kind kind) override {
         gaps.push_back({kind, directory});
     }

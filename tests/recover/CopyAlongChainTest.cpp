@@ -19,6 +19,9 @@ namespace {
 using Event = drive::SimulatedDrive::Event;
 
 constexpr char kFailed[] = "Failed !";
+// What a drive that knows why it cannot be opened says, and its box.
+constexpr char kRefusal[] = "Drive A: could not be opened (access is denied).";
+const CString kRefused = CString(kFailed) + "\n\n" + kRefusal;
 constexpr char kRetry[] =
     "\nError reading sector.Recovered file may be corrupted !\n Do you still want to continue ?";
 
@@ -413,28 +416,35 @@ TEST_F(CopyAlongChain, ReadsThatGiveNoBufferEndTheRecovery) {
         CString path;
         std::set<int> failing;
         std::vector<CString> boxes;
+        std::string cause;  // what the drive says of its failed opens
     } cases[] = {
         {"root",
          "DIR1\\MYFILE.EXT",
          {1},
-         {kFailed, " Root Directory-Sector damaged...\nFile CAN NOT be Recovered\n"}},
+         {kFailed, " Root Directory-Sector damaged...\nFile CAN NOT be Recovered\n"},
+         ""},
+        // A missing right is no damaged directory: the drive's own words are the message.
+        {"root, the drive saying why", "DIR1\\MYFILE.EXT", {1}, {kRefused}, kRefusal},
+        {"subdirectory, the drive saying why", "DIR1\\MYFILE.EXT", {2}, {kRefused}, kRefusal},
         {"subdirectory",
          "DIR1\\MYFILE.EXT",
          {2},
-         {kFailed, " Root Directory-Sector damaged...\nFile CAN NOT be Recovered\n"}},
-        {"both FAT copies", "DIR1\\MYFILE.EXT", {3, 4}, {kFailed, kFailed}},
+         {kFailed, " Root Directory-Sector damaged...\nFile CAN NOT be Recovered\n"},
+         ""},
+        {"both FAT copies", "DIR1\\MYFILE.EXT", {3, 4}, {kFailed, kFailed}, ""},
     };
     for (const auto& c : cases) {
         Fat12Builder disk;
         auto dir1 = disk.AddDirectory("DIR1");
         disk.AddFile(dir1, "MYFILE.EXT", Bytes(1000));
         auto& sim = Insert(disk);
-        FlakyOpens flaky(sim, c.failing);
+        FlakyOpens flaky(sim, c.failing, c.cause);
         const Through through(*this, flaky);
         for (const CString& box : c.boxes) {
+            const bool failed = box.starts_with(kFailed);
             m_user.AnswerBox(box, IDOK,
-                             box == kFailed ? AfxGetAppName() : CString("Error recovering file !!"),
-                             box == kFailed ? MB_OK : MB_OK | MB_ICONEXCLAMATION);
+                             failed ? AfxGetAppName() : CString("Error recovering file !!"),
+                             failed ? MB_OK : MB_OK | MB_ICONEXCLAMATION);
         }
 
         EXPECT_EQ(Recover(c.path), Outcome::Failed) << c.what;

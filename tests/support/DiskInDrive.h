@@ -74,6 +74,12 @@ private:
         bool ReadBootSector(std::uint8_t* sector) override {
             return Current().ReadBootSector(sector);
         }
+        std::string OpenFailure() const override {
+            if (m_owner.m_pThrough) {
+                return m_owner.m_pThrough->OpenFailure();
+            }
+            return m_owner.m_drive ? m_owner.m_drive->OpenFailure() : std::string();
+        }
 
     private:
         drive::IDrive& Current() {

@@ -20,6 +20,9 @@ namespace {
 using Event = drive::SimulatedDrive::Event;
 
 constexpr char kFailed[] = "Failed !";
+// What a drive that knows why it cannot be opened says, and its box.
+constexpr char kRefusal[] = "Drive A: could not be opened (access is denied).";
+const CString kRefused = CString(kFailed) + "\n\n" + kRefusal;
 
 std::vector<std::uint32_t> Distinct(const std::vector<std::uint32_t>& requests) {
     std::vector<std::uint32_t> out;
@@ -366,22 +369,26 @@ TEST_F(UndeleteByPath, ReadsThatGiveNoBufferEndTheUndeletionWithAMessage) {
         std::vector<CString> boxes;
         std::vector<int> written;  // the clusters the output holds
         bool output;
+        std::string cause;  // what the drive says of its failed opens
     } cases[] = {
-        {"root", {1}, {kFailed, texts::kDirectoryDamaged}, {}, false},
-        {"subdirectory", {2}, {kFailed, texts::kDirectoryDamaged}, {}, false},
-        {"both FAT copies", {3, 4}, {kFailed, kFailed, texts::kFatDamaged}, {}, false},
-        {"the first FAT copy", {3}, {kFailed, texts::kUndeleted}, {40, 41, 42}, true},
-        {"the second cluster", {5}, {kFailed, texts::kSectorUnreadable}, {40}, true},
+        {"root", {1}, {kFailed, texts::kDirectoryDamaged}, {}, false, ""},
+        // A missing right is no damaged directory: the drive's own words are the message.
+        {"root, the drive saying why", {1}, {kRefused}, {}, false, kRefusal},
+        {"subdirectory, the drive saying why", {2}, {kRefused}, {}, false, kRefusal},
+        {"subdirectory", {2}, {kFailed, texts::kDirectoryDamaged}, {}, false, ""},
+        {"both FAT copies", {3, 4}, {kFailed, kFailed, texts::kFatDamaged}, {}, false, ""},
+        {"the first FAT copy", {3}, {kFailed, texts::kUndeleted}, {40, 41, 42}, true, ""},
+        {"the second cluster", {5}, {kFailed, texts::kSectorUnreadable}, {40}, true, ""},
     };
     for (const auto& c : cases) {
         Fat12Builder disk;
         auto dir1 = disk.AddDirectory("DIR1");
         disk.AddFile(dir1, "NOTES.TXT", Bytes(1500, 1)).Clusters({40, 41, 42}).Deleted();
         auto& sim = Insert(disk);
-        FlakyOpens flaky(sim, c.failing);
+        FlakyOpens flaky(sim, c.failing, c.cause);
         const Through through(*this, flaky);
         for (const CString& box : c.boxes) {
-            if (box == kFailed) {
+            if (box.starts_with(kFailed)) {
                 m_user.AnswerBox(box, IDOK, AfxGetAppName(), MB_OK);
             } else if (box == texts::kUndeleted) {
                 ExpectUndeleted();

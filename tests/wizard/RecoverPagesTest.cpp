@@ -7,6 +7,7 @@
 #include "platform/ui/UserInput.h"
 #include "res/Resources.h"
 #include "res/resource.h"
+#include "tests/support/FlakyOpens.h"
 #include "tests/wizard/WizardFixture.h"
 
 TEST(RecoverPagesInASheetOfTheirOwn, SetTheButtonsOfTheSheetThatShowsThem) {
@@ -76,4 +77,22 @@ TEST(RecoverPage2WithoutAWindow, ListsIntoItsListAndSaysWhetherTheRootCouldBeRea
     EXPECT_EQ(page.ListRecoverableFiles(CString(), 1, 0, 2, 14), Outcome::Failed);
     ASSERT_EQ(user.Boxes().size(), 2u);
     EXPECT_FALSE(user.Boxes()[1].owned) << "a page without a window owns no box";
+}
+
+// A drive that cannot be opened for want of a right is no damaged disk: its own words are the
+// only box, and the list stays empty.
+TEST(RecoverPage2WithoutAWindow, ADriveThatSaysWhyItCannotBeOpenedIsTheOnlyBox) {
+    Fat12Builder disk;
+    disk.AddFile("A.TXT", Bytes(10));
+    drive::SimulatedDrive sim(disk.Image());
+    const std::string cause = "Drive A: could not be opened (access is denied).";
+    FlakyOpens refusing(sim, {1}, cause);
+    TestUser user;
+    CRecoverPage2 page(refusing);
+    SetUpFileList(page.m_fileList);
+    user.AnswerBox("Failed !\n\n" + cause);
+
+    EXPECT_EQ(page.ListRecoverableFiles(CString(), 1, 0, 2, 14), Outcome::Failed);
+    EXPECT_TRUE(RowsOf(page.m_fileList).empty());
+    EXPECT_EQ(user.Boxes().size(), 1u);
 }
