@@ -10,6 +10,7 @@
 #include "floppy/Fat12.h"
 #include "platform/Cp1252.h"
 #include "platform/drive/Drive.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/File.h"
 #include "platform/ui/App.h"
 
@@ -178,6 +179,29 @@ ReportFile::~ReportFile() {
     Close();
 }
 
+namespace {
+
+// The report is UTF-8 on every system: the floppy's path is the program's text (Windows-1252 on
+// POSIX, the ANSI code page on Windows), the output's name the system's own (UTF-8 on POSIX,
+// the ANSI code page on Windows).
+std::string DiskPathInUtf8(const CString& diskPath) {
+#ifdef _WIN32
+    return sys::AnsiToUtf8(diskPath);
+#else
+    return cp1252::ToUtf8(diskPath);
+#endif
+}
+
+std::string OutputNameInUtf8(const std::string& outputPath) {
+#ifdef _WIN32
+    return sys::AnsiToUtf8(outputPath);
+#else
+    return outputPath;
+#endif
+}
+
+}  // namespace
+
 void ReportFile::Add(FileState state, const CString& diskPath, const std::string& outputPath,
                      const Report& report) {
     static constexpr const char* kStates[] = {"whole", "damaged", "failed"};
@@ -186,10 +210,11 @@ void ReportFile::Add(FileState state, const CString& diskPath, const std::string
         notes += (notes.empty() ? "" : ",") + word;
     }
     const std::string line =
-        std::string(kStates[static_cast<int>(state)]) + '\t' + Field(cp1252::ToUtf8(diskPath)) +
-        '\t' + OrDash(Field(outputPath)) + '\t' + std::to_string(report.entrySize) + '\t' +
-        std::to_string(report.bytesWritten) + '\t' + OrDash(FillerRanges(report)) + '\t' +
-        OrDash(notes) + '\t' + fat12::IsoText(report.modified);
+        std::string(kStates[static_cast<int>(state)]) + '	' +
+        Field(DiskPathInUtf8(diskPath)) + '	' + OrDash(Field(OutputNameInUtf8(outputPath))) +
+        '	' + std::to_string(report.entrySize) + '	' + std::to_string(report.bytesWritten) +
+        '	' + OrDash(FillerRanges(report)) + '	' + OrDash(notes) + '	' +
+        fat12::IsoText(report.modified);
     Put(line);
 }
 

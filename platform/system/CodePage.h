@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 // The code page that a floppy's 8.3 names are written in, DOS's own (437 unless told), and the
 // byte that each of its bytes is in the program's text: Windows-1252 on POSIX, the ANSI code page
@@ -28,5 +29,11 @@ using CodePageTable = std::array<unsigned char, 256>;
 std::optional<CodePageTable> ConvertedCodePage(int number);
 // Every byte as it is.
 CodePageTable SameBytes();
+
+#ifdef _WIN32
+// A text in the ANSI code page (the program's names, the system's file names) in UTF-8, the one
+// encoding of the files the programs write.
+std::string AnsiToUtf8(const std::string& ansi);
+#endif
 
 }  // namespace sys

@@ -2,6 +2,8 @@
 
 #include "platform/system/CodePage.h"
 
+#include <string>
+
 namespace sys {
 
 std::optional<CodePageTable> ConvertedCodePage(int number) {
@@ -29,6 +31,21 @@ std::optional<CodePageTable> ConvertedCodePage(int number) {
         table[static_cast<std::size_t>(i)] = static_cast<unsigned char>(out);
     }
     return table;
+}
+
+std::string AnsiToUtf8(const std::string& ansi) {
+    if (ansi.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(ansi.size());
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), wideLength);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), length, nullptr, nullptr);
+    return utf8;
 }
 
 }  // namespace sys

@@ -1036,6 +1036,21 @@ TEST(CliCodePage, AnUnknownCodePageIsAUsageError) {
               "quorvane-cli: --codepage: the system cannot convert names from code page 999");
 }
 
+// The report is UTF-8 on every system: the floppy's path and the output's name alike, though on
+// Windows the output's name is the system's own, in its ANSI code page.
+TEST(CliPaths, TheReportIsUtf8) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("F.TXT", Bytes(10)).RawName("CAF\x82    TXT");  // 0x82 is é in code page 437
+    SimulatedDrive drive(disk.Image());
+    const Result r = RunTool({"--report", "r.txt", "recover", "--all"}, &drive);
+    EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
+    const std::string report = TextOf(dir.Read("r.txt"));
+    EXPECT_EQ(report.substr(0, report.rfind('\t') + 1),
+              "# quorvane-cli report 2\n"
+              "whole\tCAF\xC3\xA9    .TXT\tCAF\xC3\xA9.TXT\t10\t10\t-\t-\t");
+}
+
 TEST(CliPaths, ATerminalShowsWindows1252AndHidesControls) {
     TempDir dir;
     Fat12Builder disk;
