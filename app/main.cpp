@@ -1,6 +1,10 @@
+#include <functional>
+#include <utility>
+
 #include "app/QuorvaneApp.h"
 #include "startup/Startup.h"
 #ifdef _WIN32
+#include "platform/ui/win32/Elevation.h"
 #include "platform/ui/win32/Win32Main.h"
 #else
 #include "platform/ui/wx/WxMain.h"
@@ -33,7 +37,14 @@ int main(int argc, char** argv) {
 #endif
     };
 #ifdef _WIN32
-    return startup::RunProgram(kDescription, argc, argv, run, ui::win32::ReportInBox);
+    // Where the system can ask for an administrator's right, drive A: offers to start again with
+    // it when it cannot be opened without it.
+    std::function<bool()> restartElevated;
+    if (ui::win32::CanRestartElevated()) {
+        restartElevated = [] { return ui::win32::RestartElevated(); };
+    }
+    return startup::RunProgram(kDescription, argc, argv, run, ui::win32::ReportInBox,
+                               std::move(restartElevated));
 #else
     return startup::RunProgram(kDescription, argc, argv, run, ui::wx::ReportAtStart);
 #endif

@@ -191,5 +191,12 @@ void CSectorAccess::ShowOpenFailure() {
     // damaged disk.
     const std::string cause = m_driveA.OpenFailure();
     m_bRefusalSaid = !cause.empty();
-    m_reporter.Report(cause.empty() ? "Failed !" : "Failed !\n\n" + cause, nullptr, MB_OK);
+    const std::string text = cause.empty() ? "Failed !" : "Failed !\n\n" + cause;
+    // Where starting again would mend it, the box asks; Yes starts the program again.
+    const std::string question = m_driveA.RestartQuestion();
+    if (question.empty()) {
+        m_reporter.Report(text, nullptr, MB_OK);
+    } else if (m_reporter.Report(text + "\n\n" + question, nullptr, MB_YESNO) == IDYES) {
+        m_driveA.Restart();
+    }
 }

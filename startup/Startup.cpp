@@ -135,6 +135,9 @@ std::optional<std::string> Startup::OpenImageAsDriveA(const std::string& path) {
 
 void Startup::UseDriveA(drive::IDrive& driveA) {
     drive::IDrive* given = &driveA;
+    if (m_restartElevated) {
+        given->OfferRestart(m_restartElevated);
+    }
     if (m_driveOptions.transfer == drive::kTrack) {
         // The tracks are those of the disk's size; a drive that cannot tell it has a 1.44 MB one.
         const drive::Format* format = drive::FormatOfSectors(given->DiskSectors());
@@ -168,7 +171,7 @@ void ReportOnStreams(const std::string& text, bool error) {
 int RunProgram(
     const std::string& description, int argc, char** argv,
     const std::function<int(char* argv0, Startup& start, const ProgramOptions& options)>& run,
-    const Report& report) {
+    const Report& report, std::function<bool()> restartElevated) {
     Startup start(description, argc, argv, "Print the version and exit");
     ProgramOptions options;
     start.Options().add_flag("--whole-sectors", options.wholeSectors,
@@ -184,6 +187,7 @@ int RunProgram(
         }
         return parsed.exitCode == 0 ? 0 : kBadCommandLine;
     }
+    start.OfferRestartElevated(std::move(restartElevated));
     if (const auto error = start.OpenDriveA()) {
         // With no drive at all the program still starts, from a menu too, and offers to open
         // an image file instead; a drive that was named and cannot be used ends it.

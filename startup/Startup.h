@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/drive/Drive.h"
 #include "platform/drive/DriveOptions.h"
@@ -51,6 +52,11 @@ public:
     ParsedCommandLine Parse();
     // The drive options as parsed.
     const drive::DriveOptions& DriveOptions() const { return m_driveOptions; }
+    // Drive A: offers to start the program again as administrator this way, where it can tell
+    // that it could not be opened for want of that right (Windows' own).
+    void OfferRestartElevated(std::function<bool()> restart) {
+        m_restartElevated = std::move(restart);
+    }
 
     // Opens the drive that the options name as drive A: for the life of this object, or takes
     // given instead (the simulated drive of in-process tests) without looking at --drive; on the
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<CProtectedFiles> m_protected;
     std::string m_strDriveNote;
     std::string m_strMissingDrive;
+    std::function<bool()> m_restartElevated;
 };
 
 // The GNU ddrescue map that lies beside an image file: the image's name with ".map" in place of
@@ -110,10 +117,11 @@ struct ProgramOptions {
 // the program's options); run installs the backend and runs the application object on the
 // start's drive A:. When no drive was named and the system has none, the program runs all the
 // same (MissingDrive says why, on standard error too), so that an image file can be opened as
-// drive A:. Returns run's status, or 0 after help or the version, or kBadCommandLine.
+// drive A:. Returns run's status, or 0 after help or the version, or kBadCommandLine. Where the
+// program can start itself again as administrator, restartElevated does it (true when it started).
 int RunProgram(
     const std::string& description, int argc, char** argv,
     const std::function<int(char* argv0, Startup& start, const ProgramOptions& options)>& run,
-    const Report& report = ReportOnStreams);
+    const Report& report = ReportOnStreams, std::function<bool()> restartElevated = {});
 
 }  // namespace startup

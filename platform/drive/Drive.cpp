@@ -45,6 +45,8 @@ bool ReadSectorZero(IDrive& drive, std::uint8_t* sector) {
     return false;
 }
 
+void IDrive::OfferRestart(std::function<bool()>) {}
+
 bool IDrive::Replaced() const {
     return false;
 }

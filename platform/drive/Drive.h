@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -104,6 +105,14 @@ public:
     // Why the last OpenRawVolume failed, in a sentence or two for the user, where the drive
     // knows more than that it failed (the system's error, a volume in use); empty otherwise.
     virtual std::string OpenFailure() const { return {}; }
+    // A question that the box of that failure asks, where Yes can mend it (the program started
+    // again with the rights it lacked); empty when there is none.
+    virtual std::string RestartQuestion() const { return {}; }
+    // Yes to that question.
+    virtual void Restart() {}
+    // How the program starts itself again with the rights it lacks (true when it started), for a
+    // drive that can tell that its open failed for want of them; others take nothing.
+    virtual void OfferRestart(std::function<bool()> restart);
     // True once an open found that the drive's name no longer leads to the disk it led to when
     // the run began (another file put under the name, another disk in the device): that open
     // and every one after it fail, so nothing is read from or written to the other disk.

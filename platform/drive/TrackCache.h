@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drive/Drive.h"
@@ -43,6 +44,11 @@ public:
     std::uint64_t DiskSectors() const override { return m_drive.DiskSectors(); }
     bool ReadBootSector(std::uint8_t* sector) override { return m_drive.ReadBootSector(sector); }
     std::string OpenFailure() const override { return m_drive.OpenFailure(); }
+    std::string RestartQuestion() const override { return m_drive.RestartQuestion(); }
+    void Restart() override { m_drive.Restart(); }
+    void OfferRestart(std::function<bool()> restart) override {
+        m_drive.OfferRestart(std::move(restart));
+    }
     bool Replaced() const override;
     void BeginOperation() override;
     void EndOperation() override;

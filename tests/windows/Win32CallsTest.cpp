@@ -218,6 +218,40 @@ TEST_F(Win32Calls, AMissingRightIsSaidWithTheSystemsTextAndHowToRunAsAdministrat
     EXPECT_TRUE(access.m_bSectorError);
 }
 
+// Where the program can start itself again as administrator, the same box asks whether to. Only
+// Yes tries; a start that did not happen (the user refused the system's question) leaves the
+// offer standing, one that did ends it.
+TEST_F(Win32Calls, AMissingRightAsksWhetherToStartAgainAsAdministrator) {
+    const std::string refusal = "Failed !\n\nDrive A: could not be opened (Windows error 5: " +
+                                drive::SystemCalls().ErrorText(5) +
+                                ").\nReading and writing a drive below its files needs an "
+                                "administrator: run the program as administrator (right-click "
+                                "it, then \"Run as administrator\").";
+    const std::string question = refusal + "\n\nStart the program again as administrator now?";
+    m_system.openError = 5;
+    drive::Win32Drive drive(false, m_system);
+    const std::vector<bool> starts = {false, true};
+    std::size_t tried = 0;
+    drive.OfferRestart([&] { return starts[tried++]; });
+    CSectorAccess access(drive, AfxUnownedBoxes());
+    const struct {
+        std::string box;
+        UINT type;
+        int answer;
+        std::size_t triedAfter;
+    } steps[] = {
+        {question, MB_YESNO, IDNO, 0},
+        {question, MB_YESNO, IDYES, 1},
+        {question, MB_YESNO, IDYES, 2},
+        {refusal, MB_OK, IDOK, 2},
+    };
+    for (const auto& step : steps) {
+        m_user.AnswerBox(step.box, step.answer, std::nullopt, step.type);
+        EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
+        EXPECT_EQ(tried, step.triedAfter);
+    }
+}
+
 TEST_F(Win32Calls, TheTrackCacheSaysTheReasonOfTheDriveItHolds) {
     m_system.openError = 21;
     drive::Win32Drive drive(false, m_system);
@@ -229,14 +263,18 @@ TEST_F(Win32Calls, TheTrackCacheSaysTheReasonOfTheDriveItHolds) {
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
 }
 
+// It asks nothing more even where the program could start again as administrator.
 TEST_F(Win32Calls, AnotherOpenFailureNamesTheSystemsError) {
     m_system.openError = 21;
     drive::Win32Drive drive(false, m_system);
+    bool restarted = false;
+    drive.OfferRestart([&restarted] { return restarted = true; });
     m_user.AnswerBox("Failed !\n\nDrive A: could not be opened (Windows error 21: " +
                          drive::SystemCalls().ErrorText(21) + ").",
                      IDOK, std::nullopt, MB_OK);
     CSectorAccess access(drive, AfxUnownedBoxes());
     EXPECT_EQ(access.ReadSectors(0, 1, 0, 1, false), nullptr);
+    EXPECT_FALSE(restarted);
 }
 
 TEST_F(Win32Calls, OnWindows9xTheLogicalVolumeIsLockedBeforeTheFirstWriteAndUnlockedAtTheClose) {

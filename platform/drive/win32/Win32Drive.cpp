@@ -188,11 +188,13 @@ std::unique_ptr<IPerSectorChannel> Win32Drive::OpenPerSectorChannel() {
 
 std::unique_ptr<IRawVolume> Win32Drive::OpenRawVolume(Access access) {
     m_openFailure.clear();
+    m_bRightMissing = false;
     const IWin32Calls::Handle volume = m_calls.Open("\\\\.\\A:", false, access);
     if (volume == IWin32Calls::kInvalid) {
         const std::uint32_t code = m_calls.GetLastError();
         m_openFailure = "Drive A: could not be opened (" + Said(m_calls, code) + ").";
         if (code == ERROR_ACCESS_DENIED) {
+            m_bRightMissing = true;
             m_openFailure +=
                 "\nReading and writing a drive below its files needs an administrator: run "
                 "the program as administrator (right-click it, then \"Run as administrator\").";
@@ -215,6 +217,17 @@ std::unique_ptr<IRawVolume> Win32Drive::OpenRawVolume(Access access) {
         m_calls.DeviceIoControl(volume, kFsctlDismountVolume, nullptr, 0, nullptr, 0);
     }
     return raw;
+}
+
+std::string Win32Drive::RestartQuestion() const {
+    return m_bRightMissing && m_restartElevated ? "Start the program again as administrator now?"
+                                                : std::string();
+}
+
+void Win32Drive::Restart() {
+    if (m_restartElevated && m_restartElevated()) {
+        m_restartElevated = nullptr;
+    }
 }
 
 }  // namespace drive

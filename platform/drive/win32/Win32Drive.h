@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/drive/Drive.h"
 
@@ -58,11 +60,23 @@ public:
     bool ChannelTakesRuns() const override { return m_bPerSector; }
     bool ReadBootSector(std::uint8_t* sector) override { return ReadSectorZero(*this, sector); }
     std::string OpenFailure() const override { return m_openFailure; }
+    // When the volume could not be opened for want of an administrator's right and the program
+    // can start itself again as one: it asks whether to.
+    std::string RestartQuestion() const override;
+    void Restart() override;
+
+    // How the program starts itself again as administrator (true when it started); none (the
+    // default) offers nothing. Once it has started, nothing more is offered.
+    void OfferRestart(std::function<bool()> restartElevated) override {
+        m_restartElevated = std::move(restartElevated);
+    }
 
 private:
     bool m_bPerSector;
     IWin32Calls& m_calls;
     std::string m_openFailure;
+    bool m_bRightMissing = false;
+    std::function<bool()> m_restartElevated;
 };
 
 }  // namespace drive

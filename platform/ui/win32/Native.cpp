@@ -167,7 +167,12 @@ public:
         MSG msg;
         while (!done()) {
             const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-            if (got == 0 || got == -1) {
+            if (got == 0) {
+                // The program ends: every modal run under this one ends too.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            if (got == -1) {
                 break;
             }
             if (!IsOwnDialogMessage(msg)) {

@@ -129,9 +129,10 @@ public:
 
     std::exception_ptr Run() {
         ReflectAll();
-        m_frame->Run([this] { return m_failure || m_model.IsEnding() || !m_model.HasWindow(); });
+        m_frame->Run([this] { return m_failure || Ended(); });
         return m_failure;
     }
+    bool Ended() const { return m_model.IsEnding() || !m_model.HasWindow(); }
 
     // Mirrors a change of the model's window or of one of its controls or pages; false when the
     // changed window is not part of this one.
@@ -492,7 +493,13 @@ void Win32Backend::RunModal(CWnd& window) {
     m_running.push_back(run.get());
     std::exception_ptr failure = run->Run();
     m_running.pop_back();
+    const bool ended = run->Ended();
     run.reset();
+    // A loop that ended for the program's end (it started again as administrator) leaves the
+    // window to end as Escape would.
+    if (!failure && !ended) {
+        ui::CancelModal(window);
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }
