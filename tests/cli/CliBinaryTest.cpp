@@ -10,30 +10,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/cli/CliShell.h"
 #include "tests/support/TempDir.h"
 #include "tools/Fat12Builder.h"
 
 namespace {
-
-struct Shell {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a bash script in the current directory with $CLI naming the executable.
-Shell Bash(const std::string& script) {
-    std::ofstream("script.sh", std::ios::binary) << script;
-    const std::string command = "export PATH=\"$PATH:/usr/sbin:/sbin\" CLI='" QUORVANE_CLI
-                                "' MTOOLS_SKIP_CHECK=1; bash script.sh >script.out 2>script.err";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("script.out"), ReadFile("script.err")};
-}
 
 std::string Padded(const std::vector<std::uint8_t>& bytes) {
     std::string text(bytes.begin(), bytes.end());

@@ -9,29 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "tests/cli/CliShell.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-struct Shell {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a bash script in the current directory with $CLI naming the executable.
-Shell Bash(const std::string& script) {
-    std::ofstream("script.sh", std::ios::binary) << script;
-    const std::string command = "export PATH=\"$PATH:/usr/sbin:/sbin\" CLI='" QUORVANE_CLI
-                                "' MTOOLS_SKIP_CHECK=1; bash script.sh >script.out 2>script.err";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("script.out"), ReadFile("script.err")};
-}
 
 // Fills the disk.img that the format command made: nested folders with long names, a file
 // fragmented around another (it fills the clusters of a file deleted before it was copied, then
@@ -101,8 +82,8 @@ TEST_P(EveryFormat, ListRecoverUndeleteAndImageAgreeWithMtools) {
     const Shell run = Bash(kUse);
     ASSERT_EQ(run.status, 0) << c.format << "\n" << run.err;
     EXPECT_EQ(run.err, "") << c.format;
-    EXPECT_EQ(ReadFile("list.txt"),
-              std::string("disk: ") + c.described + " (read from the boot sector)\nlabel: QUORVANE\n" + kRows)
+    EXPECT_EQ(ReadFile("list.txt"), std::string("disk: ") + c.described +
+                                        " (read from the boot sector)\nlabel: QUORVANE\n" + kRows)
         << c.format;
     EXPECT_EQ(ReadFile("deleted.txt"), "\xE5ONE    .TXT\t2100\n") << c.format;
 }
