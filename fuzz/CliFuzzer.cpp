@@ -21,12 +21,16 @@ namespace {
 // The words the tool knows, so that short inputs make command lines it takes; any other word
 // comes from the input as it is.
 const char* const kWords[] = {
-    "list",       "recover",    "--all",       "--yes",     "--no",       "--quiet",   "--",
-    "-",          "--transfer", "per-sector",  "whole-run", "--help",     "--version", "--drive",
-    "disk.img",   "A.TXT",      "DIR1\\A.TXT", "--bad-map", "deleted",    "undelete",  "make-image",
-    "copy-image", "--report",   "-x",          "--long",    "--rescue",   "--retries", "--verify",
-    "image.img",  "map.txt",    "0",           "3",         "\xE5OO.TXT", "DIR1",      "?",
-    "--format",   "720",        "1440",        "2880",
+    "list",       "recover",     "--all",      "--yes",      "--no",
+    "--quiet",    "--",          "-",          "--transfer", "per-sector",
+    "whole-run",  "--help",      "--version",  "--drive",    "disk.img",
+    "A.TXT",      "DIR1\\A.TXT", "--bad-map",  "deleted",    "undelete",
+    "make-image", "copy-image",  "--report",   "-x",         "--long",
+    "--rescue",   "--retries",   "--verify",   "image.img",  "map.txt",
+    "0",          "3",           "\xE5OO.TXT", "DIR1",       "?",
+    "--format",   "720",         "1440",       "2880",       "map",
+    "map.svg",    "map.png",     "--map",      "--codepage", "850",
+    "--fat",      "1",           "2",          "--no-times", "--whole-sectors",
 };
 constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
 
@@ -42,6 +46,12 @@ std::size_t SectorsPerRow(const fat12::Layout& layout) {
 // each track of it read again when it fails (the disk's sectors), and the data area four times.
 std::size_t SectorsBeyondRows(const fat12::Layout& layout) {
     return 4 * fuzz::DataSectors(layout) + 3 * static_cast<std::size_t>(layout.geometry.Sectors());
+}
+
+// fontconfig, below cairo's text in map's PNG, keeps what it read of the system's fonts for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
 }
 
 std::size_t Count(const std::string& text, const std::string& word) {
