@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/GdiPlusManifest.h"
 #include "cli/PngCanvas.h"
 
 namespace cli {
@@ -36,19 +37,64 @@ namespace {
 
 namespace flat = Gdiplus::DllExports;
 
-// gdiplus.dll, or null where it is missing or cannot load (a copy that wants what this Windows
-// lacks), without the box the system would show for that, which would hold up a script.
-HMODULE LoadGdiPlus() {
-    const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    const HMODULE module = LoadLibraryA("gdiplus.dll");
-    SetErrorMode(mode);
-    return module;
-}
-
 template <typename F>
 F Entry(HMODULE module, const char* name) {
     // Through the function type that stands for any, as the found address is of another type.
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// From Windows XP on, GDI+ is a side-by-side assembly, which LoadLibrary finds only inside an
+// activation context that names it; the program's own manifest for that is a resource apart,
+// since naming it in the process's manifest would stop the program starting where the assembly
+// is missing. Windows 98 and 2000 have no activation contexts (their functions are looked up):
+// there, as where the context cannot be made, the DLL is looked for as any other.
+class GdiPlusContext {
+public:
+    GdiPlusContext() {
+        const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+        const auto create = Entry<HANDLE(WINAPI*)(const ACTCTXA*)>(kernel, "CreateActCtxA");
+        const auto activate = Entry<BOOL(WINAPI*)(HANDLE, ULONG_PTR*)>(kernel, "ActivateActCtx");
+        m_deactivate = Entry<BOOL(WINAPI*)(DWORD, ULONG_PTR)>(kernel, "DeactivateActCtx");
+        m_release = Entry<void(WINAPI*)(HANDLE)>(kernel, "ReleaseActCtx");
+        if (create == nullptr || activate == nullptr || m_deactivate == nullptr ||
+            m_release == nullptr) {
+            return;
+        }
+        ACTCTXA request{};
+        request.cbSize = sizeof request;
+        request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID;
+        request.hModule = GetModuleHandleA(nullptr);
+        request.lpResourceName = MAKEINTRESOURCEA(QUORVANE_GDIPLUS_MANIFEST);
+        m_context = create(&request);
+        m_active = m_context != INVALID_HANDLE_VALUE && activate(m_context, &m_cookie) != FALSE;
+    }
+    ~GdiPlusContext() {
+        if (m_active) {
+            m_deactivate(0, m_cookie);
+        }
+        if (m_context != INVALID_HANDLE_VALUE) {
+            m_release(m_context);
+        }
+    }
+    GdiPlusContext(const GdiPlusContext&) = delete;
+    GdiPlusContext& operator=(const GdiPlusContext&) = delete;
+
+private:
+    BOOL(WINAPI* m_deactivate)(DWORD, ULONG_PTR) = nullptr;
+    void(WINAPI* m_release)(HANDLE) = nullptr;
+    HANDLE m_context = INVALID_HANDLE_VALUE;
+    ULONG_PTR m_cookie = 0;
+    bool m_active = false;
+};
+
+// gdiplus.dll, or null where it is missing or cannot load (a copy that wants what this Windows
+// lacks), without the box the system would show for that, which would hold up a script.
+HMODULE LoadGdiPlus() {
+    const GdiPlusContext context;
+    const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const HMODULE module = LoadLibraryA("gdiplus.dll");
+    SetErrorMode(mode);
+    return module;
 }
 
 // The functions of gdiplus.dll that encode a picture; any of them null when it lacks them.

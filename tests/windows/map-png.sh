@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows command-line tool's PNG picture under Wine: drawn with GDI and encoded by GDI+, the
 # same size as its SVG, with every cell in the colour that the SVG gives it (red where the demo's
-# map makes a sector unreadable). Where gdiplus.dll cannot be loaded, it says so, makes nothing
-# and exits 2.
+# map makes a sector unreadable), GDI+ loaded from its side-by-side assembly. Where gdiplus.dll
+# cannot be loaded, it says so, makes nothing and exits 2.
 #
 # usage: map-png.sh EMULATOR CLI DEMO_IMAGE DEMO_MAP PNG_PIXELS   (in a prefix of scripts/wine-prefix)
 set -uo pipefail
@@ -41,6 +41,12 @@ mapfile -t points < <(tail -n +2 cells | awk '{ print $1 "," $2 }')
 python3 "$pixels" disk.png "${points[@]}" >got || fail "the PNG does not read: $(cat got)"
 awk 'NR == 1 { print; next } { print $3 }' cells >expected
 diff expected got >&2 || fail "the PNG's size or cells differ from the SVG's"
+
+# From Windows XP on, gdiplus.dll lives as a side-by-side assembly, where the load must find it.
+WINEDEBUG=+loaddll "$emulator" "$cli" --drive "$demo" map sxs.png >/dev/null 2>trace ||
+    fail "map sxs.png ended with $?"
+grep -q -i 'Loaded L"[^"]*\\winsxs\\[^"]*gdiplus[^"]*\\gdiplus\.dll"' trace ||
+    fail "gdiplus.dll was not taken from its side-by-side assembly: $(grep -i gdiplus trace)"
 
 # Without GDI+ (a bare Windows 98).
 WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}gdiplus=d" \
