@@ -168,12 +168,18 @@ Copied TreeWriter::Write(const TreeFile& file, const Copy& copy, std::string& ou
     }
     Copied copied = copy(bare, directory->folder);
     if (copied.report.stop == fat12::CopyReport::Stop::Copied) {
-        m_madeFiles.insert(path);
-        if (const auto id = folder.IdOf(OutputFileName(bare))) {
-            m_madeIds.insert(*id);
+        // Where the output was kept beside a file from before the run, that file keeps the name
+        // for the rest of the run, as the note said it stays; the kept output is one of the
+        // run's files as much as any, and no later file takes its name either.
+        const std::string made = OutputFileName(bare);
+        const std::string& kept = copied.report.keptAs;
+        for (const std::string& name : kept.empty() ? std::vector{made} : std::vector{made, kept}) {
+            m_madeFiles.insert(Joined(directory->path, name));
+            if (const auto id = folder.IdOf(name)) {
+                m_madeIds.insert(*id);
+            }
         }
-        outputPath =
-            copied.report.keptAs.empty() ? path : Joined(directory->path, copied.report.keptAs);
+        outputPath = kept.empty() ? path : Joined(directory->path, kept);
     }
     return copied;
 }

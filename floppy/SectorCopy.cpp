@@ -84,9 +84,10 @@ CopyEnd CopySectors(CSectorAccess& access, const Layout& layout, ISectorSource& 
     }
     // Closed before the caller says a word of success: a file that could not be closed cleanly is
     // no success.
-    if (!output.Close()) {
+    if (!(copy.completes == Completes::Yes ? output.Close() : output.Abandon())) {
         return writeFailed(true);
     }
+    report.keptAs = output.KeptAs();
     return CopyEnd::Closed;
 }
 

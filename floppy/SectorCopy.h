@@ -35,6 +35,10 @@ enum class OnUnreadable {
     Stop,       // the output is closed as it stands, then a box says so
 };
 
+// Whether the sectors a copy is given make the whole file: an undeletion that finds too few free
+// clusters knows before it starts that its output cannot be whole, however well it is written.
+enum class Completes { Yes, No };
+
 // How one copy goes: its bounds, its policies and the texts of its boxes.
 struct SectorCopy {
     // At most this many sectors reach the output, the last whole or cut at the entry's size.
@@ -43,6 +47,9 @@ struct SectorCopy {
     std::uint32_t entrySize = 0;
     ProgressStep progressStep = ProgressStep::BeforeWrite;
     OnUnreadable onUnreadable = OnUnreadable::AskToGoOn;
+    // An output that does not complete its file is ended as one that was not whole: it never
+    // takes the place of a file of its name.
+    Completes completes = Completes::Yes;
     const char* unreadableText = "";
     const char* unreadableCaption = "";
     const char* cannotWriteText = "";  // the output could not take a sector, or be closed
@@ -50,7 +57,8 @@ struct SectorCopy {
 };
 
 enum class CopyEnd {
-    Closed,       // the output holds what the source gave and is closed
+    Closed,       // the output holds what the source gave and is closed (kept beside a file of
+                  // its name, with report.keptAs, when it does not complete its file)
     Cancelled,    // the user ended the copy at an unreadable sector, or a signal came; abandoned
     Unreadable,   // a sector could not be read, so the copy stopped; the output is closed
     WriteFailed,  // the output could not take a sector or be closed; the box said so

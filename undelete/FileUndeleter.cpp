@@ -157,21 +157,23 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
     report.outputName = output->Name();
 
     GatheredSource source(fat->GetLayout(), gathering);
-    const fat12::SectorCopy copy = {.sectors = gathering.GatheredSectors(),
-                                    .length = options.length,
-                                    .entrySize = entry.size,
-                                    .progressStep = fat12::ProgressStep::AfterWrite,
-                                    .onUnreadable = fat12::OnUnreadable::Stop,
-                                    .unreadableText = kSectorUnreadable,
-                                    .unreadableCaption = kErrorCaption,
-                                    .cannotWriteText = kCannotWrite,
-                                    .fileErrorCaption = kFileErrorCaption};
+    const bool isShort = gathering.state == undelete::GatherState::Short;
+    const fat12::SectorCopy copy = {
+        .sectors = gathering.GatheredSectors(),
+        .length = options.length,
+        .entrySize = entry.size,
+        .progressStep = fat12::ProgressStep::AfterWrite,
+        .onUnreadable = fat12::OnUnreadable::Stop,
+        .completes = isShort ? fat12::Completes::No : fat12::Completes::Yes,
+        .unreadableText = kSectorUnreadable,
+        .unreadableCaption = kErrorCaption,
+        .cannotWriteText = kCannotWrite,
+        .fileErrorCaption = kFileErrorCaption};
     if (fat12::CopySectors(
             m_sectorAccess, fat->GetLayout(), source, *output, m_boxes,
             [&progress] { progress.StepIt(); }, copy, report) != fat12::CopyEnd::Closed) {
         return Outcome::Failed;
     }
-    const bool isShort = gathering.state == undelete::GatherState::Short;
     if (isShort) {
         // The end of the disk, or what the FAT could not tell, ended the gathering.
         report.end = End::Bound;
@@ -188,6 +190,8 @@ Outcome CFileUndeleter::Gather(const fat12::DirEntry& entry, const CString& file
         met.insert(met.end(), copy.begin(), copy.end());
     }
     if (isShort) {
+        const std::vector<std::string> kept = fat12::KeptLines(report);
+        met.insert(met.end(), kept.begin(), kept.end());
         MessageBox(fat12::WithLines(kTooFewFree, met), kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return Outcome::Failed;
     }

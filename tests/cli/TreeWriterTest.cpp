@@ -80,6 +80,37 @@ TEST(TreeWriter, WritesUnderTheDestinationHeldAtTheStartWhateverIsCurrentLater) 
     }
 }
 
+// An output that is not whole, kept beside a file from before the run under its partial name, is
+// a file of the run like any other: a later file whose own name is that partial name is saved
+// beside it, and the earlier file keeps its name for the rest of the run.
+TEST(TreeWriter, AKeptPartialOutputIsNeverReplacedByALaterFileOfTheRun) {
+    TempDir dir;
+    std::ofstream("A.TXT") << "from before";
+    cli::TreeWriter writer(drive::NoDriveA(), [](const std::string&) {});
+    const auto abandoned = [](const CString& bareName,
+                              std::shared_ptr<const sys::Folder> directory) {
+        cli::Copied copied;
+        auto [output, error] =
+            COutputFile::Create(bareName, drive::NoDriveA(), std::move(directory));
+        EXPECT_TRUE(output && output->Write("cut", 3) && output->Abandon()) << error;
+        copied.report.stop = fat12::CopyReport::Stop::Copied;
+        copied.report.keptAs = output ? output->KeptAs() : std::string();
+        return copied;
+    };
+    std::string path;
+    writer.Write(FileIn({}, "A.TXT"), abandoned, path);
+    EXPECT_EQ(path, "A.TXT.partial");
+
+    Write(writer, FileIn({}, "A.TXT.partial"), "A.TXT~2.partial");
+    Write(writer, FileIn({}, "A.TXT"), "A~2.TXT");
+
+    for (const Written& w :
+         {Written{"A.TXT", "from before"}, Written{"A.TXT.partial", "cut"},
+          Written{"A.TXT~2.partial", "A.TXT~2.partial"}, Written{"A~2.TXT", "A~2.TXT"}}) {
+        EXPECT_EQ(Contents(w.path), w.contents) << w.path;
+    }
+}
+
 #ifndef _WIN32  // symbolic links to folders are POSIX's
 // A directory the run made, swapped for a link to a folder outside the destination between two
 // of its files, takes neither the next file nor a directory made in it later: they go into the

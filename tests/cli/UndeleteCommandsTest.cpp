@@ -156,11 +156,34 @@ TEST_F(UndeleteCommands, AShortUndeletionIsNotedOnce) {
                   .find("failed\tEND.TXT\txND.TXT\t2048\t1024\t-\tbound\t2001-01-01T12:00:00\n"),
               std::string::npos);
 
+    // Nothing of the name is there, so that the output takes it again.
+    std::filesystem::remove(m_dir.Path() / "xND.TXT");
     const Result all = RunTool({"undelete", "--all"}, &Drive());
     EXPECT_NE(all.err.find(kTooFewFree + ("quorvane-cli: \xE5ND.TXT" + shortNote)),
               std::string::npos)
         << all.err;
     EXPECT_EQ(all.err.find("bound reached"), std::string::npos) << all.err;
+}
+
+// A short undeletion is a failed one: it never takes the name of a file that is there, but is
+// kept beside it, and the box, the notes and the report name both.
+TEST_F(UndeleteCommands, AShortUndeletionNeverReplacesAFileOfItsName) {
+    std::ofstream("xND.TXT") << "good";
+    const Result r = RunTool({"--report", "r.txt", "undelete", "END.TXT"}, &Drive());
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.err, std::string(kTooFewFree) +
+                         "\nxND.TXT was there before and stays as it was; what this run wrote is "
+                         "kept beside it as xND.TXT.partial\n"
+                         "quorvane-cli: END.TXT: short: only 2 of 4 sectors could be gathered; the "
+                         "output ends at byte 1024\n");
+    EXPECT_EQ(m_dir.Read("xND.TXT"), TextBytes("good"));
+    const auto gathered = Bytes(2048, 5);
+    EXPECT_EQ(m_dir.Read("xND.TXT.partial"),
+              std::vector<unsigned char>(gathered.begin(), gathered.begin() + 1024));
+    EXPECT_NE(TextOf(m_dir.Read("r.txt"))
+                  .find("failed\tEND.TXT\txND.TXT.partial\t2048\t1024\t-\tbound\t"),
+              std::string::npos)
+        << TextOf(m_dir.Read("r.txt"));
 }
 
 TEST_F(UndeleteCommands, UndeleteTypedLikeTheDialogsPath) {

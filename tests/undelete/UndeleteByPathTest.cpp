@@ -342,6 +342,8 @@ TEST_F(UndeleteByPath, DamagedEntriesAreBoundedByTheDataArea) {
             EXPECT_LT(sector, 2880u) << c.what;
         }
         EXPECT_EQ(Drive().Count(Event::Request), 3 * (14 + 9 + c.read.size())) << c.what;
+        // A short output never replaces the one before it.
+        std::filesystem::remove(m_dir.Path() / "xEPORT.TXT");
     }
 }
 
