@@ -21,6 +21,7 @@
 #include "platform/drive/Geometry.h"
 #include "platform/output/OutputFile.h"
 #include "platform/system/File.h"
+#include "platform/system/Folder.h"
 #include "platform/system/Interruption.h"
 #include "platform/ui/App.h"
 #include "platform/ui/File.h"
@@ -258,12 +259,8 @@ int RunCommand(const Command& command, const ToolOptions& options, drive::IDrive
     // Unlike the main dialog, which goes on in whatever folder is current, a destination that
     // cannot be entered stops the run: the files would land somewhere nobody asked for.
     // The argument is already a path as the system spells it.
-    if (!options.dest.empty()) {
-        std::error_code error;
-        std::filesystem::current_path(options.dest, error);
-        if (error) {
-            return NamedFileError(streams, "--dest " + options.dest + ": " + error.message());
-        }
+    if (!options.dest.empty() && !sys::ChangeDirectory(options.dest)) {
+        return NamedFileError(streams, "--dest " + options.dest + ": " + std::strerror(errno));
     }
     std::size_t ownFiles = 0;
     if (command.files) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/system/File.h"
+#include "platform/system/Paths_win32.h"
 
 namespace sys {
 namespace {
@@ -40,7 +41,7 @@ int Open(const std::string& path, unsigned flags) {
     int how = _O_BINARY | _O_NOINHERIT | kAccess[flags & 0x3];
     // kNoWait asks nothing more here: no name that the runtime opens waits for a writer; nor
     // kNoFollow, since the runtime's files are no symbolic links.
-    return _open(path.c_str(), how);
+    return paths::Open(path, how);
 }
 
 int OpenForSectors(const std::string& path, unsigned flags) {
@@ -89,7 +90,7 @@ Kind KindOf(int fd) {
 Kind KindAt(const std::string& path, Links links) {
     if (links == Links::Followed) {
         struct _stat64 st {};
-        return _stat64(path.c_str(), &st) == 0 ? KindOfMode(st.st_mode) : Kind::Missing;
+        return paths::Stat(path, &st) == 0 ? KindOfMode(st.st_mode) : Kind::Missing;
     }
     // What cannot be looked at counts as missing: opening or making it tells.
     std::error_code error;
@@ -119,9 +120,9 @@ bool IdentityOf(int fd, Identity& identity) {
 }
 
 bool IdentityAt(const std::string& path, Identity& identity) {
-    const HANDLE handle = CreateFileA(
-        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle =
+        paths::OpenHandle(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ENOENT;
         return false;

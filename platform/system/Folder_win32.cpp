@@ -2,16 +2,15 @@
 // system's own move, which replaces a plain file.
 #include <windows.h>
 
-#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <random>
 
 #include "platform/system/Folder.h"
+#include "platform/system/Paths_win32.h"
 
 namespace sys {
 namespace {
@@ -21,52 +20,19 @@ constexpr DWORD kNotPlain =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
 
 bool IsRealFolder(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = paths::Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-}
-
-// The system's error of the call that just failed, as the C runtime's errno names it.
-int ErrnoOfLastError() {
-    switch (::GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return EACCES;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS:
-            return EEXIST;
-        case ERROR_FILENAME_EXCED_RANGE:
-            return ENAMETOOLONG;
-        case ERROR_INVALID_NAME:
-            return EINVAL;
-        case ERROR_WRITE_PROTECT:
-            return EROFS;
-        default:
-            return EIO;
-    }
 }
 
 }  // namespace
 
 std::string CurrentDirectory() {
-    char* path = ::_getcwd(nullptr, 0);
-    if (path == nullptr) {
-        return {};
-    }
-    std::string current(path);
-    std::free(path);
-    return current;
+    return paths::CurrentDirectory();
 }
 
 bool ChangeDirectory(const std::string& path) {
-    return _chdir(path.c_str()) == 0;
+    return paths::ChangeDirectory(path);
 }
 
 bool FlushFileSystemOfCurrentDirectory() {
@@ -75,21 +41,19 @@ bool FlushFileSystemOfCurrentDirectory() {
 }
 
 std::unique_ptr<Folder> Folder::Current() {
-    char* path = ::_getcwd(nullptr, 0);
-    if (path == nullptr) {
+    std::string path = paths::CurrentDirectory();
+    if (path.empty()) {
         return nullptr;
     }
-    std::unique_ptr<Folder> folder(new Folder(-1, path));
-    std::free(path);
-    return folder;
+    return std::unique_ptr<Folder>(new Folder(-1, std::move(path)));
 }
 
 std::unique_ptr<Folder> Folder::Open(const std::string& path) {
     // The attributes, unlike the runtime's stat, take a path that ends in a separator.
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = paths::Attributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Taken at the failing call, so that a missing folder is not said to be a file.
-        errno = ErrnoOfLastError();
+        errno = paths::ErrnoOfLastError();
         return nullptr;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -114,7 +78,7 @@ std::unique_ptr<Folder> Folder::Enter(const std::string& name) const {
 
 bool Folder::Make(const std::string& name) const {
     const std::string path = PathOf(name);
-    if (::_mkdir(path.c_str()) == 0) {
+    if (paths::MakeFolder(path) == 0) {
         return true;
     }
     if (errno != EEXIST) {
@@ -128,10 +92,10 @@ bool Folder::Make(const std::string& name) const {
 }
 
 Kind Folder::KindOf(const std::string& name) const {
-    const DWORD attributes = ::GetFileAttributesA(PathOf(name).c_str());
+    const DWORD attributes = paths::Attributes(PathOf(name));
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Only a name that nothing holds is missing; one that cannot be looked at is not known.
-        errno = ErrnoOfLastError();
+        errno = paths::ErrnoOfLastError();
         return errno == ENOENT ? Kind::Missing : Kind::Unknown;
     }
     if ((attributes & kNotPlain) == 0) {
@@ -142,9 +106,9 @@ Kind Folder::KindOf(const std::string& name) const {
 
 std::optional<Folder::FileId> Folder::IdOf(const std::string& name) const {
     // Opened for no access at all, without following a link, only to ask which file it is.
-    const HANDLE file = ::CreateFileA(
-        PathOf(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file =
+        paths::OpenHandle(PathOf(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
@@ -167,17 +131,24 @@ std::string Folder::PathOf(const std::string& name) const {
 }
 
 int Folder::MakeUniqueFile(std::string& name) const {
-    const std::string pattern = name;
+    // Not the runtime's _mktemp, whose look for a name already taken cannot see past MAX_PATH
+    // and so would offer the same name again and again. Names differ in letters and digits
+    // alone, as the system does not tell cases apart.
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::minstd_rand random([] {
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        return static_cast<unsigned>(now.dwLowDateTime ^ GetCurrentProcessId() ^ GetTickCount());
+    }());
+    const std::size_t unique = name.size() >= 6 ? name.size() - 6 : name.size();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = PathOf(pattern);
-        if (_mktemp_s(path.data(), path.size() + 1) != 0) {
-            return -1;
+        for (std::size_t i = unique; i < name.size(); ++i) {
+            name[i] = kLetters[random() % (sizeof kLetters - 1)];
         }
         const int fd =
-            _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+            paths::Open(PathOf(name), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                        _S_IREAD | _S_IWRITE);
         if (fd >= 0 || errno != EEXIST) {
-            name = path.substr(path.size() - pattern.size());
             return fd;
         }
     }
@@ -185,36 +156,37 @@ int Folder::MakeUniqueFile(std::string& name) const {
 }
 
 bool Folder::MoveOver(const std::string& from, const std::string& to) const {
-    if (MoveFileExA(PathOf(from).c_str(), PathOf(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (paths::Move(PathOf(from), PathOf(to), MOVEFILE_REPLACE_EXISTING)) {
         return true;
     }
-    errno = ErrnoOfLastError();
+    errno = paths::ErrnoOfLastError();
     return false;
 }
 
 bool Folder::MoveNew(const std::string& from, const std::string& to) const {
-    // MoveFile fails where the name is taken, on every version of the system.
-    if (MoveFileA(PathOf(from).c_str(), PathOf(to).c_str())) {
+    // A move without MOVEFILE_REPLACE_EXISTING fails where the name is taken, on every version
+    // of the system.
+    if (paths::Move(PathOf(from), PathOf(to), 0)) {
         return true;
     }
-    const DWORD error = GetLastError();
-    errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST
-            : error == ERROR_ACCESS_DENIED                              ? EACCES
-                                                                        : EIO;
+    errno = paths::ErrnoOfLastError();
     return false;
 }
 
 bool Folder::Remove(const std::string& name) const {
-    return std::remove(PathOf(name).c_str()) == 0;
+    if (paths::Delete(PathOf(name))) {
+        return true;
+    }
+    errno = paths::ErrnoOfLastError();
+    return false;
 }
 
 bool Folder::SetModified(const std::string& name, std::int64_t seconds) const {
-    const HANDLE file =
-        ::CreateFileA(PathOf(name).c_str(), FILE_WRITE_ATTRIBUTES,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file = paths::OpenHandle(PathOf(name), FILE_WRITE_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
     if (file == INVALID_HANDLE_VALUE) {
-        errno = ErrnoOfLastError();
+        errno = paths::ErrnoOfLastError();
         return false;
     }
     // In 100-nanosecond steps from 1601-01-01.
@@ -222,7 +194,7 @@ bool Folder::SetModified(const std::string& name, std::int64_t seconds) const {
     const std::uint64_t steps = (static_cast<std::uint64_t>(seconds) + kSecondsTo1970) * 10000000;
     const FILETIME at{static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
     const bool set = ::SetFileTime(file, nullptr, nullptr, &at) != 0;
-    const int error = set ? 0 : ErrnoOfLastError();
+    const int error = set ? 0 : paths::ErrnoOfLastError();
     ::CloseHandle(file);
     if (!set) {
         errno = error;

@@ -86,6 +86,22 @@ BOOL WINAPI LateMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     return real != nullptr ? real(from, to, flags) : NotOnThisSystem(FALSE);
 }
 
+// The wide calls on the current directory serve paths past MAX_PATH, which Windows 9x has not.
+DWORD WINAPI LateGetCurrentDirectoryW(DWORD length, LPWSTR buffer) {
+    const auto real = Kernel<decltype(&LateGetCurrentDirectoryW)>("GetCurrentDirectoryW");
+    return real != nullptr ? real(length, buffer) : NotOnThisSystem(DWORD{0});
+}
+
+BOOL WINAPI LateSetCurrentDirectoryW(LPCWSTR path) {
+    const auto real = Kernel<decltype(&LateSetCurrentDirectoryW)>("SetCurrentDirectoryW");
+    return real != nullptr ? real(path) : NotOnThisSystem(FALSE);
+}
+
+DWORD WINAPI LateGetShortPathNameW(LPCWSTR path, LPWSTR buffer, DWORD length) {
+    const auto real = Kernel<decltype(&LateGetShortPathNameW)>("GetShortPathNameW");
+    return real != nullptr ? real(path, buffer, length) : NotOnThisSystem(DWORD{0});
+}
+
 BOOL WINAPI LateCreateHardLinkW(LPCWSTR link, LPCWSTR target, LPSECURITY_ATTRIBUTES security) {
     const auto real = Kernel<decltype(&LateCreateHardLinkW)>("CreateHardLinkW");
     return real != nullptr ? real(link, target, security) : NotOnThisSystem(FALSE);
@@ -197,6 +213,9 @@ extern "C" {
 QUORVANE_SLOT(LateGetFileSizeEx, "__imp__GetFileSizeEx@8");
 QUORVANE_SLOT(LateMoveFileExA, "__imp__MoveFileExA@12");
 QUORVANE_SLOT(LateMoveFileExW, "__imp__MoveFileExW@12");
+QUORVANE_SLOT(LateGetCurrentDirectoryW, "__imp__GetCurrentDirectoryW@8");
+QUORVANE_SLOT(LateSetCurrentDirectoryW, "__imp__SetCurrentDirectoryW@4");
+QUORVANE_SLOT(LateGetShortPathNameW, "__imp__GetShortPathNameW@12");
 QUORVANE_SLOT(LateCreateHardLinkW, "__imp__CreateHardLinkW@12");
 QUORVANE_SLOT(LateFindFirstVolumeW, "__imp__FindFirstVolumeW@8");
 QUORVANE_SLOT(LateFindNextVolumeW, "__imp__FindNextVolumeW@12");

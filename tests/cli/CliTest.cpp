@@ -10,10 +10,14 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include "platform/drive/SimulatedDrive.h"
+#include "platform/system/File.h"
+#include "platform/system/Folder.h"
 #include "platform/system/Interruption.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
@@ -1036,6 +1040,88 @@ TEST(CliCodePage, AnUnknownCodePageIsAUsageError) {
               "quorvane-cli: --codepage: the system cannot convert names from code page 999");
 }
 
+// A destination whose path is longer than Windows' MAX_PATH (260) takes every kind of output:
+// recovered and undeleted files, an image, the report beside them.
+TEST(CliPaths, ADestinationPastTwoHundredAndSixtyCharactersTakesEveryOutput) {
+    TempDir dir;
+    Fat12Builder disk;
+    for (int i = 0; i < 11; ++i) {
+        disk.AddFile("FILE" + std::to_string(i) + ".TXT", Bytes(100 + i, i));
+    }
+    disk.AddFile("GONE.TXT", Bytes(700, 0x47)).Deleted();
+    std::unique_ptr<sys::Folder> folder = sys::Folder::Current();
+    ASSERT_NE(folder, nullptr);
+    const std::string part(60, 'd');
+    for (int level = 0; level < 5; ++level) {
+        ASSERT_TRUE(folder->Make(part)) << std::strerror(errno);
+        folder = folder->Enter(part);
+        ASSERT_NE(folder, nullptr) << std::strerror(errno);
+    }
+    const std::string dest = folder->PathOf("");
+    ASSERT_GT(dest.size(), 300u);
+    const std::string report = folder->PathOf("report.tsv");
+
+    // What a file of the destination holds, read through the program's own calls (which take
+    // long paths on every system).
+    const auto contents = [&folder](const std::string& name) {
+        std::string bytes;
+        const int fd = sys::Open(folder->PathOf(name), sys::kRead);
+        char buffer[4096];
+        for (std::ptrdiff_t got = 0; fd >= 0 && (got = sys::Read(fd, buffer, sizeof buffer)) > 0;) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (fd >= 0) {
+            sys::Close(fd);
+        }
+        return bytes;
+    };
+    const auto text = [](const std::vector<std::uint8_t>& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        std::map<std::string, std::string> made;  // name, and what it holds
+    };
+    std::map<std::string, std::string> all;
+    for (int i = 0; i < 11; ++i) {
+        all["FILE" + std::to_string(i) + ".TXT"] = text(Bytes(100 + i, i));
+    }
+    const Case cases[] = {
+        {{"recover", "--all"}, "quorvane-cli: 11 files whole, 0 damaged, 0 failed\n", all},
+        {{"recover", "FILE7.TXT"}, "", {{"FILE7.TXT", text(Bytes(107, 7))}}},
+        {{"undelete", "GONE.TXT"}, "", {{"xONE.TXT", text(Bytes(700, 0x47))}}},
+        {{"make-image", "disk.img"}, "", {{"disk.img", text(disk.Image())}}},
+        {{"--report", report, "recover", "FILE3.TXT"},
+         "",
+         {{"FILE3.TXT", text(Bytes(103, 3))}, {"report.tsv", ""}}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args.front() + " " + c.args.back();
+        SimulatedDrive drive(disk.Image());
+        std::vector<std::string> args = {"--dest", dest};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunTool(args, &drive);
+
+        EXPECT_EQ(r.status, cli::kExitSucceeded) << what << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << what;
+        for (const auto& [name, held] : c.made) {
+            const std::string bytes = contents(name);
+            if (name == "report.tsv") {
+                // The report's row of the file, with its name in the destination.
+                EXPECT_NE(bytes.find("\nwhole\tFILE3.TXT\tFILE3.TXT\t103\t103\t"),
+                          std::string::npos)
+                    << bytes;
+            } else {
+                EXPECT_TRUE(bytes == held)
+                    << what << ": " << name << " holds " << bytes.size() << " bytes";
+            }
+            EXPECT_TRUE(folder->Remove(name))
+                << what << ": " << name << ": " << std::strerror(errno);
+        }
+    }
+}
+
 // The report is UTF-8 on every system: the floppy's path and the output's name alike, though on
 // Windows the output's name is the system's own, in its ANSI code page.
 TEST(CliPaths, TheReportIsUtf8) {
@@ -1354,6 +1440,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamedFileCase{"NoSuchDest",
                       {"--dest", "nowhere", "list"},
                       "--dest nowhere: No such file or directory"},
+        NamedFileCase{
+            "DestIsAFile", {"--dest", "disk.img", "list"}, "--dest disk.img: Not a directory"},
         NamedFileCase{"ReportCannotBeOpened",
                       {"--report", "nowhere/report.tsv", "list"},
                       "--report nowhere/report.tsv: No such file or directory"}),

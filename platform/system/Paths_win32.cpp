@@ -1,0 +1,203 @@
+#include "platform/system/Paths_win32.h"
+
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace sys::paths {
+namespace {
+
+// The longest path handed to the ANSI calls: a folder must leave room for an 8.3 name in it.
+constexpr std::size_t kShortPath = MAX_PATH - 12;
+
+std::wstring Wide(const std::string& ansi) {
+    const int size = static_cast<int>(ansi.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), length);
+    return wide;
+}
+
+// The full path of a wide one, behind "\\?\", which turns off the system's own completion of a
+// relative path and its reading of "/", "." and ".."; the path as it is when it has none.
+std::wstring Full(const std::wstring& wide) {
+    const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0) {
+        return wide;
+    }
+    std::wstring full(length, L'\0');
+    const DWORD copied = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    if (copied == 0 || copied >= length) {
+        return wide;
+    }
+    full.resize(copied);
+    if (full.rfind(L"\\\\?\\", 0) == 0) {
+        return full;
+    }
+    if (full.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+// The wide "\\?\" form of a path too long for the ANSI calls; none for one that fits them.
+std::optional<std::wstring> Long(const std::string& path) {
+    if (path.size() < kShortPath) {
+        return std::nullopt;
+    }
+    return Full(Wide(path));
+}
+
+// A "\\?\" path as the calls take it that know no such form (the current directory).
+std::wstring WithoutPrefix(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        return L"\\\\" + path.substr(8);
+    }
+    return path.rfind(L"\\\\?\\", 0) == 0 ? path.substr(4) : path;
+}
+
+std::string Ansi(const std::wstring& wide) {
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), length, nullptr, nullptr);
+    return ansi;
+}
+
+}  // namespace
+
+DWORD Attributes(const std::string& path) {
+    const auto wide = Long(path);
+    return wide ? GetFileAttributesW(wide->c_str()) : GetFileAttributesA(path.c_str());
+}
+
+HANDLE OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                  DWORD flags) {
+    if (const auto wide = Long(path)) {
+        return CreateFileW(wide->c_str(), access, share, nullptr, disposition, flags, nullptr);
+    }
+    return CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+int Open(const std::string& path, int how, int mode) {
+    const auto wide = Long(path);
+    return wide ? _wopen(wide->c_str(), how, mode) : _open(path.c_str(), how, mode);
+}
+
+int MakeFolder(const std::string& path) {
+    const auto wide = Long(path);
+    return wide ? _wmkdir(wide->c_str()) : _mkdir(path.c_str());
+}
+
+int Stat(const std::string& path, struct _stat64* st) {
+    const auto wide = Long(path);
+    return wide ? _wstat64(wide->c_str(), st) : _stat64(path.c_str(), st);
+}
+
+BOOL Move(const std::string& from, const std::string& to, DWORD flags) {
+    const auto wideFrom = Long(from);
+    const auto wideTo = Long(to);
+    if (wideFrom || wideTo) {
+        return MoveFileExW(wideFrom ? wideFrom->c_str() : Wide(from).c_str(),
+                           wideTo ? wideTo->c_str() : Wide(to).c_str(), flags);
+    }
+    return MoveFileExA(from.c_str(), to.c_str(), flags);
+}
+
+BOOL Delete(const std::string& path) {
+    const auto wide = Long(path);
+    return wide ? DeleteFileW(wide->c_str()) : DeleteFileA(path.c_str());
+}
+
+std::string CurrentDirectory() {
+    if (const DWORD length = GetCurrentDirectoryA(0, nullptr); length != 0) {
+        std::string directory(length, '\0');
+        const DWORD copied = GetCurrentDirectoryA(length, directory.data());
+        if (copied != 0 && copied < length) {
+            directory.resize(copied);
+            return directory;
+        }
+    }
+    // The ANSI call refuses a current directory past MAX_PATH, which the wide one gives.
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    if (length == 0) {
+        errno = ErrnoOfLastError();
+        return {};
+    }
+    std::wstring directory(length, L'\0');
+    const DWORD copied = GetCurrentDirectoryW(length, directory.data());
+    if (copied == 0 || copied >= length) {
+        errno = copied == 0 ? ErrnoOfLastError() : ENAMETOOLONG;
+        return {};
+    }
+    directory.resize(copied);
+    return Ansi(directory);
+}
+
+bool ChangeDirectory(const std::string& path) {
+    const auto wide = Long(path);
+    if (!wide) {
+        if (SetCurrentDirectoryA(path.c_str())) {
+            return true;
+        }
+        errno = ErrnoOfLastError();
+        return false;
+    }
+    if (SetCurrentDirectoryW(WithoutPrefix(*wide).c_str())) {
+        return true;
+    }
+    const DWORD refused = GetLastError();
+    const DWORD length = GetShortPathNameW(wide->c_str(), nullptr, 0);
+    if (length != 0) {
+        std::wstring shortPath(length, L'\0');
+        const DWORD copied = GetShortPathNameW(wide->c_str(), shortPath.data(), length);
+        if (copied != 0 && copied < length) {
+            shortPath.resize(copied);
+            if (SetCurrentDirectoryW(WithoutPrefix(shortPath).c_str())) {
+                return true;
+            }
+        }
+    }
+    // The error of the long path's own refusal: the short one is only a way round it.
+    SetLastError(refused);
+    errno = ErrnoOfLastError();
+    return false;
+}
+
+int ErrnoOfLastError() {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return EEXIST;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_INVALID_NAME:
+            return EINVAL;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_NOT_READY:
+        case ERROR_NO_MEDIA_IN_DRIVE:
+            return ENXIO;
+        default:
+            return EIO;
+    }
+}
+
+}  // namespace sys::paths
