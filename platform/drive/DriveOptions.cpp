@@ -35,6 +35,13 @@ OpenedDrive Failure(std::string error) {
     return OpenedDrive{nullptr, std::move(error), {}, {}};
 }
 
+// No drive was named and the system has none: what it lacks, and how to name one.
+OpenedDrive NoDrive(std::string lacking) {
+    OpenedDrive none = Failure(lacking + "; name the drive or an image file with --drive PATH");
+    none.missing = std::move(lacking);
+    return none;
+}
+
 #ifndef _WIN32
 // What a user lacking the right to read path needs to be told: who may read it.
 std::string WhoMayRead(const std::string& path, const struct stat& st) {
@@ -181,7 +188,15 @@ bool NamesSystemDriveA(const std::string& drive) {
 }
 #endif
 
+#ifdef _WIN32
+OpenedDrive OpenDrive(const DriveOptions& options, const std::string&) {
+    return OpenDrive(options, SystemCalls());
+}
+
+OpenedDrive OpenDrive(const DriveOptions& options, IWin32Calls& calls) {
+#else
 OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) {
+#endif
     Transfer transfer = Transfer::PerSector;
     if (options.transfer == kWholeRun) {
         transfer = Transfer::WholeRun;
@@ -206,7 +221,12 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
         if (fill == BadSectorFill::Guess) {
             return Failure(noGuesses);
         }
-        auto driveA = std::make_unique<Win32Drive>(transfer == Transfer::PerSector);
+        // A drive letter that the system does not have: \\.\A: would not open either.
+        if (!SystemHasDriveA(calls)) {
+            const std::string lacking = "there is no drive A: on this system";
+            return options.driveGiven ? Failure(lacking) : NoDrive(lacking);
+        }
+        auto driveA = std::make_unique<Win32Drive>(transfer == Transfer::PerSector, calls);
         std::string note;
         // Only Windows 9x has the absolute-disk device: elsewhere every sector access takes the
         // raw volume, and the user is told so rather than left to wonder.
@@ -222,18 +242,18 @@ OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock) 
     std::string path = options.drive;
     std::string note;
     struct stat st {};
+#ifndef _WIN32
+    // Where there is no floppy device of the usual name, a USB floppy drive is drive A:.
     if (!options.driveGiven && path == kSystemDriveA && ::stat(path.c_str(), &st) != 0) {
         path = FirstRemovableFloppy(sysBlock);
         if (path.empty()) {
-            OpenedDrive none = Failure(std::string("there is no ") + kSystemDriveA +
-                                       " and no removable block device holding a floppy");
-            none.missing = none.error;
-            none.error += "; name the drive or an image file with --drive PATH";
-            return none;
+            return NoDrive(std::string("there is no ") + kSystemDriveA +
+                           " and no removable block device holding a floppy");
         }
         note = "drive A: is " + path + ", a removable floppy block device (there is no " +
                kSystemDriveA + ")";
     }
+#endif
     if (::stat(path.c_str(), &st) != 0) {
         return Failure(path + ": " + std::strerror(errno));
     }

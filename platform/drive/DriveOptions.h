@@ -57,6 +57,11 @@ struct OpenedDrive {
 OpenedDrive OpenDrive(const DriveOptions& options, const std::string& sysBlock = "/sys/block");
 
 #ifdef _WIN32
+class IWin32Calls;
+// The same on Windows, where the system's own drive A: is made of calls: where the system has no
+// drive A:, the default is missing and a drive A: named with --drive cannot be used.
+OpenedDrive OpenDrive(const DriveOptions& options, IWin32Calls& calls);
+
 // True for the names of Windows' own drive A:: "A:" or the device "\\.\A:", in either case.
 bool NamesSystemDriveA(const std::string& drive);
 #endif

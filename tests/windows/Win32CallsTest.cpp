@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "floppy/SectorAccess.h"
+#include "platform/drive/DriveOptions.h"
 #include "platform/drive/TrackCache.h"
 #include "platform/drive/win32/Win32Drive.h"
 #include "platform/ui/Wnd.h"
@@ -28,6 +29,7 @@ public:
     std::uint32_t lockError = 0;     // the volume's lock fails with this code
     bool volumeLockRefused = false;  // the device refuses the logical-volume lock
     std::uint32_t badSector = ~0u;   // a read of the volume that covers it fails (CRC)
+    std::uint32_t driveTypeOfA = 2;  // what GetDriveTypeA says of A:\ (DRIVE_REMOVABLE)
 
     Handle Open(const char* name, bool device, drive::Access access) override {
         calls.push_back(std::string("open ") + name +
@@ -104,6 +106,10 @@ public:
     std::uint32_t GetLastError() const override { return m_error; }
     std::string ErrorText(std::uint32_t code) const override {
         return drive::SystemCalls().ErrorText(code);
+    }
+    std::uint32_t DriveType(const char* root) const override {
+        EXPECT_STREQ(root, "A:\\");
+        return driveTypeOfA;
     }
 
 private:
@@ -305,6 +311,45 @@ TEST_F(Win32Calls, OnWindows9xAReadTakesNoLockAndARefusedLockIsNotReleased) {
                          "close", "open \\\\.\\vwin32", "ioctl 440D 084A drive 1", "write sector 0",
                          "write sector 0", "write sector 0", "close"});
     EXPECT_EQ(m_system.calls, expected);
+}
+
+// Drive A: is the default only where the system has one: without it (most machines of today)
+// the start says what is missing, so that the window can offer an image; a drive A: named on the
+// command line that the system lacks cannot be used. Nothing is opened either way.
+TEST_F(Win32Calls, WithoutADriveAOfTheSystemTheDefaultIsMissing) {
+    const std::string lacking = "there is no drive A: on this system";
+    struct Case {
+        std::uint32_t driveType;  // of A:, as GetDriveTypeA gives it
+        const char* named;        // --drive, or none
+        bool opened;
+        std::string error;
+        std::string missing;
+    };
+    const std::string howToName = "; name the drive or an image file with --drive PATH";
+    const Case cases[] = {
+        {2, nullptr, true, "", ""},  // a floppy drive, with or without a disk
+        {3, "a:", true, "", ""},     // Wine's drive A: over an image file
+        {0, nullptr, true, "", ""},  // a type the system cannot tell: the open will
+        {1, nullptr, false, lacking + howToName, lacking},
+        {1, "A:", false, lacking, ""},
+        {1, "\\\\.\\A:", false, lacking, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.driveType) + " " + (c.named ? c.named : "default"));
+        m_system.driveTypeOfA = c.driveType;
+        m_system.calls.clear();
+        drive::DriveOptions options;
+        options.transfer = drive::kWholeRun;
+        if (c.named) {
+            options.drive = c.named;
+            options.driveGiven = true;
+        }
+        const drive::OpenedDrive opened = drive::OpenDrive(options, m_system);
+        EXPECT_EQ(opened.drive != nullptr, c.opened);
+        EXPECT_EQ(opened.error, c.error);
+        EXPECT_EQ(opened.missing, c.missing);
+        EXPECT_EQ(m_system.calls, std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ public:
         }
         return result;
     }
+
+    std::uint32_t DriveType(const char* root) const override { return ::GetDriveTypeA(root); }
 };
 
 // A device or volume handle, closed with its owner.
@@ -173,6 +175,11 @@ std::string Said(const IWin32Calls& calls, std::uint32_t code) {
 IWin32Calls& SystemCalls() {
     static RealCalls calls;
     return calls;
+}
+
+bool SystemHasDriveA(const IWin32Calls& calls) {
+    // A drive whose type cannot be told may still be there: its open will tell.
+    return calls.DriveType("A:\\") != DRIVE_NO_ROOT_DIR;
 }
 
 std::unique_ptr<IPerSectorChannel> Win32Drive::OpenPerSectorChannel() {

@@ -33,10 +33,16 @@ public:
     virtual std::uint32_t GetLastError() const = 0;
     // The system's text for an error code, without its line break.
     virtual std::string ErrorText(std::uint32_t code) const = 0;
+    // GetDriveTypeA of a drive's root ("A:\\"), which needs no disk in the drive: 1
+    // (DRIVE_NO_ROOT_DIR) where the system has no such drive.
+    virtual std::uint32_t DriveType(const char* root) const = 0;
 };
 
 // The system itself.
 IWin32Calls& SystemCalls();
+
+// True when the system has a drive A: at all; on most machines of today it has none.
+bool SystemHasDriveA(const IWin32Calls& calls = SystemCalls());
 
 // The control codes that the drive sends besides the absolute-disk requests.
 constexpr std::uint32_t VWIN32_DIOC_DOS_IOCTL = 1;  // INT 21h function 44h, device control
