@@ -107,8 +107,12 @@ Kind KindAt(const std::string& path, Links links) {
 bool IdentityOf(int fd, Identity& identity) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+    if (handle == INVALID_HANDLE_VALUE) {
         errno = EBADF;
+        return false;
+    }
+    if (!GetFileInformationByHandle(handle, &info)) {
+        errno = paths::ErrnoOfLastError();
         return false;
     }
     identity = Identity{info.dwVolumeSerialNumber,
@@ -124,14 +128,16 @@ bool IdentityAt(const std::string& path, Identity& identity) {
         paths::OpenHandle(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = ENOENT;
+        errno = paths::ErrnoOfLastError();
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    // Taken before the close, which may set an error of its own.
+    const int error = known ? 0 : paths::ErrnoOfLastError();
     CloseHandle(handle);
     if (!known) {
-        errno = EACCES;
+        errno = error;
         return false;
     }
     identity = Identity{info.dwVolumeSerialNumber,

@@ -69,7 +69,14 @@ Folder::~Folder() = default;
 
 std::unique_ptr<Folder> Folder::Enter(const std::string& name) const {
     const std::string path = PathOf(name);
-    if (!IsRealFolder(path)) {
+    const DWORD attributes = paths::Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        errno = paths::ErrnoOfLastError();
+        return nullptr;
+    }
+    // Never through a link or junction: what is made in it could land anywhere.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         errno = ENOTDIR;
         return nullptr;
     }

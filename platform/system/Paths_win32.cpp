@@ -43,9 +43,12 @@ std::wstring Full(const std::wstring& wide) {
     return L"\\\\?\\" + full;
 }
 
-// The wide "\\?\" form of a path too long for the ANSI calls; none for one that fits them.
+// The wide "\\?\" form of a path too long for the ANSI calls; none for one that fits them, and
+// none on Windows 9x, whose wide calls are stubs: there a long path goes to the ANSI calls, which
+// refuse it with the system's own error.
 std::optional<std::wstring> Long(const std::string& path) {
-    if (path.size() < kShortPath) {
+    static const bool windowsNt = (GetVersion() & 0x80000000u) == 0;
+    if (path.size() < kShortPath || !windowsNt) {
         return std::nullopt;
     }
     return Full(Wide(path));
@@ -122,9 +125,14 @@ std::string CurrentDirectory() {
             return directory;
         }
     }
-    // The ANSI call refuses a current directory past MAX_PATH, which the wide one gives.
+    // The ANSI call refuses a current directory past MAX_PATH, which the wide one gives (on
+    // Windows NT; Windows 9x has no such directory and no wide call, and its refusal stands).
+    const DWORD ansiError = GetLastError();
     const DWORD length = GetCurrentDirectoryW(0, nullptr);
     if (length == 0) {
+        if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
+            SetLastError(ansiError);
+        }
         errno = ErrnoOfLastError();
         return {};
     }

@@ -1078,23 +1078,34 @@ TEST(CliPaths, ADestinationPastTwoHundredAndSixtyCharactersTakesEveryOutput) {
     const auto text = [](const std::vector<std::uint8_t>& bytes) {
         return std::string(bytes.begin(), bytes.end());
     };
+    struct Made {
+        std::string name;
+        std::string held;  // the file's bytes, or with part a line of its text
+        bool part = false;
+    };
     struct Case {
         std::vector<std::string> args;
         std::string err;
-        std::map<std::string, std::string> made;  // name, and what it holds
+        std::vector<Made> made;
     };
-    std::map<std::string, std::string> all;
+    std::vector<Made> all;
     for (int i = 0; i < 11; ++i) {
-        all["FILE" + std::to_string(i) + ".TXT"] = text(Bytes(100 + i, i));
+        all.push_back({"FILE" + std::to_string(i) + ".TXT", text(Bytes(100 + i, i))});
     }
     const Case cases[] = {
         {{"recover", "--all"}, "quorvane-cli: 11 files whole, 0 damaged, 0 failed\n", all},
         {{"recover", "FILE7.TXT"}, "", {{"FILE7.TXT", text(Bytes(107, 7))}}},
         {{"undelete", "GONE.TXT"}, "", {{"xONE.TXT", text(Bytes(700, 0x47))}}},
         {{"make-image", "disk.img"}, "", {{"disk.img", text(disk.Image())}}},
+        {{"make-image", "r.img", "--rescue", "r.map"},
+         "",
+         {{"r.img", text(disk.Image())}, {"r.map", "0x00000000  0x00168000  +", true}}},
+        {{"map", "disk.svg"}, "", {{"disk.svg", "<svg", true}}},
+        // The report's row of the file, with its name in the destination.
         {{"--report", report, "recover", "FILE3.TXT"},
          "",
-         {{"FILE3.TXT", text(Bytes(103, 3))}, {"report.tsv", ""}}},
+         {{"FILE3.TXT", text(Bytes(103, 3))},
+          {"report.tsv", "\nwhole\tFILE3.TXT\tFILE3.TXT\t103\t103\t", true}}},
     };
     for (const Case& c : cases) {
         const std::string what = c.args.front() + " " + c.args.back();
@@ -1105,19 +1116,16 @@ TEST(CliPaths, ADestinationPastTwoHundredAndSixtyCharactersTakesEveryOutput) {
 
         EXPECT_EQ(r.status, cli::kExitSucceeded) << what << ": " << r.err;
         EXPECT_EQ(r.err, c.err) << what;
-        for (const auto& [name, held] : c.made) {
-            const std::string bytes = contents(name);
-            if (name == "report.tsv") {
-                // The report's row of the file, with its name in the destination.
-                EXPECT_NE(bytes.find("\nwhole\tFILE3.TXT\tFILE3.TXT\t103\t103\t"),
-                          std::string::npos)
-                    << bytes;
+        for (const Made& made : c.made) {
+            const std::string bytes = contents(made.name);
+            if (made.part) {
+                EXPECT_NE(bytes.find(made.held), std::string::npos) << what << ": " << bytes;
             } else {
-                EXPECT_TRUE(bytes == held)
-                    << what << ": " << name << " holds " << bytes.size() << " bytes";
+                EXPECT_TRUE(bytes == made.held)
+                    << what << ": " << made.name << " holds " << bytes.size() << " bytes";
             }
-            EXPECT_TRUE(folder->Remove(name))
-                << what << ": " << name << ": " << std::strerror(errno);
+            EXPECT_TRUE(folder->Remove(made.name))
+                << what << ": " << made.name << ": " << std::strerror(errno);
         }
     }
 }
