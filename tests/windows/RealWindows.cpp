@@ -48,6 +48,20 @@ BOOL CALLBACK MatchCaption(HWND window, LPARAM param) {
     return FALSE;
 }
 
+struct ShownItem {
+    int id;
+    bool found;
+};
+
+BOOL CALLBACK MatchShownItem(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<ShownItem*>(param);
+    if (GetDlgCtrlID(window) == search.id && IsWindowVisible(window)) {
+        search.found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 Window OpenPaintCounter() {
@@ -96,6 +110,18 @@ Rect WindowRect(Window window) {
     RECT place{};
     GetWindowRect(static_cast<HWND>(window), &place);
     return FromRect(place);
+}
+
+std::string Caption(Window window) {
+    char text[256] = {};
+    GetWindowTextA(static_cast<HWND>(window), text, sizeof text);
+    return text;
+}
+
+bool ShowsItem(Window window, int id) {
+    ShownItem search{id, false};
+    EnumChildWindows(static_cast<HWND>(window), &MatchShownItem, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 Rect WorkArea() {

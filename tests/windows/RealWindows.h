@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // Real Win32 windows for the backend's tests, through plain types only, so that <windows.h> and
 // the stand-in's headers (which spell HWND and the constants as their own) never meet in a unit.
@@ -29,6 +30,9 @@ void Click(Window window, int id);
 // process of its own, on one desktop.
 Window FindByCaption(const char* caption);
 Rect WindowRect(Window window);
+std::string Caption(Window window);
+// True when a control of that id is shown in the window, at any depth (in a sheet's page too).
+bool ShowsItem(Window window, int id);
 Rect WorkArea();
 
 }  // namespace realwin

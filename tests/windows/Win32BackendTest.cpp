@@ -1,10 +1,14 @@
-// The Win32 backend with real windows under Wine: what the window does while a handler works.
+// The Win32 backend with real windows under Wine: what the window does while a handler works, where
+// it opens, what the sheet of a wizard shows.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/win32/Native.h"
 #include "platform/ui/win32/Win32Backend.h"
 #include "tests/ui/TestDialogs.h"
@@ -117,6 +121,42 @@ TEST_F(Win32Backend, ABoxIsWideEnoughForItsCaption) {
     const int longCaption = BoxWidth("Undeletion Wizard  -  a caption much longer than the text");
     ASSERT_GT(shortCaption, 0);
     EXPECT_GT(longCaption, shortCaption);
+}
+
+// Next on the sheet's own button shows the second page, under its caption, in place of the first.
+TEST_F(Win32Backend, TheWizardsNextButtonShowsTheSecondPage) {
+    CPropertyPage first(IDD_PAGE1);
+    CPropertyPage second(IDD_PAGE2);
+    CPropertySheet sheet;
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.SetWizardMode();
+    realwin::Window top = nullptr;
+    int activeIndex = -1;
+    std::string caption;
+    bool listShown = false;
+    bool editShown = true;
+    // A timer's turn comes only when no posted message waits: the click has been handled.
+    realwin::EachTurnUntil([&] {
+        if (top == nullptr) {
+            top = realwin::FindByCaption("First page");
+            if (top != nullptr) {
+                realwin::Click(top, ID_WIZNEXT);
+            }
+            return false;
+        }
+        activeIndex = sheet.GetActiveIndex();
+        caption = realwin::Caption(top);
+        listShown = realwin::ShowsItem(top, IDC_LIST);
+        editShown = realwin::ShowsItem(top, IDC_EDIT);
+        realwin::Click(top, IDCANCEL);
+        return true;
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(activeIndex, 1);
+    EXPECT_EQ(caption, "Second page");
+    EXPECT_TRUE(listShown);
+    EXPECT_FALSE(editShown);
 }
 
 }  // namespace

@@ -276,14 +276,17 @@ public:
     WizardFrame(const std::vector<PageLayout>& pages, std::uint32_t flags, int startPage,
                 HWND owner, IEvents& events)
         : FrameBase(events), m_pageWindows(pages.size(), nullptr), m_contexts(pages.size()) {
-        std::vector<PROPSHEETPAGEA> sheetPages(pages.size());
+        // The first version's records, which every system's common controls take. The sheet
+        // steps from one record to the next by the size each gives, so the array must be of
+        // records of that size: in an array of the longer ones, the second page would be read
+        // from the middle of the first.
+        std::vector<PROPSHEETPAGEA_V1> sheetPages(pages.size());
         for (std::size_t i = 0; i < pages.size(); ++i) {
             m_templates.push_back(BuildDialogTemplate(pages[i].dialog, true));
             m_contexts[i] = {this, static_cast<int>(i)};
-            PROPSHEETPAGEA& page = sheetPages[i];
+            PROPSHEETPAGEA_V1& page = sheetPages[i];
             page = {};
-            // The first version's size, which every system's common controls take.
-            page.dwSize = PROPSHEETPAGEA_V1_SIZE;
+            page.dwSize = sizeof page;
             page.dwFlags = PSP_DLGINDIRECT | pages[i].flags;
             page.hInstance = GetModuleHandleA(nullptr);
             page.pResource = reinterpret_cast<LPCDLGTEMPLATEA>(m_templates[i].data());
@@ -297,7 +300,7 @@ public:
         header.hInstance = GetModuleHandleA(nullptr);
         header.nPages = static_cast<UINT>(sheetPages.size());
         header.nStartPage = static_cast<UINT>(std::max(startPage, 0));
-        header.ppsp = sheetPages.data();
+        header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(sheetPages.data());
         m_top = reinterpret_cast<HWND>(PropertySheetA(&header));
         if (m_top == nullptr || m_top == reinterpret_cast<HWND>(-1)) {
             m_top = nullptr;
