@@ -69,8 +69,13 @@ export ASAN_OPTIONS=detect_leaks=0
 # openbox draws every button of its title layout on every frame and only disables those the
 # window does not allow; its default theme draws a disabled button like an enabled one. A theme
 # of its own that greys them out lets the screenshots show which buttons a frame really offers.
-sed 's|<name>Clearlooks</name>|<name>Clearlooks-3.4</name>|' /etc/xdg/openbox/rc.xml >"$WORK/rc.xml"
+# It binds no keys either: every key goes to the program, as Alt+Space must on Windows, where it
+# opens the window's own system menu and not the window manager's.
+sed -e 's|<name>Clearlooks</name>|<name>Clearlooks-3.4</name>|' \
+    -e '/<keyboard>/,/<\/keyboard>/{/<keyboard>\|<\/keyboard>\|chainQuitKey/!d}' \
+    /etc/xdg/openbox/rc.xml >"$WORK/rc.xml"
 grep -q '<name>Clearlooks-3.4</name>' "$WORK/rc.xml" || fail "openbox's configuration names no theme to replace"
+! grep -q '<keybind' "$WORK/rc.xml" || fail "openbox's configuration keeps a key binding"
 openbox --sm-disable --config-file "$WORK/rc.xml" >"$WORK/openbox.log" 2>&1 &
 wm_pid=$!
 timeout "$WAIT" xdotool search --sync --class openbox >/dev/null || fail "openbox did not start"

@@ -1,6 +1,6 @@
 # Sourced by the Windows scenarios: a Wine prefix of their own, made on the session's display
 # (Wine's desktop stays on the display it was made on), whose drive A: is QUORVANE_WINE_FLOPPY.
-eval "$("$(dirname "$scenario")/../../scripts/wine-prefix" "$WORK/prefix")"
+eval "$("$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-prefix" "$WORK/prefix")"
 # From here on the server lasts only as long as the program.
 /usr/lib/wine/wineserver -k
 
