@@ -124,12 +124,14 @@ keys() { xdotool key --delay 80 "$@"; }
 type_text() { xdotool type --delay 40 "$1"; }
 
 # A screenshot of the whole display, which must show something: a blank or broken window has
-# few colours, a drawn dialog with text and pictures many.
+# few colours, a drawn dialog with text and pictures many (more than SHOT_COLOURS, 100 unless the
+# scenario says otherwise).
+SHOT_COLOURS=100
 shot() {
     local file="$SHOTS/$1.png" colours
     import -window root "$file" || fail "no screenshot $1"
     colours=$(convert "$file" -format %k info:)
-    [ "$colours" -gt 100 ] || fail "screenshot $1 looks blank ($colours colours)"
+    [ "$colours" -gt "$SHOT_COLOURS" ] || fail "screenshot $1 looks blank ($colours colours)"
 }
 
 # Waits until the window has drawn what it shows: three looks at it in a row, a poll apart, are
