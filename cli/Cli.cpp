@@ -20,6 +20,7 @@
 #include "platform/drive/DriveOptions.h"
 #include "platform/drive/Geometry.h"
 #include "platform/output/OutputFile.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/File.h"
 #include "platform/system/Folder.h"
 #include "platform/system/Interruption.h"
@@ -361,8 +362,16 @@ std::string ShownPath(const CString& path, bool terminal) {
     if (terminal) {
         std::string shown;
         for (char ch : path) {
-            shown += cp1252::IsControl(static_cast<BYTE>(ch)) ? std::string("?")
-                                                              : cp1252::ToUtf8(CString(1, ch));
+            if (cp1252::IsControl(static_cast<BYTE>(ch))) {
+                shown += '?';
+                continue;
+            }
+#ifdef _WIN32
+            // The program's text is in the ANSI code page there.
+            shown += sys::AnsiToUtf8(std::string(1, ch));
+#else
+            shown += cp1252::ToUtf8(CString(1, ch));
+#endif
         }
         return shown;
     }

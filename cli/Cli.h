@@ -29,8 +29,9 @@ CString PathFromArgument(const std::string& argument);
 // a separator beside "\\" and a leading drive "A:" dropped.
 CString PathOnFloppy(const std::string& argument);
 
-// A listed path as a line of output shows it. On a terminal: bytes from 0x80 as Windows-1252
-// characters in UTF-8, control characters as "?". Elsewhere: the bytes themselves, so that the
+// A listed path as a line of output shows it. On a terminal: bytes from 0x80 as the characters
+// of the program's text (Windows-1252; on Windows the ANSI code page) in UTF-8, control
+// characters as "?". Elsewhere: the bytes themselves, so that the
 // line passed back as PATH names them; but a line break (which would split the line) and a NUL
 // (which no argument can hold) show as "?", and bytes that happen to form UTF-8 are shown as
 // Windows-1252 characters in UTF-8, since PathFromArgument reads them so.

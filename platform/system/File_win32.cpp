@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <filesystem>
 
 #include "platform/system/File.h"
 #include "platform/system/Paths_win32.h"
@@ -92,16 +91,22 @@ Kind KindAt(const std::string& path, Links links) {
         struct _stat64 st {};
         return paths::Stat(path, &st) == 0 ? KindOfMode(st.st_mode) : Kind::Missing;
     }
-    // What cannot be looked at counts as missing: opening or making it tells.
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    if (!std::filesystem::exists(status)) {
+    // What cannot be looked at counts as missing: opening or making it tells. The attributes
+    // are the name's own: a link or junction is not followed.
+    const DWORD attributes = paths::Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
         return Kind::Missing;
     }
-    if (std::filesystem::is_regular_file(status)) {
-        return Kind::File;
+    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return Kind::Other;
     }
-    return std::filesystem::is_directory(status) ? Kind::Folder : Kind::Other;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return Kind::Folder;
+    }
+    // A device's name (NUL, CON) may look like a file to the attributes; the runtime tells it,
+    // and with no link at the name, what it leads to is the name's own.
+    struct _stat64 st {};
+    return paths::Stat(path, &st) == 0 ? KindOfMode(st.st_mode) : Kind::File;
 }
 
 bool IdentityOf(int fd, Identity& identity) {

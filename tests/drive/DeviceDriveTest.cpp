@@ -21,6 +21,9 @@
 #include <csignal>
 
 #include "tests/support/WriteWatch.h"
+#else
+#include "platform/system/File.h"
+#include "platform/system/Folder.h"
 #endif
 
 namespace {
@@ -320,6 +323,42 @@ TEST_F(DeviceDriveTest, AFailedWholeRunWriteShowsTheSystemsCode) {
     EXPECT_TRUE(access.m_bSectorError);
     EXPECT_EQ(ReadFile(m_path), m_image);
 }
+
+#ifdef _WIN32
+// Windows tells files apart by the volume and the file index: the drive's own file is known by
+// another case of its name, by a hard link, and through a path past MAX_PATH.
+TEST_F(DeviceDriveTest, ItsOwnFileIsKnownByItsIndexWhateverTheName) {
+    const auto other = m_dir.Path() / "other.img";
+    WriteFile(other, m_image);
+    std::filesystem::create_hard_link(m_path, m_dir.Path() / "hard.img");
+    DeviceDrive drive(m_path.string(), Transfer::PerSector);
+    for (const auto& name : {m_dir.Path() / "hard.img", m_dir.Path() / "FLOPPY.IMG"}) {
+        EXPECT_TRUE(drive.IsOwnFile(name.string())) << name;
+    }
+    EXPECT_FALSE(drive.IsOwnFile(other.string()));
+
+    // A drive in a folder past MAX_PATH, made through the program's own calls.
+    std::unique_ptr<sys::Folder> deep = sys::Folder::Open(m_dir.Path().string());
+    ASSERT_NE(deep, nullptr);
+    for (int level = 0; level < 5; ++level) {
+        ASSERT_TRUE(deep->Make(std::string(60, 'd')));
+        deep = deep->Enter(std::string(60, 'd'));
+        ASSERT_NE(deep, nullptr);
+    }
+    std::string made = "floppy-XXXXXX";
+    const int fd = deep->MakeUniqueFile(made);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(sys::Write(fd, m_image.data(), m_image.size()),
+              static_cast<std::ptrdiff_t>(m_image.size()));
+    ASSERT_TRUE(sys::Close(fd));
+    ASSERT_TRUE(deep->MoveNew(made, "deep.img"));
+    ASSERT_GT(deep->PathOf("deep.img").size(), 300u);
+    DeviceDrive deepDrive(deep->PathOf("deep.img"), Transfer::PerSector);
+    EXPECT_TRUE(deepDrive.IsOwnFile(deep->PathOf("DEEP.IMG")));
+    EXPECT_FALSE(deepDrive.IsOwnFile(m_path.string()));
+    EXPECT_FALSE(deepDrive.IsOwnFile(deep->PathOf("none.img")));
+}
+#endif
 
 }  // namespace
 
