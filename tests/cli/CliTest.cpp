@@ -1040,32 +1040,43 @@ TEST(CliCodePage, AnUnknownCodePageIsAUsageError) {
               "quorvane-cli: --codepage: the system cannot convert names from code page 999");
 }
 
-// A destination whose path is longer than Windows' MAX_PATH (260) takes every kind of output:
-// recovered and undeleted files, an image, the report beside them.
-TEST(CliPaths, ADestinationPastTwoHundredAndSixtyCharactersTakesEveryOutput) {
+// A destination whose path comes near Windows' MAX_PATH (260), so that its files' paths pass it,
+// or is longer itself takes every kind of output: recovered and undeleted files, images and
+// maps, the report beside them.
+TEST(CliPaths, ADestinationNearOrPastTwoHundredAndSixtyCharactersTakesEveryOutput) {
     TempDir dir;
     Fat12Builder disk;
     for (int i = 0; i < 11; ++i) {
         disk.AddFile("FILE" + std::to_string(i) + ".TXT", Bytes(100 + i, i));
     }
     disk.AddFile("GONE.TXT", Bytes(700, 0x47)).Deleted();
-    std::unique_ptr<sys::Folder> folder = sys::Folder::Current();
-    ASSERT_NE(folder, nullptr);
+    std::unique_ptr<sys::Folder> start = sys::Folder::Current();
+    ASSERT_NE(start, nullptr);
+    const std::size_t startLength = start->PathOf("").size();
+    ASSERT_LT(startLength, 240u);
+    // One of 246 characters; one of five folders of 60 characters each.
+    std::vector<std::unique_ptr<sys::Folder>> folders;
+    const std::string near(246 - startLength, 'e');
+    ASSERT_TRUE(start->Make(near)) << std::strerror(errno);
+    folders.push_back(start->Enter(near));
+    std::unique_ptr<sys::Folder> deep = sys::Folder::Current();
+    ASSERT_NE(deep, nullptr);
     const std::string part(60, 'd');
     for (int level = 0; level < 5; ++level) {
-        ASSERT_TRUE(folder->Make(part)) << std::strerror(errno);
-        folder = folder->Enter(part);
-        ASSERT_NE(folder, nullptr) << std::strerror(errno);
+        ASSERT_TRUE(deep->Make(part)) << std::strerror(errno);
+        deep = deep->Enter(part);
+        ASSERT_NE(deep, nullptr) << std::strerror(errno);
     }
-    const std::string dest = folder->PathOf("");
-    ASSERT_GT(dest.size(), 300u);
-    const std::string report = folder->PathOf("report.tsv");
+    folders.push_back(std::move(deep));
+    ASSERT_NE(folders.front(), nullptr);
+    EXPECT_EQ(folders.front()->PathOf("").size(), 247u);  // with its closing separator
+    EXPECT_GT(folders.back()->PathOf("").size(), 300u);
 
     // What a file of the destination holds, read through the program's own calls (which take
     // long paths on every system).
-    const auto contents = [&folder](const std::string& name) {
+    const auto contents = [](const sys::Folder& folder, const std::string& name) {
         std::string bytes;
-        const int fd = sys::Open(folder->PathOf(name), sys::kRead);
+        const int fd = sys::Open(folder.PathOf(name), sys::kRead);
         char buffer[4096];
         for (std::ptrdiff_t got = 0; fd >= 0 && (got = sys::Read(fd, buffer, sizeof buffer)) > 0;) {
             bytes.append(buffer, static_cast<std::size_t>(got));
@@ -1092,40 +1103,44 @@ TEST(CliPaths, ADestinationPastTwoHundredAndSixtyCharactersTakesEveryOutput) {
     for (int i = 0; i < 11; ++i) {
         all.push_back({"FILE" + std::to_string(i) + ".TXT", text(Bytes(100 + i, i))});
     }
-    const Case cases[] = {
-        {{"recover", "--all"}, "quorvane-cli: 11 files whole, 0 damaged, 0 failed\n", all},
-        {{"recover", "FILE7.TXT"}, "", {{"FILE7.TXT", text(Bytes(107, 7))}}},
-        {{"undelete", "GONE.TXT"}, "", {{"xONE.TXT", text(Bytes(700, 0x47))}}},
-        {{"make-image", "disk.img"}, "", {{"disk.img", text(disk.Image())}}},
-        {{"make-image", "r.img", "--rescue", "r.map"},
-         "",
-         {{"r.img", text(disk.Image())}, {"r.map", "0x00000000  0x00168000  +", true}}},
-        {{"map", "disk.svg"}, "", {{"disk.svg", "<svg", true}}},
-        // The report's row of the file, with its name in the destination.
-        {{"--report", report, "recover", "FILE3.TXT"},
-         "",
-         {{"FILE3.TXT", text(Bytes(103, 3))},
-          {"report.tsv", "\nwhole\tFILE3.TXT\tFILE3.TXT\t103\t103\t", true}}},
-    };
-    for (const Case& c : cases) {
-        const std::string what = c.args.front() + " " + c.args.back();
-        SimulatedDrive drive(disk.Image());
-        std::vector<std::string> args = {"--dest", dest};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result r = RunTool(args, &drive);
+    for (const auto& folder : folders) {
+        const std::string dest = folder->PathOf("");
+        const Case cases[] = {
+            {{"recover", "--all"}, "quorvane-cli: 11 files whole, 0 damaged, 0 failed\n", all},
+            {{"recover", "FILE7.TXT"}, "", {{"FILE7.TXT", text(Bytes(107, 7))}}},
+            {{"undelete", "GONE.TXT"}, "", {{"xONE.TXT", text(Bytes(700, 0x47))}}},
+            {{"make-image", "disk.img"}, "", {{"disk.img", text(disk.Image())}}},
+            {{"make-image", "r.img", "--rescue", "r.map"},
+             "",
+             {{"r.img", text(disk.Image())}, {"r.map", "0x00000000  0x00168000  +", true}}},
+            {{"map", "disk.svg"}, "", {{"disk.svg", "<svg", true}}},
+            // The report's row of the file, with its name in the destination.
+            {{"--report", folder->PathOf("report.tsv"), "recover", "FILE3.TXT"},
+             "",
+             {{"FILE3.TXT", text(Bytes(103, 3))},
+              {"report.tsv", "\nwhole\tFILE3.TXT\tFILE3.TXT\t103\t103\t", true}}},
+        };
+        for (const Case& c : cases) {
+            const std::string what =
+                std::to_string(dest.size()) + ": " + c.args.front() + " " + c.args.back();
+            SimulatedDrive drive(disk.Image());
+            std::vector<std::string> args = {"--dest", dest};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const Result r = RunTool(args, &drive);
 
-        EXPECT_EQ(r.status, cli::kExitSucceeded) << what << ": " << r.err;
-        EXPECT_EQ(r.err, c.err) << what;
-        for (const Made& made : c.made) {
-            const std::string bytes = contents(made.name);
-            if (made.part) {
-                EXPECT_NE(bytes.find(made.held), std::string::npos) << what << ": " << bytes;
-            } else {
-                EXPECT_TRUE(bytes == made.held)
-                    << what << ": " << made.name << " holds " << bytes.size() << " bytes";
+            EXPECT_EQ(r.status, cli::kExitSucceeded) << what << ": " << r.err;
+            EXPECT_EQ(r.err, c.err) << what;
+            for (const Made& made : c.made) {
+                const std::string bytes = contents(*folder, made.name);
+                if (made.part) {
+                    EXPECT_NE(bytes.find(made.held), std::string::npos) << what << ": " << bytes;
+                } else {
+                    EXPECT_TRUE(bytes == made.held)
+                        << what << ": " << made.name << " holds " << bytes.size() << " bytes";
+                }
+                EXPECT_TRUE(folder->Remove(made.name))
+                    << what << ": " << made.name << ": " << std::strerror(errno);
             }
-            EXPECT_TRUE(folder->Remove(made.name))
-                << what << ": " << made.name << ": " << std::strerror(errno);
         }
     }
 }
