@@ -26,6 +26,8 @@ const char* InterruptionName(int signal) {
             return "SIGINT";
         case kTerminate:
             return "SIGTERM";
+        case kWindowClosed:
+            return "the window's close box";
         default:
             return "a signal";
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/system/Interruption.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -148,26 +149,95 @@ void Command(CWnd& top, int id) {
     top.SendMessage(WM_COMMAND, static_cast<WPARAM>(id));
 }
 
+// The top-level windows whose input is being handled, the innermost last: a handler that runs a
+// modal window handles that window's input inside its own.
+std::vector<CWnd*> g_handling;
+// The windows whose close box came while their input was still being handled.
+std::vector<CWnd*> g_closeAfterWork;
+
+bool IsHandling(const CWnd& top) {
+    return std::find(g_handling.begin(), g_handling.end(), &top) != g_handling.end();
+}
+
+void CloseAfterWork(CWnd& top) {
+    if (std::find(g_closeAfterWork.begin(), g_closeAfterWork.end(), &top) ==
+        g_closeAfterWork.end()) {
+        g_closeAfterWork.push_back(&top);
+    }
+    // A signal that came first stays the reason.
+    if (sys::Interruption() == 0) {
+        sys::Interrupt(sys::kWindowClosed);
+    }
+}
+
+// Whether a close came during the window's work; the interruption it made is over either way.
+bool ForgetCloseAfterWork(CWnd& top) {
+    if (std::erase(g_closeAfterWork, &top) == 0) {
+        return false;
+    }
+    if (sys::Interruption() == sys::kWindowClosed) {
+        sys::Interrupt(0);
+    }
+    return true;
+}
+
+// One piece of input to a window, until Done: what the handlers posted runs once the window's
+// input has all been handled (not inside an outer input of the same window), and then a close
+// box that came during the work.
+class Handling {
+public:
+    explicit Handling(CWnd& window) : m_top(*window.TopLevel()) { g_handling.push_back(&m_top); }
+    // A handler that threw ended the run, and with it what a close during it asked for.
+    ~Handling() {
+        if (!m_done) {
+            g_handling.pop_back();
+            ForgetCloseAfterWork(m_top);
+        }
+    }
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+
+    void Done() {
+        m_done = true;
+        g_handling.pop_back();
+        if (IsHandling(m_top)) {
+            return;
+        }
+        const bool close = ForgetCloseAfterWork(m_top);
+        DispatchPostedMessages();
+        if (close) {
+            CloseBox(m_top);
+        }
+    }
+
+private:
+    CWnd& m_top;
+    bool m_done = false;
+};
+
 }  // namespace
 
 void Click(CWnd& window, int id) {
+    Handling handling(window);
     CWnd* control = Control(window, id);
     if (control != nullptr && IsButton(*control) && Reachable(*control)) {
         ClickControl(*control);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void Type(CWnd& window, int id, const CString& text) {
+    Handling handling(window);
     CWnd* control = Control(window, id);
     if (control != nullptr && control->GetKind() == ControlKind::Edit && Reachable(*control)) {
         control->SetFocus();
         control->SetWindowText(text);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void SelectRows(CListCtrl& list, const std::vector<int>& rows) {
+    Handling handling(list);
     if (Reachable(list)) {
         list.SetFocus();
         list.SetItemState(-1, 0, LVIS_SELECTED);
@@ -175,18 +245,20 @@ void SelectRows(CListCtrl& list, const std::vector<int>& rows) {
             list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
         }
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void Focus(CWnd& window, int id) {
+    Handling handling(window);
     CWnd* control = Control(window, id);
     if (control != nullptr && ui::CanTakeFocus(*control) && Reachable(*control)) {
         control->SetFocus();
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void PressEnter(CWnd& window) {
+    Handling handling(window);
     CWnd& top = *window.TopLevel();
     if (Reachable(top)) {
         CWnd* focus = CWnd::GetFocus();
@@ -208,18 +280,20 @@ void PressEnter(CWnd& window) {
             Command(top, IDOK);
         }
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void PressEscape(CWnd& window) {
+    Handling handling(window);
     CWnd& top = *window.TopLevel();
     if (Reachable(top)) {
         Command(top, IDCANCEL);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void PressMnemonic(CWnd& window, char letter) {
+    Handling handling(window);
     CWnd& top = *window.TopLevel();
     letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     if (Reachable(top)) {
@@ -236,10 +310,11 @@ void PressMnemonic(CWnd& window, char letter) {
             MnemonicIn(top, letter);
         }
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 bool PressTab(CWnd& window, bool forward) {
+    Handling handling(window);
     const std::vector<CWnd*> stops = TabStops(window);
     bool moved = false;
     if (!stops.empty()) {
@@ -254,25 +329,27 @@ bool PressTab(CWnd& window, bool forward) {
             moved = true;
         }
     }
-    DispatchPostedMessages();
+    handling.Done();
     return moved;
 }
 
 bool EnterTabOrder(CWnd& window, bool forward) {
+    Handling handling(window);
     const std::vector<CWnd*> stops = TabStops(window);
     if (!stops.empty()) {
         ui::TabLanding(*(forward ? stops.front() : stops.back())).SetFocus();
     }
-    DispatchPostedMessages();
+    handling.Done();
     return !stops.empty();
 }
 
 bool PressArrow(CWnd& window, bool forward) {
+    Handling handling(window);
     CWnd* focus = CWnd::GetFocus();
     CWnd* container = TabContainer(window);
     if (focus == nullptr || container == nullptr || focus->GetParent() != container ||
         focus->GetKind() != ControlKind::RadioButton || !Reachable(*focus)) {
-        DispatchPostedMessages();
+        handling.Done();
         return false;
     }
     std::vector<CWnd*> group;
@@ -287,19 +364,31 @@ bool PressArrow(CWnd& window, bool forward) {
         const int next = NextStop(static_cast<int>(self - group.begin()), count, forward, true);
         ClickControl(*group[static_cast<std::size_t>(next)]);
     }
-    DispatchPostedMessages();
+    handling.Done();
     return true;
 }
 
 void CloseBox(CWnd& window) {
     CWnd& top = *window.TopLevel();
-    if (Reachable(top) && (top.GetStyle() & WS_SYSMENU)) {
+    const bool closable = Reachable(top) && (top.GetStyle() & WS_SYSMENU);
+    // The close box in the middle of long work (a backend handles messages meanwhile) cannot
+    // wait for the work to end: the run is interrupted as a signal interrupts it, and the window
+    // closes once the handler has returned.
+    if (IsHandling(top)) {
+        if (closable) {
+            CloseAfterWork(top);
+        }
+        return;
+    }
+    Handling handling(window);
+    if (closable) {
         top.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void SystemCommand(CWnd& window, UINT id) {
+    Handling handling(window);
     CWnd& top = *window.TopLevel();
     CMenu* menu = top.GetSystemMenu(false);
     if (Reachable(top) && menu != nullptr &&
@@ -308,51 +397,57 @@ void SystemCommand(CWnd& window, UINT id) {
         })) {
         top.SendMessage(WM_SYSCOMMAND, id);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void Minimize(CWnd& window) {
+    Handling handling(window);
     CWnd& top = *window.TopLevel();
     if (Reachable(top) && (top.GetStyle() & WS_MINIMIZEBOX) && !top.IsIconic()) {
         top.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void Restore(CWnd& window) {
+    Handling handling(window);
     CWnd& top = *window.TopLevel();
     if (Reachable(top) && top.IsIconic()) {
         top.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void WizardBack(CPropertySheet& sheet) {
+    Handling handling(sheet);
     if (Reachable(sheet) && sheet.CanPressBack()) {
         Command(sheet, ID_WIZBACK);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void WizardNext(CPropertySheet& sheet) {
+    Handling handling(sheet);
     if (Reachable(sheet) && sheet.CanPressNext()) {
         Command(sheet, ID_WIZNEXT);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void WizardFinish(CPropertySheet& sheet) {
+    Handling handling(sheet);
     if (Reachable(sheet) && sheet.CanPressFinish()) {
         Command(sheet, ID_WIZFINISH);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 void WizardCancel(CPropertySheet& sheet) {
+    Handling handling(sheet);
     if (Reachable(sheet)) {
         Command(sheet, IDCANCEL);
     }
-    DispatchPostedMessages();
+    handling.Done();
 }
 
 }  // namespace ui::input

@@ -50,7 +50,11 @@ bool EnterTabOrder(CWnd& window, bool forward);
 // is checked and clicked, as an auto radio button is. False when the focus is on no radio button
 // of the window: the key is then the focused control's own.
 bool PressArrow(CWnd& window, bool forward);
-// The close box of the title bar.
+// The close box of the title bar (the window manager's close, Alt+F4, the system menu's Close).
+// While the window's own input is still being handled, as when a backend handles messages
+// during long work, it interrupts the run (sys::Interruption gives sys::kWindowClosed, which
+// the engines take as a Cancel) and closes the window once the handler has returned, the
+// interruption then forgotten.
 void CloseBox(CWnd& window);
 // An item of the system menu.
 void SystemCommand(CWnd& window, UINT id);

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "platform/system/Interruption.h"
 #include "platform/ui/UserInput.h"
 #include "res/resource.h"
 #include "tests/image/ImageFixture.h"
+#include "tests/support/CallAtOpen.h"
 #include "tools/Fat12Builder.h"
 
 namespace {
@@ -76,6 +78,36 @@ INSTANTIATE_TEST_SUITE_P(Paths, CopyImageOnPath, testing::Values(Path::PerSector
                          [](const auto& info) {
                              return info.param == Path::PerSector ? "PerSector" : "WholeRun";
                          });
+
+// The close box in the middle of a copy: the track under way is written and no other, with no
+// box, and the dialog then closes as its close box closes it.
+TEST_F(CopyImageDialog, TheCloseBoxDuringACopyStopsItBeforeTheNextTrackThenClosesTheDialog) {
+    InsertOld();
+    const std::vector<std::uint8_t> old = Drive().Bytes();
+    const auto image = StampedDisk();
+    WriteFile("disk.img", image);
+    ExpectOverwriteQuestion();
+    // One open a track: the close comes while the third one is written.
+    CallAtOpen closing(Drive(), 3, [&] { ui::input::CloseBox(m_dlg.m_dlgCopyImage); });
+    bool closedAfter = false;
+    {
+        DiskInDriveA::Through through(*this, closing);
+        RunCopy({[&](CDialog& dlg) {
+            ui::input::Type(dlg, IDC_FILE_NAME, "disk.img");
+            ui::input::Click(dlg, IDC_COPY_IMAGE);
+            closedAfter = dlg.IsEnding() && dlg.GetModalResult() == IDCANCEL;
+        }});
+    }
+
+    EXPECT_TRUE(closing.Called());
+    EXPECT_TRUE(closedAfter);
+    EXPECT_EQ(sys::Interruption(), 0);
+    std::vector<std::uint8_t> expected = Tracks(image, 0, 3);
+    const std::vector<std::uint8_t> rest = Tracks(old, 3, 157);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(Drive().Bytes(), expected);
+    EXPECT_EQ(m_user.Boxes().size(), 1U) << "the question before the first write, and no other";
+}
 
 TEST_F(CopyImageDialog, ALongerFileHasOnlyItsFirstWholeDiskWrittenWithoutAWord) {
     InsertOld();

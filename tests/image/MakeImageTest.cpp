@@ -7,9 +7,11 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/system/Interruption.h"
 #include "platform/ui/UserInput.h"
 #include "res/resource.h"
 #include "tests/image/ImageFixture.h"
+#include "tests/support/CallAtOpen.h"
 
 namespace {
 
@@ -111,6 +113,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(Paths, MakeImageOnPath, testing::Values(Path::PerSector, Path::WholeRun),
                          PathName);
+
+// The close box in the middle of a run, as a backend hands it on while the work lets messages
+// through: the image stops after the track under way, as a Cancel stops it, with no box; it
+// takes a new name, and beside an image that had the name it is kept under a name of its own;
+// the dialog then closes as its close box closes it, and the next image is made whole.
+TEST_F(MakeImageDialog, TheCloseBoxDuringARunStopsItAfterTheTrackThenClosesTheDialog) {
+    InsertStamped();
+    const std::vector<std::uint8_t> before = StampedDisk(7);
+    WriteFile("old.img", before);
+    const struct {
+        const char* name;
+        const char* holder;  // the file that holds the tracks made
+    } cases[] = {{"new.img", "new.img"}, {"old.img", "old.img.partial"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive().ClearLog();
+        // One open a track: the close comes while the third one is read.
+        bool openDuringWork = false;
+        CallAtOpen closing(Drive(), 3, [&] {
+            CMakeImageDlg& dlg = m_dlg.m_dlgMakeImage;
+            ui::input::CloseBox(dlg);
+            openDuringWork = dlg.HasWindow() && !dlg.IsEnding();
+            EXPECT_EQ(sys::Interruption(), sys::kWindowClosed);
+        });
+        bool closedAfter = false;
+        {
+            DiskInDriveA::Through through(*this, closing);
+            RunMake({[&](CDialog& dlg) {
+                ui::input::Type(dlg, IDC_FILE_NAME, c.name);
+                ui::input::Click(dlg, IDC_MAKE_IMAGE);
+                closedAfter = dlg.IsEnding() && dlg.GetModalResult() == IDCANCEL;
+            }});
+        }
+
+        EXPECT_TRUE(openDuringWork);
+        EXPECT_TRUE(closedAfter);
+        EXPECT_EQ(sys::Interruption(), 0);
+        EXPECT_EQ(m_dir.Read(c.holder), Tracks(Image(), 0, 3));
+        for (const auto& entry : Drive().Log()) {
+            EXPECT_LT(entry.sector, 3U * 18U) << "read after the close";
+        }
+    }
+    EXPECT_TRUE(m_user.Boxes().empty());
+    EXPECT_EQ(m_dir.Read("old.img"), before);
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"new.img", "old.img", "old.img.partial"}));
+
+    ExpectCreated();
+    MakeImage("whole.img");
+    EXPECT_EQ(m_dir.Read("whole.img"), Image());
+}
 
 TEST_F(MakeImageDialog, ADriveThatCannotBeOpenedShowsFailedThenTheErrorAndLeavesAnEmptyFile) {
     SimulatedDrive& drive = InsertStamped(Path::WholeRun);

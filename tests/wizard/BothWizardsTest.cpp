@@ -2,12 +2,16 @@
 // runs once for each wizard.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/system/Interruption.h"
 #include "platform/ui/File.h"
 #include "platform/ui/UserInput.h"
 #include "res/resource.h"
+#include "tests/support/CallAtOpen.h"
 #include "tests/wizard/WizardFixture.h"
 
 INSTANTIATE_TEST_SUITE_P(, BothWizards, testing::Values(&kRecovery, &kUndeletion),
@@ -266,4 +270,71 @@ TEST_P(BothWizards, ShowingTwiceShowsTheRowsOnceAndTouchesNothingElse) {
     EXPECT_EQ(twice, once);
     EXPECT_EQ(m_user.ProgressLog(ListPage().m_progress).size(), progressBefore);
     EXPECT_EQ(after, before);
+}
+
+// The close box in the middle of a run, as a backend hands it on while the work lets messages
+// through: the run stops as a Cancel stops it, with no box; what it wrote stays, beside a file
+// that had the name before; the wizard then closes as its close box closes it, and the next
+// run is not interrupted.
+TEST_P(BothWizards, TheCloseBoxDuringARunStopsItThenClosesTheWizard) {
+    Fat12Builder disk;
+    AddListed(disk, "REPORT.TXT", Bytes(1000, 4));
+    Insert(disk);
+    const std::string saved = Saved("REPORT.TXT");
+    std::vector<std::uint8_t> firstSector = Bytes(1000, 4);
+    firstSector.resize(512);
+    const std::vector<std::uint8_t> before = Bytes(300, 9);
+
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "a new name");
+        for (const std::string& name : m_dir.Names()) {
+            std::filesystem::remove(m_dir.Path() / name);
+        }
+        if (existing) {
+            std::ofstream(m_dir.Path() / saved, std::ios::binary)
+                .write(reinterpret_cast<const char*>(before.data()),
+                       static_cast<std::streamsize>(before.size()));
+        }
+        // Opens: the root directory, the FAT, then the file's first sector.
+        bool openDuringWork = false;
+        int interruption = 0;
+        CallAtOpen closing(Drive(), 3, [&] {
+            ui::input::CloseBox(Sheet());
+            openDuringWork = Sheet().HasWindow() && !Sheet().IsEnding();
+            interruption = sys::Interruption();
+        });
+        bool closedAfter = false;
+        {
+            DiskInDriveA::Through through(*this, closing);
+            Run({[&](CPropertySheet& wizard) {
+                ui::input::Type(wizard, IDC_FILE_NAME, "report.txt");
+                ui::input::Click(wizard, m_wizard.button);
+                closedAfter = wizard.IsEnding() && wizard.GetModalResult() == IDCANCEL;
+            }});
+        }
+
+        EXPECT_TRUE(closing.Called());
+        EXPECT_TRUE(openDuringWork);
+        EXPECT_EQ(interruption, sys::kWindowClosed);
+        EXPECT_TRUE(closedAfter);
+        EXPECT_EQ(sys::Interruption(), 0);
+        EXPECT_TRUE(m_user.Boxes().empty());
+        EXPECT_FALSE(m_dlg.IsIconic());
+        if (existing) {
+            EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{saved, saved + ".partial"}));
+            EXPECT_EQ(m_dir.Read(saved), before);
+            EXPECT_EQ(m_dir.Read(saved + ".partial"), firstSector);
+        } else {
+            EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{saved}));
+            EXPECT_EQ(m_dir.Read(saved), firstSector);
+        }
+    }
+
+    Run({[&](CPropertySheet& wizard) {
+        ui::input::Type(wizard, IDC_FILE_NAME, "report.txt");
+        ExpectDone();
+        ui::input::Click(wizard, m_wizard.button);
+        ui::input::WizardCancel(wizard);
+    }});
+    EXPECT_EQ(m_dir.Read(saved), Bytes(1000, 4));
 }

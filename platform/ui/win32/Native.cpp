@@ -407,6 +407,12 @@ private:
 
     static LRESULT CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* self = static_cast<WizardFrame*>(GetPropA(sheet, kFrameProperty));
+        // The close box, Alt+F4 and the system menu's Close, told apart from the Cancel button,
+        // which the person cannot press while a handler works.
+        if (message == WM_CLOSE) {
+            self->m_events.CloseBox();
+            return 0;
+        }
         if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_CLOSE &&
             self->m_events.SystemCommand(static_cast<unsigned>(wParam))) {
             return 0;
@@ -707,6 +713,13 @@ void HandleMessagesButInput() {
     const std::pair<UINT, UINT> ranges[] = {
         {0, WM_KEYFIRST - 1}, {WM_KEYLAST + 1, WM_MOUSEFIRST - 1}, {WM_MOUSELAST + 1, ~0U}};
     MSG msg;
+    // Alt+F4 is the close box's key and reaches the window as the close box does; the other Alt
+    // keys are dropped now rather than after the work.
+    while (PeekMessageA(&msg, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE)) {
+        if (msg.wParam == VK_F4) {
+            DispatchMessageA(&msg);
+        }
+    }
     for (const auto& [first, last] : ranges) {
         while (PeekMessageA(&msg, nullptr, first, last, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {

@@ -147,7 +147,8 @@ void AddSystemMenuItems(Window top, const std::vector<MenuItem>& items);
 void DropQueuedInput();
 // During long work: handles every waiting message but the keys and clicks (painting, the title
 // bar, the system's questions), so that the window keeps drawing and the system never takes it
-// for one that has stopped responding. The keys and clicks wait for the work to end.
+// for one that has stopped responding. The keys and clicks wait for the work to end, but
+// Alt+F4, which is the close box's key (a close during the work interrupts it).
 void HandleMessagesButInput();
 
 // A box of its own for a text laid out in columns (the usage): a fixed-width font, sized to the

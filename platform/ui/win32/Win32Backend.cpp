@@ -243,6 +243,12 @@ public:
     }
 
     void CloseBox() override {
+        // A close that comes while a handler works is the model's too, not input to drop: it
+        // interrupts the run and closes the window once the handler has returned.
+        if (m_busy) {
+            ui::input::CloseBox(m_model);
+            return;
+        }
         Act([this] { ui::input::CloseBox(m_model); });
     }
 

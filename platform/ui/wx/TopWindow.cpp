@@ -570,6 +570,12 @@ void TopWindow::OnClose(wxCloseEvent& event) {
     if (event.CanVeto()) {
         event.Veto();
     }
+    // A close that comes while a handler works is the model's too, not input to drop: it
+    // interrupts the run and closes the window once the handler has returned.
+    if (m_busy) {
+        ui::input::CloseBox(m_model);
+        return;
+    }
     Act([this] { ui::input::CloseBox(m_model); });
 }
 
