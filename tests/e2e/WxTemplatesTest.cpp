@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <functional>
 
@@ -12,6 +10,7 @@
 #include "platform/ui/wx/TopWindow.h"
 #include "platform/ui/wx/WxBackend.h"
 #include "res/Resources.h"
+#include "tests/e2e/WxToolkit.h"
 
 // Every dialog and page of the program's templates, opened in real windows on the display that
 // the test runs on (with the fonts installed there).
@@ -19,26 +18,13 @@ namespace {
 
 using ui::wx::TopWindow;
 
-class ToolkitApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// How many turns of the event loop a window may take to come up.
-constexpr int kTurnsToShow = 200;
-
 class WxTemplates : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static char name[] = "test_wx_templates";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new ToolkitApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run this under Xvfb";
-        wxTheApp->SetExitOnFrameDelete(false);
+        wxtest::StartToolkit();
         InstallQuorvaneResources();
     }
-    static void TearDownTestSuite() { wxEntryCleanup(); }
+    static void TearDownTestSuite() { wxtest::EndToolkit(); }
 
     void SetUp() override { ui::SetBackend(&m_backend); }
     void TearDown() override { ui::SetBackend(nullptr); }
@@ -52,25 +38,11 @@ protected:
         const bool isPage = (tmpl.style & WS_POPUP) == 0;
         CWnd& model = isPage ? static_cast<CWnd&>(sheet) : dialog;
         bool looked = false;
-        std::function<void(int)> waitShown = [&](int turns) {
-            TopWindow* top = nullptr;
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* candidate = dynamic_cast<TopWindow*>(window);
-                if (candidate != nullptr && &candidate->Top() == &model) {
-                    top = candidate;
-                }
-            }
-            if ((top == nullptr || !top->IsShownOnScreen()) && turns > 0) {
-                wxTheApp->CallAfter([&waitShown, turns] { waitShown(turns - 1); });
-                return;
-            }
-            if (top != nullptr) {
-                look(*top);
-                looked = true;
-                top->Act([&model] { ui::input::CloseBox(model); });
-            }
-        };
-        wxTheApp->CallAfter([&waitShown] { waitShown(kTurnsToShow); });
+        wxtest::WhenShown(model, [&](TopWindow& top) {
+            look(top);
+            looked = true;
+            top.Act([&model] { ui::input::CloseBox(model); });
+        });
         if (isPage) {
             sheet.AddPage(&page);
             sheet.SetWizardMode();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/system/Interruption.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
@@ -367,6 +370,101 @@ TEST_F(ModalRun, PostedMessagesRunAfterTheHandlerInOrder) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_FALSE(dlg.PostMessage(WM_USER + 1)) << "no window, nowhere to post";
+}
+
+// A handler at work: it posts a message, then meets what the test has a person do meanwhile (as
+// a backend that lets messages through during long work hands it on), and notes what it saw.
+class CWorkingDlg : public CDialog {
+public:
+    CWorkingDlg() : CDialog(IDD_FORM) {}
+    std::function<void()> m_meanwhile;
+    std::vector<std::string> m_log;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_USER + 1) {
+            m_log.push_back("posted");
+            return 0;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+protected:
+    void OnApply() {
+        PostMessage(WM_USER + 1);
+        m_meanwhile();
+        m_log.push_back(sys::Interruption() == sys::kWindowClosed ? "interrupted" : "going on");
+        m_log.push_back(IsEnding() ? "closed" : "open");
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CWorkingDlg, CDialog)
+ON_COMMAND(IDC_APPLY, OnApply)
+END_MESSAGE_MAP()
+
+// The close box during the window's own work interrupts the work and closes the window after
+// it, once what the handler posted has run; the interruption is over then, and is so too when
+// the handler ends by an exception instead.
+TEST_F(ModalRun, TheCloseBoxDuringWorkInterruptsItAndClosesTheWindowAfterIt) {
+    CWorkingDlg dlg;
+    dlg.m_meanwhile = [&dlg] { ui::input::CloseBox(dlg); };
+    TestUser user;
+    user.OnDialog(IDD_FORM, [&](CDialog& d) {
+        ui::input::Click(d, IDC_APPLY);
+        EXPECT_EQ(dlg.m_log, (std::vector<std::string>{"interrupted", "open", "posted"}));
+        EXPECT_EQ(sys::Interruption(), 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+
+    dlg.m_log.clear();
+    dlg.m_meanwhile = [&dlg] {
+        ui::input::CloseBox(dlg);
+        throw std::runtime_error("the work failed");
+    };
+    user.OnDialog(IDD_FORM, [&](CDialog& d) {
+        EXPECT_THROW(ui::input::Click(d, IDC_APPLY), std::runtime_error);
+        EXPECT_EQ(sys::Interruption(), 0);
+        EXPECT_FALSE(d.IsEnding());
+        ui::input::CloseBox(d);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// A close box that a person cannot reach (the owner, disabled while its child works) does
+// nothing during the work either.
+class COpenerDlg : public CDialog {
+public:
+    COpenerDlg() : CDialog(IDD_MAIN) {}
+    CWorkingDlg m_child;
+
+protected:
+    void OnOpen() { m_child.DoModal(); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COpenerDlg, CDialog)
+ON_COMMAND(IDC_OPEN, OnOpen)
+END_MESSAGE_MAP()
+
+TEST_F(ModalRun, TheCloseBoxOfADisabledOwnerDuringWorkDoesNothing) {
+    CWinApp app;
+    COpenerDlg main;
+    app.m_pMainWnd = &main;
+    CWorkingDlg& child = main.m_child;
+    child.m_meanwhile = [&main] { ui::input::CloseBox(main); };
+    TestUser user;
+    user.OnDialog(IDD_MAIN,
+                  [&](CDialog& d) {
+                      ui::input::Click(d, IDC_OPEN);
+                      EXPECT_FALSE(main.IsEnding());
+                      ui::input::Click(d, IDOK);
+                  })
+        .OnDialog(IDD_FORM, [&](CDialog& d) {
+            ui::input::Click(d, IDC_APPLY);
+            ui::input::CloseBox(d);
+        });
+    EXPECT_EQ(main.DoModal(), IDOK);
+    EXPECT_EQ(child.m_log, (std::vector<std::string>{"going on", "open", "posted"}));
 }
 
 TEST_F(ModalRun, KeysAndTheTitleBarActAsOnScreen) {

@@ -1,6 +1,9 @@
 #include "tests/windows/RealWindows.h"
 
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <cstring>
 #include <utility>
@@ -98,6 +101,19 @@ void EachTurnUntil(std::function<bool()> step) {
 
 void Click(Window window, int id) {
     PostMessageA(static_cast<HWND>(window), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+void PressCloseBox(Window window) {
+    PostMessageA(static_cast<HWND>(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void PressAltF4(Window window) {
+    // The context code (bit 29) says that Alt is down.
+    PostMessageA(static_cast<HWND>(window), WM_SYSKEYDOWN, VK_F4, LPARAM{1} | (LPARAM{1} << 29));
+}
+
+Window CurrentPage(Window sheet) {
+    return PropSheet_GetCurrentPageHwnd(static_cast<HWND>(sheet));
 }
 
 Window FindByCaption(const char* caption) {

@@ -26,6 +26,12 @@ void EachTurnUntil(std::function<bool()> step);
 
 // Presses the window's button of that id, as a click would.
 void Click(Window window, int id);
+// The title bar's close box, as a click on it asks (WM_SYSCOMMAND with SC_CLOSE), and Alt+F4
+// as the keyboard brings it; both posted.
+void PressCloseBox(Window window);
+void PressAltF4(Window window);
+// The page that a property sheet shows now.
+Window CurrentPage(Window sheet);
 // A top-level window of this thread with that caption: the tests run side by side, each in a
 // process of its own, on one desktop.
 Window FindByCaption(const char* caption);

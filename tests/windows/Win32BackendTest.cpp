@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "platform/system/Interruption.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/win32/Native.h"
 #include "platform/ui/win32/Win32Backend.h"
+#include "tests/ui/ClosingDialogs.h"
 #include "tests/ui/TestDialogs.h"
 #include "tests/windows/RealWindows.h"
 
@@ -50,6 +52,21 @@ private:
 BEGIN_MESSAGE_MAP(CWorkDlg, CDialog)
 ON_COMMAND(IDC_APPLY, OnApply)
 END_MESSAGE_MAP()
+
+// How a person closes a window: the close box, or Alt+F4.
+void PressCloseBox(CWnd& top) {
+    realwin::PressCloseBox(realwin::FindByCaption(top.GetWindowText().c_str()));
+}
+void PressAltF4(CWnd& top) {
+    realwin::PressAltF4(realwin::FindByCaption(top.GetWindowText().c_str()));
+}
+
+void ExpectInterruptedThenClosed(const Work& work) {
+    EXPECT_EQ(work.stoppedAt, kCloseAt + 1);
+    EXPECT_EQ(work.interruption, sys::kWindowClosed);
+    EXPECT_TRUE(work.openAfter);
+    EXPECT_EQ(sys::Interruption(), 0);
+}
 
 // The width of the box with that caption, measured once it shows and then answered.
 int BoxWidth(const char* caption) {
@@ -157,6 +174,58 @@ TEST_F(Win32Backend, TheWizardsNextButtonShowsTheSecondPage) {
     EXPECT_EQ(caption, "Second page");
     EXPECT_TRUE(listShown);
     EXPECT_FALSE(editShown);
+}
+
+// The close box or Alt+F4 in the middle of the work stops it at the next step, as a signal
+// would, and closes the window once the handler has returned; the interruption is then over.
+TEST_F(Win32Backend, ACloseDuringWorkInterruptsItThenClosesTheWindow) {
+    const struct {
+        const char* name;
+        CloseWindow close;
+    } closings[] = {{"the close box", PressCloseBox}, {"Alt+F4", PressAltF4}};
+    for (const auto& [name, close] : closings) {
+        SCOPED_TRACE(name);
+        CClosingDlg dlg(close);
+        realwin::EachTurnUntil([] {
+            realwin::Window top = realwin::FindByCaption("Form");
+            if (top != nullptr) {
+                realwin::Click(top, IDC_APPLY);
+            }
+            return top != nullptr;
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ExpectInterruptedThenClosed(dlg.m_work);
+
+        CClosingPage page(close);
+        CPropertySheet sheet;
+        sheet.AddPage(&page);
+        sheet.SetWizardMode();
+        realwin::EachTurnUntil([] {
+            realwin::Window top = realwin::FindByCaption("First page");
+            realwin::Window shown = top != nullptr ? realwin::CurrentPage(top) : nullptr;
+            if (shown != nullptr) {
+                realwin::Click(shown, IDC_APPLY);
+            }
+            return shown != nullptr;
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        ExpectInterruptedThenClosed(page.m_work);
+    }
+}
+
+// With no work under way the close is what it always was, and interrupts nothing.
+TEST_F(Win32Backend, TheCloseBoxOfAnIdleWindowClosesItAtOnce) {
+    CClosingDlg dlg(PressCloseBox);
+    realwin::EachTurnUntil([] {
+        realwin::Window top = realwin::FindByCaption("Form");
+        if (top != nullptr) {
+            realwin::PressCloseBox(top);
+        }
+        return top != nullptr;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_work.stoppedAt, -1) << "the handler never ran";
+    EXPECT_EQ(sys::Interruption(), 0);
 }
 
 }  // namespace

@@ -407,13 +407,13 @@ private:
 
     static LRESULT CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* self = static_cast<WizardFrame*>(GetPropA(sheet, kFrameProperty));
-        // The close box, Alt+F4 and the system menu's Close, told apart from the Cancel button,
-        // which the person cannot press while a handler works.
-        if (message == WM_CLOSE) {
+        // The close box, Alt+F4 and the system menu's Close, which the sheet would take as its
+        // Cancel button: a close may come while a handler works, when the button cannot.
+        if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
             self->m_events.CloseBox();
             return 0;
         }
-        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_CLOSE &&
+        if (message == WM_SYSCOMMAND &&
             self->m_events.SystemCommand(static_cast<unsigned>(wParam))) {
             return 0;
         }
