@@ -1,9 +1,12 @@
 // The quorvane-cli executable run from bash, on images made by the test builder and by
 // mkfs.fat with mtools.
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -490,6 +493,70 @@ TEST(CliBinary, AFullDestinationStopsTheRunAtOnce) {
     EXPECT_NE(run.out.find("status 1\nF0.BIN\nF1.BIN\nF2.BIN\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n102400\n102400\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("recovering F3"), std::string::npos) << run.out;
+}
+
+// SIGTERM while the tool waits on the terminal for the answer before copy-image's first write:
+// it ends the run as No would (the floppy untouched, no file left behind, the report written
+// out), with the shell's status for the signal. The tool is run on a terminal of its own and the
+// signal sent once the question is there, so nothing waits for a time.
+TEST(CliBinary, SigtermDuringTheQuestionEndsTheRunWithStatus143) {
+    TempDir dir;
+    Fat12Builder disk;
+    disk.AddFile("A.TXT", Bytes(100));
+    ASSERT_TRUE(disk.WriteImage("disk.img"));
+    const std::string before = ReadFile("disk.img");
+    Fat12Builder other;
+    other.AddFile("B.TXT", Bytes(200));
+    ASSERT_TRUE(other.WriteImage("in.img"));
+
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(QUORVANE_CLI, QUORVANE_CLI, "--drive", "disk.img", "--report", "r.txt", "copy-image",
+              "in.img", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // A test that fails on the way leaves no tool waiting on its terminal.
+    struct Reaper {
+        pid_t pid;
+        int terminal;
+        ~Reaper() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            close(terminal);
+        }
+    } reaper{child, terminal};
+    std::string shown;
+    char buffer[512];
+    ssize_t got = 0;
+    while (shown.find("[n]? ") == std::string::npos &&
+           (got = read(terminal, buffer, sizeof buffer)) > 0) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    ASSERT_NE(shown.find("Overwrite the floppy in drive A: ?"), std::string::npos) << shown;
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    // Should the signal come before the tool reads, this answers the question as its default
+    // does, and the run ends the same way.
+    ASSERT_EQ(write(terminal, "\n", 1), 1);
+    while ((got = read(terminal, buffer, sizeof buffer)) > 0) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    reaper.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status)) << shown;
+    EXPECT_EQ(WEXITSTATUS(status), 143) << shown;
+    EXPECT_NE(shown.find("copy-image: nothing was written to drive A:"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("quorvane-cli: interrupted by SIGTERM: the run stopped there"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(ReadFile("disk.img"), before);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"disk.img", "in.img", "r.txt"}));
+    EXPECT_EQ(ReadFile("r.txt"), "# quorvane-cli report 2\n");
 }
 
 }  // namespace
