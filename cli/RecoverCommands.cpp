@@ -84,7 +84,8 @@ int List(const Run& run, bool withLongNames) {
     return status;
 }
 
-// recover PATH: the engine's rules, with the output named without filling spaces.
+// recover PATH: the engine's rules, with long names as well as 8.3 names in the path, and the
+// output named without filling spaces (by the long name where the path gave it).
 int RecoverOne(const Run& run, const std::string& argument) {
     if (!LayoutUsable(run)) {
         return kExitFailed;
@@ -95,6 +96,7 @@ int RecoverOne(const Run& run, const std::string& argument) {
     fat12::CopyReport report;
     fat12::CopyOptions options{run.length, fat12::OutputNaming::Trimmed};
     options.fat = run.fatCopies;
+    options.longNames = fat12::LongNames::Live;
     const Outcome outcome =
         recoverer.RecoverByPath(PathOnFloppy(argument), progress, &report, options);
     NoteDifferingCopies(run, report.differingFatClusters);

@@ -110,7 +110,8 @@ int ListDeleted(const Run& run, bool withState) {
             streams.out << '\t'
                         << undelete::StateWord(
                                undelete::Gather(*fat, entry.firstCluster, entry.size).state)
-                        << '\t' << EntryColumns(entry);
+                        << '\t' << EntryColumns(entry) << '\t'
+                        << ShownPath(longName.value_or(CString()), streams.outIsTerminal);
         }
         streams.out << '\n';
     }
@@ -140,6 +141,8 @@ int UndeletePath(const Run& run, const std::string& argument) {
     undelete::Gathering gathering;
     fat12::CopyOptions options{run.length, fat12::OutputNaming::Trimmed};
     options.fat = OneFatCopy(run);
+    // As recover PATH takes them, and the long name a deleted file still has names its output.
+    options.longNames = fat12::LongNames::AndDeleted;
     const Outcome outcome =
         undeleter.UndeleteByPath(PathOnFloppy(argument), progress, &report, &gathering, options);
     const EndNoted endNoted = NoteState(run.streams, typed, gathering);

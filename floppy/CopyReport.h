@@ -48,6 +48,8 @@ struct CopyOptions {
     // The FAT copies read, where the engine reads the FAT itself.
     FatCopies fat = FatCopies::First;
     FirstLetter firstLetter = FirstLetter::X;
+    // The names that a path's components may give, where the engine finds a file by its path.
+    LongNames longNames = LongNames::No;
 };
 
 // A name without the spaces that fill its parts: each part between dots loses its trailing

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/Cp1252.h"
+#include "platform/system/CodePage.h"
 
 namespace fat12 {
 namespace {
@@ -33,16 +34,6 @@ std::u16string PartChars(const DirEntry& entry) {
         chars += ch;
     }
     return chars;
-}
-
-// A long name's UCS-2 characters as Windows-1252 bytes, a character it lacks as "_".
-CString NameBytes(const std::u16string& name) {
-    CString bytes;
-    for (const char16_t ch : name) {
-        const auto b = cp1252::FromCodePoint(ch);
-        bytes += b ? static_cast<char>(*b) : '_';
-    }
-    return bytes;
 }
 
 char16_t Upper(char16_t ch) {
@@ -88,6 +79,28 @@ bool FitsAsFirstByte(BYTE b, char16_t ch) {
 
 }  // namespace
 
+CString LongNameBytes(const std::u16string& name) {
+    CString bytes;
+    for (const char16_t ch : name) {
+        const auto b = cp1252::FromCodePoint(ch);
+        bytes += b ? static_cast<char>(*b) : '_';
+    }
+    return bytes;
+}
+
+bool NamesLongName(const CString& typed, const std::u16string& name) {
+    if (typed.size() != name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto ch = static_cast<char16_t>(cp1252::ToCodePoint(static_cast<BYTE>(typed[i])));
+        if (sys::UpperCaseChar(ch) != sys::UpperCaseChar(name[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 BYTE ShortNameChecksum(const DirEntry& entry) {
     BYTE sum = 0;
     for (std::size_t i = 0; i < 11; ++i) {
@@ -128,6 +141,11 @@ void LongNameCollector::Feed(const DirEntry& entry) {
 }
 
 std::optional<CString> LongNameCollector::NameFor(const DirEntry& entry) const {
+    const std::optional<std::u16string> name = CharsFor(entry);
+    return name ? std::optional<CString>(LongNameBytes(*name)) : std::nullopt;
+}
+
+std::optional<std::u16string> LongNameCollector::CharsFor(const DirEntry& entry) const {
     if (!m_forNext || m_parts == 0 || ShortNameChecksum(entry) != m_checksum) {
         return std::nullopt;
     }
@@ -136,7 +154,7 @@ std::optional<CString> LongNameCollector::NameFor(const DirEntry& entry) const {
     if (name.empty()) {
         return std::nullopt;
     }
-    return NameBytes(name);
+    return name;
 }
 
 void DeletedLongNameCollector::Feed(const DirEntry& entry) {
@@ -160,6 +178,11 @@ void DeletedLongNameCollector::Feed(const DirEntry& entry) {
 }
 
 std::optional<CString> DeletedLongNameCollector::NameFor(const DirEntry& entry) const {
+    const std::optional<std::u16string> name = CharsFor(entry);
+    return name ? std::optional<CString>(LongNameBytes(*name)) : std::nullopt;
+}
+
+std::optional<std::u16string> DeletedLongNameCollector::CharsFor(const DirEntry& entry) const {
     if (!m_forNext || m_parts == 0) {
         return std::nullopt;
     }
@@ -189,7 +212,7 @@ std::optional<CString> DeletedLongNameCollector::NameFor(const DirEntry& entry) 
         marked.bytes[0] = static_cast<BYTE>(first);
         if (ShortNameChecksum(marked) == m_checksum) {
             return FitsAsFirstByte(static_cast<BYTE>(first), name.front())
-                       ? std::optional<CString>(NameBytes(name))
+                       ? std::optional<std::u16string>(name)
                        : std::nullopt;
         }
     }

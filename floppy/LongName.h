@@ -20,6 +20,13 @@ namespace fat12 {
 // The checksum of the 11 name bytes that a long-name entry carries.
 BYTE ShortNameChecksum(const DirEntry& entry);
 
+// A long name's characters as Windows-1252 bytes, a character that Windows-1252 lacks as "_".
+CString LongNameBytes(const std::u16string& name);
+
+// True when typed (Windows-1252 bytes) names the long name as FAT compares names: character by
+// character, each in the upper case that the system gives it.
+bool NamesLongName(const CString& typed, const std::u16string& name);
+
 // Gathers the long-name entries of one directory as a walk meets them.
 class LongNameCollector {
 public:
@@ -30,6 +37,8 @@ public:
     // character that Windows-1252 lacks becomes "_"): when a whole run, parts 1 to n, stood
     // right before it with its checksum. None otherwise.
     std::optional<CString> NameFor(const DirEntry& entry) const;
+    // The same name in the characters the directory holds.
+    std::optional<std::u16string> CharsFor(const DirEntry& entry) const;
 
 private:
     std::u16string m_name;  // the parts gathered, in the order of the name
@@ -55,6 +64,8 @@ public:
     // whose checksum is that of the entry's 11 name bytes with a first byte (the one the mark
     // took) that fits the name. None otherwise.
     std::optional<CString> NameFor(const DirEntry& entry) const;
+    // The same name in the characters the directory holds.
+    std::optional<std::u16string> CharsFor(const DirEntry& entry) const;
 
 private:
     std::u16string m_name;  // the parts gathered, in the order of the name

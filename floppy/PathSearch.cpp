@@ -1,11 +1,15 @@
 #include "floppy/PathSearch.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "floppy/CopyReport.h"
 #include "floppy/DirectoryChain.h"
+#include "floppy/LongName.h"
 
 namespace fat12 {
 namespace {
@@ -14,12 +18,44 @@ constexpr std::size_t kNameBytes = 8;
 constexpr std::size_t kExtensionBytes = 3;
 
 PathSearch Ended(PathSearch::Result result) {
-    return {result, DirEntry{}, CString(), 0, false, false};
+    PathSearch ended;
+    ended.result = result;
+    return ended;
 }
 
 CString Filled(CString text, std::size_t width) {
     text.resize(std::max(text.size(), width), ' ');
     return text;
+}
+
+// True when the component gives the 11 bytes sought for it whole, filling spaces aside: not a
+// directory's first 8 characters or a file's first two parts only.
+bool GivesWholeName(const CString& component, const CString& sought) {
+    return TrimmedName(component) ==
+           TrimmedName(sought.substr(0, kNameBytes) + "." + sought.substr(kNameBytes));
+}
+
+// The long names that a directory's entries have, by the offset of each entry.
+std::map<std::size_t, std::u16string> LongNamesOf(const CSectorBuffer& directory, LongNames kinds) {
+    std::map<std::size_t, std::u16string> names;
+    LongNameCollector live;
+    DeletedLongNameCollector deleted;
+    for (std::size_t offset = 0; offset + DirEntry::kSize <= directory.Size();
+         offset += DirEntry::kSize) {
+        const DirEntry entry = DirEntry::Read(directory.Data() + offset);
+        live.Feed(entry);
+        deleted.Feed(entry);
+        std::optional<std::u16string> name;
+        if (entry.First() != DirEntry::kDeleted) {
+            name = live.CharsFor(entry);
+        } else if (kinds == LongNames::AndDeleted) {
+            name = deleted.CharsFor(entry);
+        }
+        if (name && entry.attribute != DirEntry::kAttrLongName) {
+            names.emplace(offset, std::move(*name));
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -90,7 +126,8 @@ std::optional<std::size_t> FindEntry(const CSectorBuffer& directory, const CStri
     return std::nullopt;
 }
 
-PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark) {
+PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark,
+                      LongNames longNames) {
     using Result = PathSearch::Result;
     const CString upper = UpperCase(path);
     const std::vector<CString> components = Split(upper, '\\');
@@ -105,12 +142,13 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
     // The directory the next component is sought in: the root, then the entry found last.
     std::optional<DirEntry> entered;
     for (const CString& component : components) {
-        const bool isFile = IsFileComponent(component);
+        bool isFile = IsFileComponent(component);
         std::optional<CString> sought = SoughtName(component);
-        if (!sought) {
+        if (!sought && longNames == LongNames::No) {
             return Ended(Result::BadFormat);
         }
-        if (isFile && mark == NameMark::DeletedAtHead && component == head) {
+        const bool wholeName = sought && GivesWholeName(component, *sought);
+        if (sought && isFile && mark == NameMark::DeletedAtHead && component == head) {
             (*sought)[0] = static_cast<char>(DirEntry::kDeleted);
         }
         std::unique_ptr<CSectorBuffer> buffer;
@@ -136,16 +174,54 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark)
             return Ended(access.DriveRefusalSaid() ? Result::DriveRefused
                                                    : Result::DirectoryUnreadable);
         }
-        const std::optional<std::size_t> offset = FindEntry(*buffer, *sought);
-        if (!offset) {
+        const std::optional<std::size_t> byShortName =
+            sought ? FindEntry(*buffer, *sought) : std::nullopt;
+        bool found = byShortName.has_value();
+        std::size_t offset = byShortName.value_or(0);
+        std::map<std::size_t, std::u16string> named;
+        // The component is the long name of the entry found, whose attribute then says what it
+        // is.
+        bool byLongName = false;
+        if (longNames != LongNames::No) {
+            named = LongNamesOf(*buffer, longNames);
+            if (!(found && offset % DirEntry::kSize == 0 && wholeName)) {
+                const auto longNamed = std::find_if(
+                    named.begin(), named.end(),
+                    [&](const auto& name) { return NamesLongName(component, name.second); });
+                if (longNamed != named.end()) {
+                    found = true;
+                    offset = longNamed->first;
+                }
+            }
+            const auto name = named.find(offset);
+            byLongName = found && name != named.end() && NamesLongName(component, name->second);
+        }
+        if (!found) {
+            // A file component that is no 8.3 name and no long name either.
+            if (!sought) {
+                return Ended(Result::BadFormat);
+            }
             PathSearch notFound = Ended(Result::NotFound);
             notFound.unreadSectors = buffer->UnreadCount();
             notFound.directoryCut = end != ChainEnd::Whole || guessed;
             return notFound;
         }
-        const DirEntry entry = DirEntry::Read(buffer->Data() + *offset);
+        const DirEntry entry = DirEntry::Read(buffer->Data() + offset);
+        if (byLongName) {
+            isFile = !entry.IsDirectory();
+        }
         if (isFile) {
-            return {Result::Found, entry, component, 0, false, false};
+            PathSearch file = Ended(Result::Found);
+            file.entry = entry;
+            file.fileName = component;
+            if (const auto name = named.find(offset); name != named.end()) {
+                file.longName = LongNameBytes(name->second);
+            }
+            file.byLongName = byLongName;
+            if (byLongName) {
+                file.fileName = *file.longName;
+            }
+            return file;
         }
         entered = entry;
     }

@@ -46,6 +46,15 @@ enum class NameMark {
     DeletedAtHead,
 };
 
+// The names a component of a path may give for an entry, beside its 8.3 name.
+enum class LongNames {
+    No,    // the 8.3 name alone, as the dialogs search
+    Live,  // the long name that stands before a live entry too
+    // And the long name that a deletion left before a deleted entry, first letter included
+    // (DeletedLongNameCollector).
+    AndDeleted,
+};
+
 // Where the search for a path ended.
 struct PathSearch {
     enum class Result {
@@ -57,9 +66,13 @@ struct PathSearch {
         NotFound,      // a component matched nothing, or the path names no file
     };
     Result result = Result::NotFound;
-    // When found: the file's entry, and its component as written in the upper-cased path.
+    // When found: the file's entry, and its component as written in the upper-cased path, or,
+    // where the component named it by its long name, that long name as the disk spells it.
     DirEntry entry{};
     CString fileName;
+    bool byLongName = false;
+    // When found: the long name that its directory gives the file, of the kinds asked for.
+    std::optional<CString> longName;
     // When not found: the sectors of the directory where a component matched nothing that came
     // back unread, so that its entry may stand in one of them.
     int unreadSectors = 0;
@@ -76,7 +89,15 @@ struct PathSearch {
 // clusters that still read as a directory for one whose name holds the deleted mark), down to its
 // first file component; components after it are ignored. Every read of a directory is one run
 // without the FAT-copy fallback.
-PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark);
+// With long names, a component names the entry whose 8.3 name it gives whole (DIR1, the listing's
+// "MYFILE  .EXT"; not LONGDIRECTORY for LONGDIRE) first, then the first entry of the directory
+// whose long name it is, compared as FAT compares long names (NamesLongName), and only then an
+// entry by the 8.3 rules alone (the first 8 characters of a directory, the first two parts of a
+// file, a match at any byte). An entry whose long name the component is, is the file or a
+// directory as its attribute says, whatever dots the component holds; a file component that is
+// no 8.3 name is sought by long names alone, and is of a bad format where none is it.
+PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark,
+                      LongNames longNames = LongNames::No);
 
 // An engine's own words for a search that found no file: the engines share the search and its
 // outcomes, and differ in these texts and captions only.

@@ -101,7 +101,7 @@ Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
 
     using Stop = fat12::CopyReport::Stop;
     const fat12::PathSearch found =
-        fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::AsWritten);
+        fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::AsWritten, options.longNames);
     if (found.result != fat12::PathSearch::Result::Found) {
         fat12::ReportSearchEnd(found, met);
         fat12::ShowSearchFailure(m_boxes, found.result, kSearchTexts);
@@ -116,7 +116,8 @@ Outcome CFileRecoverer::RecoverByPath(CString path, CProgressCtrl& progress,
         !fat->GivesWhole(found.entry.firstCluster, found.entry.size)) {
         fat->ReadSecondBeside(m_sectorAccess);
     }
-    const CString name = options.naming == fat12::OutputNaming::Trimmed
+    // A long name is the disk's own spelling, with no filling spaces to drop.
+    const CString name = options.naming == fat12::OutputNaming::Trimmed && !found.byLongName
                              ? fat12::TrimmedName(found.fileName)
                              : found.fileName;
     return CopyFile(found.entry, name, *fat, progress, met, options);

@@ -92,11 +92,17 @@ Outcome CFileUndeleter::UndeleteByPath(CString path, CProgressCtrl& progress,
     progress.SetRange32(0, 0);
 
     const fat12::PathSearch found =
-        fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::DeletedAtHead);
+        fat12::FindByPath(m_sectorAccess, path, fat12::NameMark::DeletedAtHead, options.longNames);
     if (found.result != fat12::PathSearch::Result::Found) {
         fat12::ReportSearchEnd(found, met);
         fat12::ShowSearchFailure(m_boxes, found.result, kSearchTexts);
         return Outcome::Failed;
+    }
+    // A long name that the file still has gives its first letter too.
+    if (found.longName) {
+        fat12::CopyOptions named = options;
+        named.firstLetter = fat12::FirstLetter::Given;
+        return Gather(found.entry, *found.longName, progress, met, gathered, named, nullptr);
     }
     const CString name = options.naming == fat12::OutputNaming::Trimmed
                              ? fat12::TrimmedName(found.fileName)

@@ -30,6 +30,10 @@ std::optional<CodePageTable> ConvertedCodePage(int number);
 // Every byte as it is.
 CodePageTable SameBytes();
 
+// A character of a long name in upper case, as the system's own tables give it (a character
+// with no upper case as it is): FAT compares long names so.
+char16_t UpperCaseChar(char16_t ch);
+
 #ifdef _WIN32
 // A text in the ANSI code page (the program's names, the system's file names) in UTF-8, the one
 // encoding of the files the programs write.

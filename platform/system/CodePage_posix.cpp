@@ -1,4 +1,6 @@
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <string>
 
@@ -41,6 +43,17 @@ std::optional<CodePageTable> ConvertedCodePage(int number) {
     }
     iconv_close(conversion);
     return table;
+}
+
+char16_t UpperCaseChar(char16_t ch) {
+    // Every character has its case in a Unicode locale; C.UTF-8 is there whatever the user's is.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+    if (unicode == locale_t{} || surrogate) {
+        return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - u'a' + u'A') : ch;
+    }
+    const wint_t upper = towupper_l(static_cast<wint_t>(ch), unicode);
+    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : ch;
 }
 
 }  // namespace sys

@@ -33,6 +33,14 @@ std::optional<CodePageTable> ConvertedCodePage(int number) {
     return table;
 }
 
+char16_t UpperCaseChar(char16_t ch) {
+    // Given a pointer whose high word is zero, CharUpperW converts the one character in its low
+    // word, and returns it so.
+    const auto upper = reinterpret_cast<ULONG_PTR>(
+        CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(ch))));
+    return static_cast<char16_t>(upper & 0xFFFF);
+}
+
 std::string AnsiToUtf8(const std::string& ansi) {
     if (ansi.empty()) {
         return {};

@@ -135,6 +135,36 @@ BOOL WINAPI LateIsDBCSLeadByteEx(UINT codePage, BYTE byte) {
     return (codePage == CP_ACP || codePage == GetACP()) && IsDBCSLeadByte(byte);
 }
 
+// Windows 9x has no CharUpperW: there a character of the ANSI code page is upper-cased as its
+// ANSI byte, and any other stays as it is. Given a pointer whose high word is zero, the function
+// converts the one character in its low word, as the real one does.
+LPWSTR WINAPI LateCharUpperW(LPWSTR text) {
+    if (const auto real = Find<decltype(&LateCharUpperW)>("user32.dll", "CharUpperW")) {
+        return real(text);
+    }
+    const auto upper = [](wchar_t ch) {
+        char ansi = 0;
+        BOOL defaulted = FALSE;
+        wchar_t back = 0;
+        // Only a character that comes back as itself is the byte's own, not a look-alike.
+        if (WideCharToMultiByte(CP_ACP, 0, &ch, 1, &ansi, 1, nullptr, &defaulted) != 1 ||
+            defaulted || MultiByteToWideChar(CP_ACP, 0, &ansi, 1, &back, 1) != 1 || back != ch) {
+            return ch;
+        }
+        CharUpperBuffA(&ansi, 1);
+        return MultiByteToWideChar(CP_ACP, 0, &ansi, 1, &back, 1) == 1 ? back : ch;
+    };
+    const auto address = reinterpret_cast<ULONG_PTR>(text);
+    if ((address >> 16) == 0) {
+        return reinterpret_cast<LPWSTR>(
+            static_cast<ULONG_PTR>(upper(static_cast<wchar_t>(address))));
+    }
+    for (wchar_t* at = text; *at != L'\0'; ++at) {
+        *at = upper(*at);
+    }
+    return text;
+}
+
 void* __cdecl LateAlignedMalloc(size_t size, size_t alignment) {
     const auto real = Runtime<decltype(&LateAlignedMalloc)>("_aligned_malloc");
     return real != nullptr ? real(size, alignment) : __mingw_aligned_malloc(size, alignment);
@@ -222,6 +252,7 @@ QUORVANE_SLOT(LateFindNextVolumeW, "__imp__FindNextVolumeW@12");
 QUORVANE_SLOT(LateFindVolumeClose, "__imp__FindVolumeClose@4");
 QUORVANE_SLOT(LateGetDiskFreeSpaceExW, "__imp__GetDiskFreeSpaceExW@16");
 QUORVANE_SLOT(LateIsDBCSLeadByteEx, "__imp__IsDBCSLeadByteEx@8");
+QUORVANE_SLOT(LateCharUpperW, "__imp__CharUpperW@4");
 QUORVANE_SLOT(LateAlignedMalloc, "__imp___aligned_malloc");
 QUORVANE_SLOT(LateAlignedFree, "__imp___aligned_free");
 QUORVANE_SLOT(LateFstat64, "__imp___fstat64");

@@ -141,11 +141,9 @@ mcopy -i disk.img THREE.TXT ::/SUB/DEEP/THREE.TXT
     EXPECT_EQ(ReadFile("all.err"), "quorvane-cli: 3 files whole, 0 damaged, 0 failed\n");
 }
 
-// A disk made by mtools with long names and nested directories: --all gives the tree that
-// mcopy -s copies off it, names, sizes and bytes.
-TEST(CliBinary, AllGivesTheTreeThatMcopyCopies) {
-    TempDir dir;
-    const Shell made = Bash(R"(
+// A tree of long names, 8.3 names and lower-case 8.3 names copied onto a disk by mtools, and
+// what mcopy -s copies off it again (mc/).
+constexpr const char* kLongNamedDisk = R"(
 set -e
 mkdir -p src/Letters/Old\ ones src/photos
 head -c 1300 /dev/urandom >"src/Letters/Dear John.txt"
@@ -153,10 +151,18 @@ head -c 512 /dev/urandom >"src/Letters/Old ones/1999 summer.doc"
 head -c 30000 /dev/urandom >src/photos/IMG_0001.JPEG
 head -c 7 /dev/urandom >src/README
 head -c 100 /dev/urandom >src/short.c
+head -c 9 /dev/urandom >src/Makefile
+head -c 900 /dev/urandom >src/archive.tar.gz
 mkfs.fat -C disk.img 1440 >/dev/null
 mcopy -s -i disk.img src/* ::/
 mkdir mc && mcopy -s -n -i disk.img ::/* mc/
-)");
+)";
+
+// A disk made by mtools with long names and nested directories: --all gives the tree that
+// mcopy -s copies off it, names, sizes and bytes.
+TEST(CliBinary, AllGivesTheTreeThatMcopyCopies) {
+    TempDir dir;
+    const Shell made = Bash(kLongNamedDisk);
     if (made.status != 0) {
         GTEST_SKIP() << "mkfs.fat or mtools missing: " << made.err;
     }
@@ -168,6 +174,65 @@ diff -r src all || exit 12
 )");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
+}
+
+// On a disk that mtools filled with long names: every row of list --long, passed back, recovers
+// what mcopy copies off the disk; so does a path of long names, in any case, or of both kinds of
+// name, the output then named by the long name the path gave.
+TEST(CliBinary, LongNamesInAPathRecoverWhatMcopyCopies) {
+    TempDir dir;
+    const Shell made = Bash(kLongNamedDisk);
+    if (made.status != 0) {
+        GTEST_SKIP() << "mkfs.fat or mtools missing: " << made.err;
+    }
+    const Shell run = Bash(R"sh(
+"$CLI" --drive disk.img list --long >list.txt || exit 10
+tail -n +3 list.txt >rows.txt
+i=0
+while IFS= read -r line; do
+    i=$((i + 1))
+    path=$(printf %s "$line" | cut -f1)
+    long=$(printf %s "$line" | cut -f3)
+    mkdir -p "rows/$i"
+    "$CLI" --drive disk.img --dest "rows/$i" recover "$path" </dev/null >/dev/null || exit 11
+    made=$(ls "rows/$i")
+    cmp "rows/$i/$made" "$(find mc -type f -iname "${long:-$made}")" || exit 12
+done <rows.txt
+echo "$i rows"
+n=0
+while IFS= read -r path; do
+    n=$((n + 1))
+    mkdir -p "long/$n"
+    "$CLI" --drive disk.img --dest "long/$n" recover "$path" </dev/null >/dev/null || exit 13
+    ls "long/$n"
+done <<'PATHS'
+Letters\Dear John.txt
+letters/OLD ONES/1999 Summer.DOC
+LETTERS\Old ones\1999SU~1.DOC
+letters\OLDONE~1\1999 summer.doc
+makefile
+ARCHIVE.TAR.GZ
+PATHS
+)sh");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out,
+              "7 rows\n"
+              "Dear John.txt\n"
+              "1999 summer.doc\n"
+              "1999SU~1.DOC\n"
+              "1999 summer.doc\n"
+              "Makefile\n"
+              "archive.tar.gz\n");
+    for (const auto& [output, original] : std::vector<std::pair<std::string, std::string>>{
+             {"long/1/Dear John.txt", "mc/Letters/Dear John.txt"},
+             {"long/2/1999 summer.doc", "mc/Letters/Old ones/1999 summer.doc"},
+             {"long/3/1999SU~1.DOC", "mc/Letters/Old ones/1999 summer.doc"},
+             {"long/4/1999 summer.doc", "mc/Letters/Old ones/1999 summer.doc"},
+             {"long/5/Makefile", "mc/Makefile"},
+             {"long/6/archive.tar.gz", "mc/archive.tar.gz"}}) {
+        EXPECT_FALSE(ReadFile(original).empty()) << original;
+        EXPECT_EQ(ReadFile(output), ReadFile(original)) << output;
+    }
 }
 
 // A damaged disk: --report gives one line per file for scripts, the summary ends the run and

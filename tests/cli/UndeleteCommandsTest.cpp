@@ -85,10 +85,10 @@ TEST_F(UndeleteCommands, DeletedPrintsEveryRowTopFirstAndLongAddsTheState) {
     const Result longer = RunTool({"deleted", "--long"}, &Drive());
     EXPECT_EQ(longer.status, cli::kExitSucceeded);
     EXPECT_EQ(longer.out,
-              "\xE5ND     .TXT\t2048\tshort\t2001-01-01T12:00:00\t-----A\n"
-              "DOCS    \\\xE5ROUND  .TXT\t1500\taround-used\t2001-01-01T12:00:00\t-----A\n"
-              "\xE5TART   .TXT\t1000\tstart-used\t2001-01-01T12:00:00\t-----A\n"
-              "\xE5HOLE   .TXT\t1000\tcontiguous\t2001-01-01T12:00:00\t-----A\n");
+              "\xE5ND     .TXT\t2048\tshort\t2001-01-01T12:00:00\t-----A\t\n"
+              "DOCS    \\\xE5ROUND  .TXT\t1500\taround-used\t2001-01-01T12:00:00\t-----A\t\n"
+              "\xE5TART   .TXT\t1000\tstart-used\t2001-01-01T12:00:00\t-----A\t\n"
+              "\xE5HOLE   .TXT\t1000\tcontiguous\t2001-01-01T12:00:00\t-----A\t\n");
     EXPECT_EQ(longer.err, "");
 }
 
@@ -415,61 +415,106 @@ TEST(UndeleteToolMadeDisk, EveryContiguousFileComesBackAsMcopyWroteIt) {
     EXPECT_GT(contiguous, 0);
 }
 
+// A disk that mtools filled with long-named files, one of them in a folder deleted with it, and
+// a file of an 8.3 name, all deleted since.
+class LongNamedDeletions : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTools("mformat mcopy mmd mdel mdeltree")) {
+            GTEST_SKIP() << "mtools is not installed";
+        }
+        ASSERT_TRUE(RunTool("mformat -C -f 1440 -i disk.img ::"));
+        ASSERT_TRUE(RunTool("mmd -i disk.img '::My Folder' '::Old Folder'"));
+        const struct {
+            const std::vector<std::uint8_t>& bytes;
+            std::string dosPath;
+        } files[] = {{m_first, "::Deleted Long Name.bin"},
+                     {m_second, "::My Folder/Inner long name.txt"},
+                     {m_third, "::PLAIN.TXT"},
+                     {m_fourth, "::Old Folder/In the old one.txt"}};
+        for (const auto& f : files) {
+            std::ofstream("src", std::ios::binary)
+                .write(reinterpret_cast<const char*>(f.bytes.data()),
+                       static_cast<std::streamsize>(f.bytes.size()));
+            ASSERT_TRUE(RunTool("mcopy -i disk.img src '" + f.dosPath + "'")) << f.dosPath;
+        }
+        for (const auto& f : files) {
+            if (f.dosPath.starts_with("::Old")) {
+                // The folder is deleted with what it holds.
+                ASSERT_TRUE(RunTool("mdeltree -i disk.img '::Old Folder'"));
+            } else {
+                ASSERT_TRUE(RunTool("mdel -i disk.img '" + f.dosPath + "'")) << f.dosPath;
+            }
+        }
+        std::ifstream in("disk.img", std::ios::binary);
+        m_sim = std::make_unique<SimulatedDrive>(
+            std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    }
+
+    TempDir m_dir;
+    const std::vector<std::uint8_t> m_first = Bytes(3000, 1);
+    const std::vector<std::uint8_t> m_second = Bytes(700, 2);
+    const std::vector<std::uint8_t> m_third = Bytes(40, 3);
+    const std::vector<std::uint8_t> m_fourth = Bytes(900, 4);
+    std::unique_ptr<SimulatedDrive> m_sim;
+};
+
 // A deleted file whose long-name entries are still there comes back under its long name, first
 // letter included, and inside the folders' long names (a deleted folder's too), as tsk_recover
 // names them; a file without one keeps the "x" rule.
-TEST(UndeleteToolMadeDisk, AllNamesByTheLongNameTheDeletedEntryStillGives) {
-    if (!HaveTools("mformat mcopy mmd mdel mdeltree")) {
-        GTEST_SKIP() << "mtools is not installed";
-    }
-    TempDir dir;
-    ASSERT_TRUE(RunTool("mformat -C -f 1440 -i disk.img ::"));
-    ASSERT_TRUE(RunTool("mmd -i disk.img '::My Folder' '::Old Folder'"));
-    const auto first = Bytes(3000, 1);
-    const auto second = Bytes(700, 2);
-    const auto third = Bytes(40, 3);
-    const auto fourth = Bytes(900, 4);
-    const struct {
-        const std::vector<std::uint8_t>& bytes;
-        std::string dosPath;
-    } files[] = {{first, "::Deleted Long Name.bin"},
-                 {second, "::My Folder/Inner long name.txt"},
-                 {third, "::PLAIN.TXT"},
-                 {fourth, "::Old Folder/In the old one.txt"}};
-    for (const auto& f : files) {
-        std::ofstream("src", std::ios::binary)
-            .write(reinterpret_cast<const char*>(f.bytes.data()),
-                   static_cast<std::streamsize>(f.bytes.size()));
-        ASSERT_TRUE(RunTool("mcopy -i disk.img src '" + f.dosPath + "'")) << f.dosPath;
-    }
-    for (const auto& f : files) {
-        if (f.dosPath.starts_with("::Old")) {
-            // The folder is deleted with what it holds.
-            ASSERT_TRUE(RunTool("mdeltree -i disk.img '::Old Folder'"));
-        } else {
-            ASSERT_TRUE(RunTool("mdel -i disk.img '" + f.dosPath + "'")) << f.dosPath;
-        }
-    }
-    std::ifstream in("disk.img", std::ios::binary);
-    SimulatedDrive sim(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
-
+TEST_F(LongNamedDeletions, AllNamesByTheLongNameTheDeletedEntryStillGives) {
     std::filesystem::create_directory("out");
-    const Result r = RunTool({"--dest", "out", "undelete", "--all"}, &sim);
+    const Result r = RunTool({"--dest", "out", "undelete", "--all"}, m_sim.get());
     EXPECT_EQ(r.status, cli::kExitSucceeded) << r.err;
-    EXPECT_EQ(dir.Read("out/Deleted Long Name.bin"), first);
-    EXPECT_EQ(dir.Read("out/My Folder/Inner long name.txt"), second);
-    EXPECT_EQ(dir.Read("out/xLAIN.TXT"), third);
-    EXPECT_EQ(dir.Read("out/Old Folder/In the old one.txt"), fourth);
+    EXPECT_EQ(m_dir.Read("out/Deleted Long Name.bin"), m_first);
+    EXPECT_EQ(m_dir.Read("out/My Folder/Inner long name.txt"), m_second);
+    EXPECT_EQ(m_dir.Read("out/xLAIN.TXT"), m_third);
+    EXPECT_EQ(m_dir.Read("out/Old Folder/In the old one.txt"), m_fourth);
     std::size_t made = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path() / "out")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path() / "out")) {
         made += entry.is_regular_file() ? 1 : 0;
     }
     EXPECT_EQ(made, 4u);
     if (HaveTools("tsk_recover")) {
         ASSERT_TRUE(RunTool("tsk_recover disk.img peer >/dev/null"));
-        EXPECT_EQ(dir.Read("peer/Deleted Long Name.bin"), first);
-        EXPECT_EQ(dir.Read("peer/My Folder/Inner long name.txt"), second);
-        EXPECT_EQ(dir.Read("peer/Old Folder/In the old one.txt"), fourth);
+        EXPECT_EQ(m_dir.Read("peer/Deleted Long Name.bin"), m_first);
+        EXPECT_EQ(m_dir.Read("peer/My Folder/Inner long name.txt"), m_second);
+        EXPECT_EQ(m_dir.Read("peer/Old Folder/In the old one.txt"), m_fourth);
+    }
+}
+
+// undelete PATH takes a deleted file by the long name that its entry still gives, as deleted
+// --long lists it last (a deleted folder's too), and writes it under that name, first letter
+// included, however the path named it; a file without one keeps the "x" rule.
+TEST_F(LongNamedDeletions, UndeletePathTakesAndGivesTheLongNameTheDeletedEntryStillGives) {
+    const Result listed = RunTool({"deleted", "--long"}, m_sim.get());
+    ASSERT_EQ(listed.status, cli::kExitSucceeded) << listed.err;
+    const std::vector<std::string> rows = Lines(listed.out);
+    const struct {
+        std::string longName;
+        std::string longPath;
+        const std::vector<std::uint8_t>& bytes;
+    } expected[] = {{"", "", m_third},
+                    {"Deleted Long Name.bin", "deleted long name.BIN", m_first},
+                    {"In the old one.txt", "OLD FOLDER/in the old one.TXT", m_fourth},
+                    {"Inner long name.txt", "my folder\\Inner Long Name.txt", m_second}};
+    ASSERT_EQ(rows.size(), std::size(expected)) << listed.out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& row = rows[i];
+        EXPECT_EQ(row.substr(row.rfind('\t') + 1), expected[i].longName) << row;
+        const std::string output =
+            expected[i].longName.empty() ? "xLAIN.TXT" : expected[i].longName;
+        std::vector<std::string> paths{row.substr(0, row.find('\t'))};
+        if (!expected[i].longPath.empty()) {
+            paths.push_back(expected[i].longPath);
+        }
+        for (const std::string& path : paths) {
+            const std::string out = "out" + std::to_string(i) + "-" + std::to_string(path.size());
+            std::filesystem::create_directory(out);
+            const Result r = RunTool({"--dest", out, "undelete", path}, m_sim.get());
+            EXPECT_EQ(r.status, cli::kExitSucceeded) << path << r.err;
+            EXPECT_EQ(m_dir.Read(out + "/" + output), expected[i].bytes) << path;
+        }
     }
 }
 

@@ -178,4 +178,123 @@ TEST_F(PathSearchOnDisk, ADirectoryThatGivesNoBufferEndsTheSearch) {
               Result::DirectoryUnreadable);
 }
 
+// A disk whose names mix 8.3 names and long ones, some of them alike.
+class LongNamedPaths : public testing::Test {
+protected:
+    LongNamedPaths() {
+        // Listed before REPORT.TXT, its long name is the other's 8.3 name.
+        Named(m_disk.Root(), "Report.txt", "LONGFI~1.TXT");
+        m_disk.AddFile("LONGFI~1.TXT", Bytes(200));
+        m_disk.AddFile("REPORT.TXT", Bytes(100));
+        Named(m_disk.Root(), "LongDirectory", "LONGDI~1");
+        auto longDir = m_disk.AddDirectory("LONGDI~1");
+        m_disk.AddFile(longDir, "A.TXT", Bytes(300));
+        Named(longDir,
+              "\xC4rger \xFC"
+              "ber.txt",
+              "RGERBE~1.TXT");
+        m_disk.AddFile(longDir, "RGERBE~1.TXT", Bytes(400));
+        Named(longDir, "archive.tar.gz", "ARCHIV~1.GZ");
+        m_disk.AddFile(longDir, "ARCHIV~1.GZ", Bytes(450));
+        Named(longDir, "My.Folder", "MYFOLD~1");
+        auto dotted = m_disk.AddDirectory(longDir, "MYFOLD~1");
+        m_disk.AddFile(dotted, "B.TXT", Bytes(500));
+        auto shortDir = m_disk.AddDirectory("LONGDIRE");
+        m_disk.AddFile(shortDir, "A.TXT", Bytes(600));
+        // A file without an extension, which the 8.3 rules alone take for a directory.
+        Named(m_disk.Root(), "Makefile", "MAKEFILE");
+        m_disk.AddFile("MAKEFILE", Bytes(800));
+        m_disk.AddFile("README", Bytes(900));
+        // Deleted, its long-name entries marked with it.
+        Named(m_disk.Root(), "Deleted Long Name.bin", "DELETE~1.BIN", true);
+        m_disk.AddFile("DELETE~1.BIN", Bytes(700)).Deleted();
+    }
+
+    void Named(Fat12Builder::Entry directory, const std::string& longName, const std::string& name,
+               bool deleted = false) {
+        for (auto entry : Fat12Builder::LongNameEntries(longName, Fat12Builder::Name11(name))) {
+            if (deleted) {
+                entry[0] = fat12::DirEntry::kDeleted;
+            }
+            m_disk.AddRawEntry(directory, entry);
+        }
+    }
+
+    Fat12Builder m_disk;
+};
+
+TEST_F(LongNamedPaths, AComponentNamesAWhole83NameFirstThenALongNameThenBy83RulesAlone) {
+    using fat12::LongNames;
+    struct Case {
+        CString path;
+        LongNames longNames;
+        NameMark mark;
+        Result result;
+        std::uint32_t size;
+        CString fileName;
+        std::optional<CString> longName;
+    };
+    const CString aerger =
+        "\xC4rger \xFC"
+        "ber.txt";
+    const Case cases[] = {
+        // An entry's own 8.3 name before another entry's long name.
+        {"report.txt", LongNames::Live, NameMark::AsWritten, Result::Found, 100, "REPORT.TXT",
+         std::nullopt},
+        {"LONGFI~1.TXT", LongNames::Live, NameMark::AsWritten, Result::Found, 200, "LONGFI~1.TXT",
+         "Report.txt"},
+        // A long name before the first 8 characters of a directory.
+        {"LongDirectory\\a.txt", LongNames::Live, NameMark::AsWritten, Result::Found, 300, "A.TXT",
+         std::nullopt},
+        {"LONGDIRECTORY\\A.TXT", LongNames::No, NameMark::AsWritten, Result::Found, 600, "A.TXT",
+         std::nullopt},
+        {"LONGDIRE\\A.TXT", LongNames::Live, NameMark::AsWritten, Result::Found, 600, "A.TXT",
+         std::nullopt},
+        // Both kinds in one path; letters beyond ASCII folded; the disk's spelling kept.
+        {"longdi~1\\\xE4RGER \xDC"
+         "BER.TXT",
+         LongNames::Live, NameMark::AsWritten, Result::Found, 400, aerger, aerger},
+        {"LongDirectory\\rgerbe~1.txt", LongNames::Live, NameMark::AsWritten, Result::Found, 400,
+         "RGERBE~1.TXT", aerger},
+        // A long name with two dots, and a directory whose long name holds one.
+        {"LongDirectory\\ARCHIVE.TAR.GZ", LongNames::Live, NameMark::AsWritten, Result::Found, 450,
+         "archive.tar.gz", "archive.tar.gz"},
+        {"LongDirectory\\My.Folder\\b.txt", LongNames::Live, NameMark::AsWritten, Result::Found,
+         500, "B.TXT", std::nullopt},
+        {"LongDirectory\\My.Folder\\b.txt", LongNames::No, NameMark::AsWritten, Result::BadFormat,
+         0, "", std::nullopt},
+        // A whole name is what its entry is.
+        {"makefile", LongNames::Live, NameMark::AsWritten, Result::Found, 800, "Makefile",
+         "Makefile"},
+        {"makefile", LongNames::No, NameMark::AsWritten, Result::NotFound, 0, "", std::nullopt},
+        // A name that is no 8.3 name is sought among long names alone.
+        {"No such long name.txt", LongNames::Live, NameMark::AsWritten, Result::BadFormat, 0, "",
+         std::nullopt},
+        {"LONGDIREXYZ\\A.TXT", LongNames::Live, NameMark::AsWritten, Result::Found, 600, "A.TXT",
+         std::nullopt},
+        // Without a long name, a component without a dot is a directory, as ever.
+        {"README", LongNames::Live, NameMark::AsWritten, Result::NotFound, 0, "", std::nullopt},
+        {"No such long name.txt", LongNames::No, NameMark::AsWritten, Result::BadFormat, 0, "",
+         std::nullopt},
+        // A deleted file's long name, first letter and all, where deleted ones are asked for.
+        {"deleted long name.bin", LongNames::AndDeleted, NameMark::DeletedAtHead, Result::Found,
+         700, "Deleted Long Name.bin", "Deleted Long Name.bin"},
+        {"delete~1.bin", LongNames::AndDeleted, NameMark::DeletedAtHead, Result::Found, 700,
+         "DELETE~1.BIN", "Deleted Long Name.bin"},
+        {"deleted long name.bin", LongNames::Live, NameMark::DeletedAtHead, Result::BadFormat, 0,
+         "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        drive::SimulatedDrive drive(m_disk.Image());
+        CSectorAccess access(drive, AfxUnownedBoxes());
+        const fat12::PathSearch found = fat12::FindByPath(access, c.path, c.mark, c.longNames);
+        EXPECT_EQ(found.result, c.result) << c.path;
+        if (c.result == Result::Found) {
+            EXPECT_EQ(found.entry.size, c.size) << c.path;
+            EXPECT_EQ(found.fileName, c.fileName) << c.path;
+            EXPECT_EQ(found.longName, c.longName) << c.path;
+        }
+    }
+}
+
 }  // namespace
