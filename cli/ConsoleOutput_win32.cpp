@@ -47,6 +47,26 @@ std::size_t Utf8Length(const std::string& text, std::size_t at, bool* partial = 
     return length;
 }
 
+// Whether the text ends in the first byte of a two-byte character of the ANSI code page (Chinese,
+// Japanese, Korean), read from the start as ConsoleText reads it, so that the second byte is
+// still to come.
+bool EndsInLeadByte(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (const std::size_t length = Utf8Length(text, at); length != 0) {
+            at += length;
+        } else if (IsDBCSLeadByte(static_cast<BYTE>(text[at]))) {
+            if (at + 1 == text.size()) {
+                return true;
+            }
+            at += 2;
+        } else {
+            ++at;
+        }
+    }
+    return false;
+}
+
 std::wstring Decoded(UINT codePage, const char* bytes, std::size_t size) {
     if (size == 0) {
         return {};
@@ -99,6 +119,9 @@ private:
                     kept = back;
                     break;
                 }
+            }
+            if (kept == 0 && EndsInLeadByte(bytes)) {
+                kept = 1;
             }
         }
         const std::string written = bytes.substr(0, bytes.size() - kept);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/drive/Drive.h"
 #include "platform/system/Paths_win32.h"
@@ -13,7 +12,24 @@
 namespace drive {
 namespace {
 
-using FileIndex = std::pair<DWORD, std::uint64_t>;
+// A file as the system tells it apart. Some network redirectors give every file the index 0,
+// which then tells nothing: two such files are one only when their size and times agree too.
+struct FileIndex {
+    DWORD volume;
+    std::uint64_t index;
+    std::uint64_t size;
+    FILETIME created;
+    FILETIME written;
+
+    bool operator==(const FileIndex& other) const {
+        const auto same = [](const FILETIME& a, const FILETIME& b) {
+            return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+        };
+        return volume == other.volume && index == other.index &&
+               (index != 0 || (size == other.size && same(created, other.created) &&
+                               same(written, other.written)));
+    }
+};
 
 // What the path names, opened for no access at all: with FILE_FLAG_OPEN_REPARSE_POINT the name
 // itself (a link looked at itself), without it what the name leads to.
@@ -31,7 +47,9 @@ std::optional<FileIndex> IndexOf(const std::string& path, DWORD flags) {
         return std::nullopt;
     }
     return FileIndex{information.dwVolumeSerialNumber,
-                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                     (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow,
+                     information.ftCreationTime, information.ftLastWriteTime};
 }
 
 }  // namespace

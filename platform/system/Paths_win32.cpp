@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 
 namespace sys::paths {
@@ -43,23 +44,38 @@ std::wstring Full(const std::wstring& wide) {
     return L"\\\\?\\" + full;
 }
 
-// The wide "\\?\" form of a path too long for the ANSI calls; none for one that fits them, and
-// none on Windows 9x, whose wide calls are stubs: there a long path goes to the ANSI calls, which
-// refuse it with the system's own error.
-std::optional<std::wstring> Long(const std::string& path) {
-    static const bool windowsNt = (GetVersion() & 0x80000000u) == 0;
-    if (path.size() < kShortPath || !windowsNt) {
-        return std::nullopt;
-    }
-    return Full(Wide(path));
-}
-
 // A "\\?\" path as the calls take it that know no such form (the current directory).
 std::wstring WithoutPrefix(const std::wstring& path) {
     if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
         return L"\\\\" + path.substr(8);
     }
     return path.rfind(L"\\\\?\\", 0) == 0 ? path.substr(4) : path;
+}
+
+// Whether a path is taken from the current directory (or a drive's): "name", "..\\name",
+// "C:name"; not "C:\\name", "\\name" or "\\\\server\\share".
+bool Relative(const std::string& path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (!path.empty() && separator(path[0])) {
+        return false;
+    }
+    return !(path.size() >= 3 && path[1] == ':' && separator(path[2]));
+}
+
+// The wide "\\?\" form of a path too long for the ANSI calls; none for one that fits them, and
+// none on Windows 9x, whose wide calls are stubs: there a long path goes to the ANSI calls, which
+// refuse it with the system's own error. A relative path is as long as the full path it leads to
+// from a current directory that may itself be long.
+std::optional<std::wstring> Long(const std::string& path) {
+    static const bool windowsNt = (GetVersion() & 0x80000000u) == 0;
+    if (!windowsNt || (path.size() < kShortPath && !Relative(path))) {
+        return std::nullopt;
+    }
+    std::wstring full = Full(Wide(path));
+    if (WithoutPrefix(full).size() < kShortPath) {
+        return std::nullopt;
+    }
+    return full;
 }
 
 std::string Ansi(const std::wstring& wide) {
@@ -98,7 +114,34 @@ int MakeFolder(const std::string& path) {
 
 int Stat(const std::string& path, struct _stat64* st) {
     const auto wide = Long(path);
-    return wide ? _wstat64(wide->c_str(), st) : _stat64(path.c_str(), st);
+    if (!wide) {
+        return _stat64(path.c_str(), st);
+    }
+    // The runtime's stat refuses every name that holds "?" (it will not expand wildcards), and so
+    // every "\\?\" path: a long path's kind and size come from the file itself, its links followed.
+    const HANDLE file =
+        CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOfLastError();
+        return -1;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != FALSE;
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!known) {
+        SetLastError(error);
+        errno = ErrnoOfLastError();
+        return -1;
+    }
+    *st = {};
+    st->st_mode =
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? _S_IFDIR : _S_IFREG;
+    st->st_nlink = static_cast<short>(information.nNumberOfLinks);
+    st->st_size = static_cast<__int64>((std::uint64_t{information.nFileSizeHigh} << 32) |
+                                       information.nFileSizeLow);
+    return 0;
 }
 
 BOOL Move(const std::string& from, const std::string& to, DWORD flags) {

@@ -1138,10 +1138,20 @@ TEST(CliPaths, ADestinationNearOrPastTwoHundredAndSixtyCharactersTakesEveryOutpu
                     EXPECT_TRUE(bytes == made.held)
                         << what << ": " << made.name << " holds " << bytes.size() << " bytes";
                 }
+                // Its kind through the path's full length, as the checks of outputs and inputs
+                // take it, links followed.
+                EXPECT_EQ(sys::KindAt(folder->PathOf(made.name), sys::Links::Followed),
+                          sys::Kind::File)
+                    << what << ": " << made.name;
                 EXPECT_TRUE(folder->Remove(made.name))
                     << what << ": " << made.name << ": " << std::strerror(errno);
+                EXPECT_EQ(sys::KindAt(folder->PathOf(made.name), sys::Links::Followed),
+                          sys::Kind::Missing)
+                    << what << ": " << made.name;
             }
         }
+        const std::string named = dest.substr(0, dest.size() - 1);  // without its separator
+        EXPECT_EQ(sys::KindAt(named, sys::Links::Followed), sys::Kind::Folder) << named;
     }
 }
 

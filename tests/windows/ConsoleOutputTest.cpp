@@ -77,4 +77,23 @@ TEST(ConsoleTextBuffer, ACharacterCutByTheBufferIsWrittenWhole) {
     EXPECT_EQ(written.substr(1033), L"\u00C3");
 }
 
+// On a code page of two-byte characters the first byte of one that the buffer's end cuts waits
+// for its second. Under Wine, LC_ALL=ja_JP.UTF-8 gives code page 932 (its own ctest entry).
+TEST(ConsoleTextBuffer, ATwoByteCharacterCutByTheBufferIsWrittenWhole) {
+    if (GetACP() != 932) {
+        GTEST_SKIP() << "needs the Japanese ANSI code page, 932";
+    }
+    std::wstring written;
+    {
+        const auto buffer =
+            cli::ConsoleTextBuffer([&](const std::wstring& text) { written += text; });
+        std::ostream stream(buffer.get());
+        // Hiragana "a" is 0x82 0xA0 there; the filler leaves its first byte the buffer's last.
+        stream << std::string(1023, 'a') << "\x82\xA0"
+               << "\n"
+               << std::flush;
+    }
+    EXPECT_EQ(written, std::wstring(1023, L'a') + L"\u3042\n");
+}
+
 }  // namespace
