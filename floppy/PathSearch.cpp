@@ -35,7 +35,11 @@ bool GivesWholeName(const CString& component, const CString& sought) {
            TrimmedName(sought.substr(0, kNameBytes) + "." + sought.substr(kNameBytes));
 }
 
-// The long names that a directory's entries have, by the offset of each entry.
+constexpr BYTE kAttrVolumeLabel = 0x08;
+
+// The long names that a directory's entries have, by the offset of each entry: the entries that
+// the listings show, up to the directory's end; no label, and not "." or "..", which a long name
+// placed before them must not make a way back into the same folder.
 std::map<std::size_t, std::u16string> LongNamesOf(const CSectorBuffer& directory, LongNames kinds) {
     std::map<std::size_t, std::u16string> names;
     LongNameCollector live;
@@ -43,6 +47,15 @@ std::map<std::size_t, std::u16string> LongNamesOf(const CSectorBuffer& directory
     for (std::size_t offset = 0; offset + DirEntry::kSize <= directory.Size();
          offset += DirEntry::kSize) {
         const DirEntry entry = DirEntry::Read(directory.Data() + offset);
+        if (entry.First() == DirEntry::kNeverUsed) {
+            break;
+        }
+        const bool shown =
+            entry.attribute == DirEntry::kAttrLongName ||
+            ((entry.attribute & kAttrVolumeLabel) == 0 && entry.First() != DirEntry::kDot);
+        if (!shown) {
+            continue;
+        }
         live.Feed(entry);
         deleted.Feed(entry);
         std::optional<std::u16string> name;
@@ -126,6 +139,24 @@ std::optional<std::size_t> FindEntry(const CSectorBuffer& directory, const CStri
     return std::nullopt;
 }
 
+namespace {
+
+// The folder whose 8 name bytes are those sought, whatever its extension: a listing gives a
+// folder by its name alone (MY~1 for MY~1.FOL).
+std::optional<std::size_t> FindFolderByName(const CSectorBuffer& directory, const CString& sought) {
+    const std::size_t entry = DirEntry::kSize;
+    for (std::size_t offset = 0; offset + entry <= directory.Size(); offset += entry) {
+        const DirEntry candidate = DirEntry::Read(directory.Data() + offset);
+        if (candidate.IsDirectory() && candidate.attribute != DirEntry::kAttrLongName &&
+            candidate.Name() == sought.substr(0, kNameBytes)) {
+            return offset;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark,
                       LongNames longNames) {
     using Result = PathSearch::Result;
@@ -141,7 +172,9 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark,
     std::set<int> read;
     // The directory the next component is sought in: the root, then the entry found last.
     std::optional<DirEntry> entered;
-    for (const CString& component : components) {
+    for (std::size_t at = 0; at < components.size(); ++at) {
+        const CString& component = components[at];
+        const bool last = at + 1 == components.size();
         bool isFile = IsFileComponent(component);
         std::optional<CString> sought = SoughtName(component);
         if (!sought && longNames == LongNames::No) {
@@ -154,12 +187,14 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark,
         std::unique_ptr<CSectorBuffer> buffer;
         ChainEnd end = ChainEnd::Whole;
         bool guessed = false;
+        bool inDeletedFolder = false;
         if (!entered) {
             buffer = access.ReadSectors(RootDirectory(layout), layout.RootDirSectors(), false);
         } else {
             const auto name = entered->name;
             const bool deleted =
                 std::find(name.begin(), name.end(), DirEntry::kDeleted) != name.end();
+            inDeletedFolder = deleted;
             DirectoryClusters clusters =
                 reader.Read(entered->firstCluster,
                             deleted ? DirectoryState::Deleted : DirectoryState::Live, read);
@@ -174,10 +209,23 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark,
             return Ended(access.DriveRefusalSaid() ? Result::DriveRefused
                                                    : Result::DirectoryUnreadable);
         }
-        const std::optional<std::size_t> byShortName =
+        std::optional<std::size_t> byShortName =
             sought ? FindEntry(*buffer, *sought) : std::nullopt;
+        if (!byShortName && sought && !isFile) {
+            byShortName = FindFolderByName(*buffer, *sought);
+        }
         bool found = byShortName.has_value();
         std::size_t offset = byShortName.value_or(0);
+        // The file sought for undeletion is a deleted one: a live file's long name (a file saved
+        // again under the name of one deleted) names none, but a live folder leads on, and inside
+        // a deleted folder every entry is a deleted one.
+        const auto eligible = [&](std::size_t at) {
+            if (longNames != LongNames::AndDeleted || !last || inDeletedFolder) {
+                return true;
+            }
+            const DirEntry candidate = DirEntry::Read(buffer->Data() + at);
+            return candidate.First() == DirEntry::kDeleted || candidate.IsDirectory();
+        };
         std::map<std::size_t, std::u16string> named;
         // The component is the long name of the entry found, whose attribute then says what it
         // is.
@@ -185,9 +233,10 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark,
         if (longNames != LongNames::No) {
             named = LongNamesOf(*buffer, longNames);
             if (!(found && offset % DirEntry::kSize == 0 && wholeName)) {
-                const auto longNamed = std::find_if(
-                    named.begin(), named.end(),
-                    [&](const auto& name) { return NamesLongName(component, name.second); });
+                const auto longNamed =
+                    std::find_if(named.begin(), named.end(), [&](const auto& name) {
+                        return eligible(name.first) && NamesLongName(component, name.second);
+                    });
                 if (longNamed != named.end()) {
                     found = true;
                     offset = longNamed->first;
@@ -209,6 +258,17 @@ PathSearch FindByPath(CSectorAccess& access, const CString& path, NameMark mark,
         const DirEntry entry = DirEntry::Read(buffer->Data() + offset);
         if (byLongName) {
             isFile = !entry.IsDirectory();
+            // A file named by its long name ends the path: a path that goes on through it names
+            // nothing (by 8.3 names, the first component with a dot is the file, as always).
+            if (isFile && !last) {
+                PathSearch notFound = Ended(Result::NotFound);
+                notFound.unreadSectors = buffer->UnreadCount();
+                return notFound;
+            }
+        }
+        // A folder is never copied out as a file, whatever dot its name holds.
+        if (entry.IsDirectory()) {
+            isFile = false;
         }
         if (isFile) {
             PathSearch file = Ended(Result::Found);

@@ -297,4 +297,70 @@ TEST_F(LongNamedPaths, AComponentNamesAWhole83NameFirstThenALongNameThenBy83Rule
     }
 }
 
+// Names that would lead a search astray: a live file saved again under a deleted one's long
+// name, a file's long name taken for a folder, a folder's extension, the label's long name and
+// one past the directory's end.
+TEST_F(LongNamedPaths, ALongNameNamesOnlyWhatTheListingsShowAndAFolderIsNeverAFile) {
+    using fat12::LongNames;
+    Fat12Builder disk;
+    const auto named = [&disk](const std::string& longName, const std::string& name, bool deleted) {
+        for (auto entry : Fat12Builder::LongNameEntries(longName, Fat12Builder::Name11(name))) {
+            if (deleted) {
+                entry[0] = fat12::DirEntry::kDeleted;
+            }
+            disk.AddRawEntry(disk.Root(), entry);
+        }
+    };
+    named("Quarterly Report.doc", "QUARTE~2.DOC", false);
+    disk.AddFile("QUARTE~2.DOC", Bytes(18));
+    named("Quarterly Report.doc", "QUARTE~1.DOC", true);
+    disk.AddFile("QUARTE~1.DOC", Bytes(700)).Deleted();
+    named("sub", "DATA.BIN", false);
+    disk.AddFile("DATA.BIN", Bytes(40));
+    auto folder = disk.AddDirectory("MY~1.FOL");
+    disk.AddFile(folder, "F.TXT", Bytes(50));
+    std::array<std::uint8_t, 32> label{};
+    const std::string labelName = Fat12Builder::Name11("MYLABEL");
+    std::copy(labelName.begin(), labelName.end(), label.begin());
+    label[11] = 0x08;
+    named("vol", "MYLABEL", false);
+    disk.AddRawEntry(disk.Root(), label);
+    disk.AddRawEntry(disk.Root(), {});  // the directory's end
+    named("Ghost file.txt", "GHOSTF~1.TXT", false);
+    disk.AddFile("GHOSTF~1.TXT", Bytes(60));
+
+    struct Case {
+        CString path;
+        LongNames longNames;
+        NameMark mark;
+        Result result;
+        std::uint32_t size;
+        bool endsInDirectory;
+    };
+    const Case cases[] = {
+        {"Quarterly Report.doc", LongNames::AndDeleted, NameMark::DeletedAtHead, Result::Found, 700,
+         false},
+        {"Quarterly Report.doc", LongNames::Live, NameMark::AsWritten, Result::Found, 18, false},
+        {"sub\\x.txt", LongNames::Live, NameMark::AsWritten, Result::NotFound, 0, false},
+        {"sub", LongNames::Live, NameMark::AsWritten, Result::Found, 40, false},
+        // The listing's own row for a file in a folder with an extension, and the folder itself.
+        {"MY~1    \\F       .TXT", LongNames::No, NameMark::AsWritten, Result::Found, 50, false},
+        {"MY~1\\F.TXT", LongNames::Live, NameMark::AsWritten, Result::Found, 50, false},
+        {"MY~1.FOL\\F.TXT", LongNames::No, NameMark::AsWritten, Result::Found, 50, false},
+        {"MY~1.FOL", LongNames::No, NameMark::AsWritten, Result::NotFound, 0, true},
+        {"vol", LongNames::Live, NameMark::AsWritten, Result::NotFound, 0, false},
+        {"Ghost file.txt", LongNames::Live, NameMark::AsWritten, Result::BadFormat, 0, false},
+    };
+    for (const Case& c : cases) {
+        drive::SimulatedDrive drive(disk.Image());
+        CSectorAccess access(drive, AfxUnownedBoxes());
+        const fat12::PathSearch found = fat12::FindByPath(access, c.path, c.mark, c.longNames);
+        EXPECT_EQ(found.result, c.result) << c.path;
+        EXPECT_EQ(found.endsInDirectory, c.endsInDirectory) << c.path;
+        if (c.result == Result::Found) {
+            EXPECT_EQ(found.entry.size, c.size) << c.path;
+        }
+    }
+}
+
 }  // namespace
