@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 
 #include "platform/Cp1252.h"
 #include "platform/system/CodePage.h"
@@ -61,8 +62,29 @@ bool EndsInExtension(const std::u16string& name, const DirEntry& entry) {
     return true;
 }
 
+// The byte that an 8.3 alias made from a long name holds for its character ch: a letter
+// upper-cased, a digit or a sign that names may hold as it is, "_" for one that they may not;
+// none for a character beyond ASCII, which the system's code page decides.
+std::optional<BYTE> AliasByte(char16_t ch) {
+    if (ch >= 0x80) {
+        return std::nullopt;
+    }
+    static constexpr char kReplaced[] = "+,;=[]";
+    const auto* const replacedEnd = std::end(kReplaced) - 1;
+    if (std::find(std::begin(kReplaced), replacedEnd, static_cast<char>(ch)) != replacedEnd) {
+        return static_cast<BYTE>('_');
+    }
+    return static_cast<BYTE>(Upper(ch));
+}
+
+// A long name as its alias is made from it: the spaces and dots it begins with are left out.
+std::u16string AliasSource(const std::u16string& name) {
+    const std::size_t start = name.find_first_not_of(u" .");
+    return start == std::u16string::npos ? std::u16string() : name.substr(start);
+}
+
 // True when b can stand first in an 8.3 name made from a long name that begins with ch: a byte
-// that names may hold, and the letter or digit itself, upper-cased, where ch is one.
+// that names may hold, and the one the alias makes of ch where ch is ASCII.
 bool FitsAsFirstByte(BYTE b, char16_t ch) {
     static constexpr char kNotInNames[] = "\"*+,./:;<=>?[\\]|";
     const auto* const notInNamesEnd = std::end(kNotInNames) - 1;
@@ -70,9 +92,28 @@ bool FitsAsFirstByte(BYTE b, char16_t ch) {
         std::find(std::begin(kNotInNames), notInNamesEnd, static_cast<char>(b)) != notInNamesEnd) {
         return false;
     }
-    const char16_t upper = Upper(ch);
-    if ((upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9')) {
-        return b == upper;
+    const std::optional<BYTE> made = AliasByte(ch);
+    return !made || b == *made;
+}
+
+// True when the entry's extension is what an alias takes from the long name: the first three
+// characters of its last dot part, without spaces; blank where the name has no dot.
+bool ExtensionFits(const std::u16string& source, const DirEntry& entry) {
+    const std::size_t dot = source.rfind(u'.');
+    std::u16string last = dot == std::u16string::npos ? std::u16string() : source.substr(dot + 1);
+    last.erase(std::remove(last.begin(), last.end(), u' '), last.end());
+    for (std::size_t i = 0; i < entry.ext.size(); ++i) {
+        const BYTE b = entry.ext[i];
+        if (i >= last.size()) {
+            if (b != DirEntry::kSpace) {
+                return false;
+            }
+            continue;
+        }
+        const std::optional<BYTE> made = AliasByte(last[i]);
+        if (b == DirEntry::kSpace || (made && b != *made)) {
+            return false;
+        }
     }
     return true;
 }
@@ -201,7 +242,8 @@ std::optional<std::u16string> DeletedLongNameCollector::CharsFor(const DirEntry&
         // taken only where it ends in the 8.3 entry's extension.
         return std::nullopt;
     }
-    if (name.empty()) {
+    const std::u16string source = AliasSource(name);
+    if (source.empty() || !ExtensionFits(source, entry)) {
         return std::nullopt;
     }
     // The checksum's first step adds the first byte to nothing, and every later step is a
@@ -211,7 +253,7 @@ std::optional<std::u16string> DeletedLongNameCollector::CharsFor(const DirEntry&
     for (int first = 0; first <= 0xFF; ++first) {
         marked.bytes[0] = static_cast<BYTE>(first);
         if (ShortNameChecksum(marked) == m_checksum) {
-            return FitsAsFirstByte(static_cast<BYTE>(first), name.front())
+            return FitsAsFirstByte(static_cast<BYTE>(first), source.front())
                        ? std::optional<std::u16string>(name)
                        : std::nullopt;
         }

@@ -114,6 +114,12 @@ TEST(DeletedLongName, AMarkedRunNamesTheDeletedEntryFirstLetterIncluded) {
         // Two whole parts and no end: taken since it ends in the alias's extension.
         {"Abcdefghijklmnopqrstu.jpeg", "ABCDEF~1JPE"},
         {"_under.txt", "_UNDER~1TXT"},
+        // As aliases are made: leading dots left out, a sign names may not hold as "_", the
+        // extension from the last dot part, without its spaces.
+        {".bashrc", "BASHRC~1   "},
+        {"+plus.txt", "_PLUS~1 TXT"},
+        {"My File.tar.g z", "MYFILE~1GZ "},
+        {"\xE9t\xE9.txt", "\x82T\x82     TXT"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CollectDeleted(Fat12Builder::LongNameEntries(c.name, c.alias), c.alias), c.name)
@@ -129,6 +135,16 @@ TEST(DeletedLongName, ARunThatCannotBeTheEntrysNamesNothing) {
     EXPECT_EQ(CollectDeleted(Fat12Builder::LongNameEntries("Deleted Long Name.bin", "XELETE~1BIN"),
                              "XELETE~1BIN"),
               std::nullopt);
+    // A name whose first character is no letter or digit still gives the alias its first byte,
+    // and its extension gives the alias's: a checksum fits some first byte whatever the name.
+    for (const char* alias : {"XSECRE~1TXT", "_SECRE~1BIN", "_SECRE~1TX "}) {
+        EXPECT_EQ(CollectDeleted(Fat12Builder::LongNameEntries("_secret.txt", alias), alias),
+                  std::nullopt)
+            << alias;
+    }
+    EXPECT_EQ(
+        CollectDeleted(Fat12Builder::LongNameEntries("Makefile", "MAKEFI~1TXT"), "MAKEFI~1TXT"),
+        std::nullopt);
     // Parts of two names, told apart by their checksums: only the nearer one's part is left,
     // which ends the name but not at its start.
     EXPECT_EQ(
