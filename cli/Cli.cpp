@@ -384,6 +384,16 @@ std::string ShownPath(const CString& path, bool terminal) {
     return PathFromArgument(bytes) == bytes ? bytes : cp1252::ToUtf8(bytes);
 }
 
+std::string ShownLongName(const CString& name, bool terminal) {
+    CString shown = name;
+    for (char& ch : shown) {
+        if (cp1252::IsControl(static_cast<BYTE>(ch))) {
+            ch = '?';
+        }
+    }
+    return ShownPath(shown, terminal);
+}
+
 int RunCli(int argc, const char* const* argv, const ConsoleStreams& streams, drive::IDrive* drive) {
     AfxSetAppName("quorvane-cli");
     startup::Startup start(

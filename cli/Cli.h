@@ -36,6 +36,10 @@ CString PathOnFloppy(const std::string& argument);
 // (which no argument can hold) show as "?", and bytes that happen to form UTF-8 are shown as
 // Windows-1252 characters in UTF-8, since PathFromArgument reads them so.
 std::string ShownPath(const CString& path, bool terminal);
+// A long name in a column of the listings: as ShownPath, and its control characters (which no
+// long name that a system writes holds, a tab among them) as "?" wherever it goes, so that a
+// hostile one cannot split the row.
+std::string ShownLongName(const CString& name, bool terminal);
 
 // False when the path holds a line break or a NUL: no line of output can name it.
 bool PassesBack(const CString& path);

@@ -75,7 +75,7 @@ int List(const Run& run, bool withLongNames) {
         NoteIfNotPassedBack(streams, row.path, "recover --all recovers it");
         streams.out << ShownPath(row.path, streams.outIsTerminal) << '\t' << row.size;
         if (withLongNames) {
-            streams.out << '\t' << ShownPath(longName, streams.outIsTerminal) << '\t'
+            streams.out << '\t' << ShownLongName(longName, streams.outIsTerminal) << '\t'
                         << EntryColumns(entry);
         }
         streams.out << '\n';

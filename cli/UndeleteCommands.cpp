@@ -111,7 +111,7 @@ int ListDeleted(const Run& run, bool withState) {
                         << undelete::StateWord(
                                undelete::Gather(*fat, entry.firstCluster, entry.size).state)
                         << '\t' << EntryColumns(entry) << '\t'
-                        << ShownPath(longName.value_or(CString()), streams.outIsTerminal);
+                        << ShownLongName(longName.value_or(CString()), streams.outIsTerminal);
         }
         streams.out << '\n';
     }

@@ -562,6 +562,29 @@ TEST_F(CliTest, AllNamesByTheLongNameWhoseChecksumMatches) {
         << list.out;
 }
 
+// A hostile long name holds a tab and other control characters, which no system writes: in the
+// listings' columns they show as "?", so that the row keeps its columns in a pipe too.
+TEST_F(CliTest, ALongNameWithControlCharactersKeepsTheListingsColumns) {
+    for (const auto& e : Fat12Builder::LongNameEntries("a\tb\x01"
+                                                       "c.txt",
+                                                       "ABC~1   TXT")) {
+        m_disk.AddRawEntry(m_disk.Root(), e);
+    }
+    m_disk.AddFile("ABC~1.TXT", Bytes(30, 6));
+    for (auto e : Fat12Builder::LongNameEntries("d\te.txt", "DE~1    TXT")) {
+        e[0] = 0xE5;  // the deleted mark, as deletion leaves the parts
+        m_disk.AddRawEntry(m_disk.Root(), e);
+    }
+    m_disk.AddFile("DE~1.TXT", Bytes(40, 7)).Deleted();
+    const Result list = RunTool({"list", "--long"}, &Drive());
+    EXPECT_NE(list.out.find("ABC~1   .TXT\t30\ta?b?c.txt\t2001-01-01T12:00:00\t-----A\n"),
+              std::string::npos)
+        << list.out;
+    const Result deleted = RunTool({"deleted", "--long"}, &Drive());
+    EXPECT_NE(deleted.out.find("\td?e.txt\n"), std::string::npos) << deleted.out;
+    EXPECT_EQ(deleted.out.find("d\te"), std::string::npos) << deleted.out;
+}
+
 TEST_F(CliTest, AllRecoversARowWhoseRawNameHasLowerCaseLetters) {
     m_disk.AddFile("X.TXT", Bytes(40, 5)).RawName("lower   txt");
     const Result r = RunTool({"recover", "--all"}, &Drive());
