@@ -359,6 +359,23 @@ bool PassesBack(const CString& path) {
 }
 
 std::string ShownPath(const CString& path, bool terminal) {
+    if (sys::ProgramTextTakesUtf8() && cp1252::IsForeignUtf8(path)) {
+        // A long name in another script, which the program's text keeps as its UTF-8; on a
+        // terminal its control characters as "?".
+        if (!terminal) {
+            CString bytes = path;
+            std::replace(bytes.begin(), bytes.end(), '\n', '?');
+            std::replace(bytes.begin(), bytes.end(), '\0', '?');
+            return bytes;
+        }
+        std::u32string chars = *cp1252::DecodeUtf8(path);
+        for (char32_t& c : chars) {
+            if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+                c = U'?';
+            }
+        }
+        return cp1252::CodePointsToUtf8(chars);
+    }
     if (terminal) {
         std::string shown;
         for (char ch : path) {
@@ -385,6 +402,9 @@ std::string ShownPath(const CString& path, bool terminal) {
 }
 
 std::string ShownLongName(const CString& name, bool terminal) {
+    if (sys::ProgramTextTakesUtf8() && cp1252::IsForeignUtf8(name)) {
+        return ShownPath(name, true);
+    }
     CString shown = name;
     for (char& ch : shown) {
         if (cp1252::IsControl(static_cast<BYTE>(ch))) {

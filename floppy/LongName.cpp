@@ -120,22 +120,67 @@ bool ExtensionFits(const std::u16string& source, const DirEntry& entry) {
 
 }  // namespace
 
+namespace {
+
+// The characters of a long name: surrogate pairs joined, a surrogate without its pair as "_".
+std::u32string CodePoints(const std::u16string& name) {
+    std::u32string points;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t ch = name[i];
+        const bool high = ch >= 0xD800 && ch <= 0xDBFF;
+        if (high && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+            points +=
+                0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (name[i + 1] - 0xDC00);
+            ++i;
+        } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+            points += U'_';
+        } else {
+            points += ch;
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
 CString LongNameBytes(const std::u16string& name) {
     CString bytes;
+    bool foreign = false;
     for (const char16_t ch : name) {
         const auto b = cp1252::FromCodePoint(ch);
         bytes += b ? static_cast<char>(*b) : '_';
+        foreign = foreign || !b;
     }
-    return bytes;
+    if (!foreign || !sys::ProgramTextTakesUtf8()) {
+        return bytes;
+    }
+    // Letters of another script: the name as its own UTF-8 bytes, which the program's text keeps
+    // as they are (a name whose only strangers were broken surrogates stays Windows-1252).
+    const std::string utf8 = cp1252::CodePointsToUtf8(CodePoints(name));
+    return cp1252::IsForeignUtf8(utf8) ? utf8 : bytes;
 }
 
 bool NamesLongName(const CString& typed, const std::u16string& name) {
-    if (typed.size() != name.size()) {
+    std::u32string typedChars;
+    if (const auto decoded = sys::ProgramTextTakesUtf8() && cp1252::IsForeignUtf8(typed)
+                                 ? cp1252::DecodeUtf8(typed)
+                                 : std::nullopt) {
+        typedChars = *decoded;
+    } else {
+        for (const char ch : typed) {
+            typedChars += cp1252::ToCodePoint(static_cast<BYTE>(ch));
+        }
+    }
+    const std::u32string nameChars = CodePoints(name);
+    if (typedChars.size() != nameChars.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto ch = static_cast<char16_t>(cp1252::ToCodePoint(static_cast<BYTE>(typed[i])));
-        if (sys::UpperCaseChar(ch) != sys::UpperCaseChar(name[i])) {
+    const auto upper = [](char32_t c) {
+        return c <= 0xFFFF ? static_cast<char32_t>(sys::UpperCaseChar(static_cast<char16_t>(c)))
+                           : c;
+    };
+    for (std::size_t i = 0; i < nameChars.size(); ++i) {
+        if (upper(typedChars[i]) != upper(nameChars[i])) {
             return false;
         }
     }

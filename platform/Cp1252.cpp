@@ -15,8 +15,13 @@ void AppendUtf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -44,6 +49,14 @@ bool IsControl(BYTE b) {
     return b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0 && ToCodePoint(b) == b);
 }
 
+std::string CodePointsToUtf8(const std::u32string& text) {
+    std::string out;
+    for (const char32_t c : text) {
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
 std::string ToUtf8(const CString& bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -58,8 +71,8 @@ CString FromUtf8OrAsIs(const std::string& text) {
     return bytes ? *bytes : text;
 }
 
-std::optional<CString> FromUtf8(const std::string& utf8) {
-    CString out;
+std::optional<std::u32string> DecodeUtf8(const std::string& utf8) {
+    std::u32string out;
     for (std::size_t i = 0; i < utf8.size();) {
         auto lead = static_cast<unsigned char>(utf8[i]);
         int extra = lead < 0x80           ? 0
@@ -83,14 +96,30 @@ std::optional<CString> FromUtf8(const std::string& utf8) {
         if (c < kMin[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
             return std::nullopt;
         }
-        auto b = FromCodePoint(c);
+        out += c;
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::optional<CString> FromUtf8(const std::string& utf8) {
+    const std::optional<std::u32string> text = DecodeUtf8(utf8);
+    if (!text) {
+        return std::nullopt;
+    }
+    CString out;
+    for (const char32_t c : *text) {
+        const auto b = FromCodePoint(c);
         if (!b) {
             return std::nullopt;
         }
         out += static_cast<char>(*b);
-        i += extra + 1;
     }
     return out;
+}
+
+bool IsForeignUtf8(const CString& text) {
+    return DecodeUtf8(text) && !FromUtf8(text);
 }
 
 }  // namespace cp1252

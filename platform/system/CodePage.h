@@ -30,6 +30,11 @@ std::optional<CodePageTable> ConvertedCodePage(int number);
 // Every byte as it is.
 CodePageTable SameBytes();
 
+// Whether the program's text may hold a name as its own UTF-8 bytes where Windows-1252 lacks its
+// letters: on POSIX, whose file names are UTF-8; not on Windows, where the text is the ANSI code
+// page that the system's calls take.
+bool ProgramTextTakesUtf8();
+
 // A character of a long name in upper case, as the system's own tables give it (a character
 // with no upper case as it is): FAT compares long names so.
 char16_t UpperCaseChar(char16_t ch);

@@ -56,4 +56,8 @@ char16_t UpperCaseChar(char16_t ch) {
     return upper <= 0xFFFF ? static_cast<char16_t>(upper) : ch;
 }
 
+bool ProgramTextTakesUtf8() {
+    return true;
+}
+
 }  // namespace sys

@@ -56,4 +56,8 @@ std::string AnsiToUtf8(const std::string& ansi) {
     return utf8;
 }
 
+bool ProgramTextTakesUtf8() {
+    return false;
+}
+
 }  // namespace sys

@@ -141,6 +141,17 @@ CString OutputFileName(const CString& bareName) {
 #ifdef _WIN32
     return PlainFileName(bareName, NameRules::Windows);
 #else
+    if (cp1252::IsForeignUtf8(bareName)) {
+        // A long name in another script, kept as its UTF-8: made safe character by character,
+        // since its bytes from 0x80 are no Windows-1252 characters.
+        std::u32string chars = *cp1252::DecodeUtf8(bareName);
+        for (char32_t& c : chars) {
+            if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == U'/' || c == U'\\') {
+                c = U'_';
+            }
+        }
+        return cp1252::CodePointsToUtf8(chars);
+    }
     return cp1252::ToUtf8(PlainFileName(bareName, NameRules::Posix));
 #endif
 }

@@ -32,5 +32,6 @@ enum class NameRules { Posix, Windows };
 CString PlainFileName(const CString& bareName, NameRules rules);
 
 // The name under which a bare name from the floppy is created here: PlainFileName under this
-// system's rules; on Linux its bytes read as Windows-1252, in UTF-8.
+// system's rules; on Linux its bytes read as Windows-1252, in UTF-8, or a long name in another
+// script, which the program's text holds as UTF-8, as it is but for its unsafe characters.
 CString OutputFileName(const CString& bareName);

@@ -141,10 +141,12 @@ mcopy -i disk.img THREE.TXT ::/SUB/DEEP/THREE.TXT
     EXPECT_EQ(ReadFile("all.err"), "quorvane-cli: 3 files whole, 0 damaged, 0 failed\n");
 }
 
-// A tree of long names, 8.3 names and lower-case 8.3 names copied onto a disk by mtools, and
-// what mcopy -s copies off it again (mc/).
+// A tree of long names, 8.3 names and lower-case 8.3 names copied onto a disk by mtools, some in
+// scripts that Windows-1252 lacks, and what mcopy -s copies off it again (mc/).
 constexpr const char* kLongNamedDisk = R"(
 set -e
+# mtools reads the names of other scripts in the locale's encoding.
+export LC_ALL=C.UTF-8
 mkdir -p src/Letters/Old\ ones src/photos
 head -c 1300 /dev/urandom >"src/Letters/Dear John.txt"
 head -c 512 /dev/urandom >"src/Letters/Old ones/1999 summer.doc"
@@ -153,6 +155,10 @@ head -c 7 /dev/urandom >src/README
 head -c 100 /dev/urandom >src/short.c
 head -c 9 /dev/urandom >src/Makefile
 head -c 900 /dev/urandom >src/archive.tar.gz
+mkdir -p src/Папка
+head -c 300 /dev/urandom >"src/Папка/файл.txt"
+head -c 200 /dev/urandom >"src/Łódź straße.txt"
+head -c 100 /dev/urandom >"src/Ελληνικά.txt"
 mkfs.fat -C disk.img 1440 >/dev/null
 mcopy -s -i disk.img src/* ::/
 mkdir mc && mcopy -s -n -i disk.img ::/* mc/
@@ -212,24 +218,30 @@ LETTERS\Old ones\1999SU~1.DOC
 letters\OLDONE~1\1999 summer.doc
 makefile
 ARCHIVE.TAR.GZ
+папка\ФАЙЛ.TXT
+ŁÓDŹ STRAßE.TXT
 PATHS
 )sh");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out,
-              "7 rows\n"
+              "10 rows\n"
               "Dear John.txt\n"
               "1999 summer.doc\n"
               "1999SU~1.DOC\n"
               "1999 summer.doc\n"
               "Makefile\n"
-              "archive.tar.gz\n");
+              "archive.tar.gz\n"
+              "файл.txt\n"
+              "Łódź straße.txt\n");
     for (const auto& [output, original] : std::vector<std::pair<std::string, std::string>>{
              {"long/1/Dear John.txt", "mc/Letters/Dear John.txt"},
              {"long/2/1999 summer.doc", "mc/Letters/Old ones/1999 summer.doc"},
              {"long/3/1999SU~1.DOC", "mc/Letters/Old ones/1999 summer.doc"},
              {"long/4/1999 summer.doc", "mc/Letters/Old ones/1999 summer.doc"},
              {"long/5/Makefile", "mc/Makefile"},
-             {"long/6/archive.tar.gz", "mc/archive.tar.gz"}}) {
+             {"long/6/archive.tar.gz", "mc/archive.tar.gz"},
+             {"long/7/файл.txt", "mc/Папка/файл.txt"},
+             {"long/8/Łódź straße.txt", "mc/Łódź straße.txt"}}) {
         EXPECT_FALSE(ReadFile(original).empty()) << original;
         EXPECT_EQ(ReadFile(output), ReadFile(original)) << output;
     }

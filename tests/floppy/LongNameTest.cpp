@@ -69,14 +69,24 @@ TEST(LongName, ABrokenOrForeignRunNamesNothing) {
     EXPECT_EQ(collector.NameFor(ShortEntry("NAME~1  JPE")), std::nullopt);
 }
 
-TEST(LongName, ACharacterOutsideWindows1252BecomesAnUnderscore) {
+// A name with a letter that Windows-1252 lacks: on POSIX its own UTF-8, which the program's text
+// keeps as it is; on Windows, whose text is the ANSI code page, that letter as "_". A surrogate
+// without its pair is "_" everywhere, and alone leaves the name Windows-1252.
+TEST(LongName, ACharacterOutsideWindows1252KeepsItsNameInUtf8WhereTheSystemTakesIt) {
     auto parts = Fat12Builder::LongNameEntries("ab", "AB      TXT");
     // "a" becomes U+0416 (Zhe), "b" U+00E9 (e acute), which Windows-1252 has.
     parts[0][1] = 0x16;
     parts[0][2] = 0x04;
     parts[0][3] = 0xE9;
     parts[0][4] = 0x00;
+#ifdef _WIN32
     EXPECT_EQ(Collect(parts, ShortEntry("AB      TXT")), "_\xE9");
+#else
+    EXPECT_EQ(Collect(parts, ShortEntry("AB      TXT")), "\xD0\x96\xC3\xA9");
+    EXPECT_TRUE(fat12::NamesLongName("\xD0\xB6\xC3\x89", u"\u0416\u00E9"));  // in lower case
+#endif
+    EXPECT_EQ(fat12::LongNameBytes(u"\xD800\u00E9"), "_\xE9");
+    EXPECT_TRUE(fat12::NamesLongName("_\xC9", u"\xD800\u00E9"));
 }
 
 TEST(TrimmedNames, WithoutFillingSpaces) {
