@@ -73,9 +73,16 @@ Window OpenPaintCounter() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "QuorvaneTestPaints";
     RegisterClassA(&windowClass);
-    HWND window =
-        CreateWindowA("QuorvaneTestPaints", "watched", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
-                      100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    // Wine's desktop is now and then away for a moment while many tests start at once (its
+    // process started afresh): the first window of a test waits for it a while.
+    HWND window = nullptr;
+    for (int tries = 0; window == nullptr && tries < 20; ++tries) {
+        if (tries > 0) {
+            Sleep(500);
+        }
+        window = CreateWindowA("QuorvaneTestPaints", "watched", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                               0, 100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
     if (window != nullptr) {
         UpdateWindow(window);
     }
