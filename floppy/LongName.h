@@ -20,11 +20,13 @@ namespace fat12 {
 // The checksum of the 11 name bytes that a long-name entry carries.
 BYTE ShortNameChecksum(const DirEntry& entry);
 
-// A long name's characters as Windows-1252 bytes, a character that Windows-1252 lacks as "_".
+// A long name as the program's text: its Windows-1252 bytes; where Windows-1252 lacks a letter
+// of it, on a system whose names are UTF-8 the name's own UTF-8 bytes (as the program's text
+// holds such a system path), elsewhere that letter as "_".
 CString LongNameBytes(const std::u16string& name);
 
-// True when typed (Windows-1252 bytes) names the long name as FAT compares names: character by
-// character, each in the upper case that the system gives it.
+// True when typed (the program's text, as LongNameBytes makes it) names the long name as FAT
+// compares names: character by character, each in the upper case that the system gives it.
 bool NamesLongName(const CString& typed, const std::u16string& name);
 
 // Gathers the long-name entries of one directory as a walk meets them.
@@ -33,9 +35,8 @@ public:
     // An entry of the directory, in order. Any entry that is not part of a run ends the run,
     // after NameFor has had the chance to take it.
     void Feed(const DirEntry& entry);
-    // The long name gathered for the entry that has just been fed, as Windows-1252 bytes (a
-    // character that Windows-1252 lacks becomes "_"): when a whole run, parts 1 to n, stood
-    // right before it with its checksum. None otherwise.
+    // The long name gathered for the entry that has just been fed, as LongNameBytes gives it: when
+    // a whole run, parts 1 to n, stood right before it with its checksum. None otherwise.
     std::optional<CString> NameFor(const DirEntry& entry) const;
     // The same name in the characters the directory holds.
     std::optional<std::u16string> CharsFor(const DirEntry& entry) const;

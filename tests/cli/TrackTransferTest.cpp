@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -54,6 +55,33 @@ std::map<std::string, std::vector<unsigned char>> Files(const fs::path& root) {
         }
     }
     return files;
+}
+
+// What a command said and wrote on one transfer path over a disk with its damage, and what the
+// drive was asked for.
+struct OnePath {
+    Result result;
+    std::map<std::string, std::vector<unsigned char>> outputs;
+    std::size_t requests = 0;
+    std::size_t rawReads = 0;
+};
+
+OnePath RunOnPath(const Bytes& image, const std::function<void(SimulatedDrive&)>& damage,
+                  const std::string& transfer, const std::vector<std::string>& command) {
+    TempDir dir;
+    SimulatedDrive drive(image);
+    damage(drive);
+    // The option chooses the paths of a drive it opens; the simulated drive is told.
+    drive.SetPerSectorChannelOffered(transfer != "whole-run");
+    std::vector<std::string> args{"--yes", "--transfer", transfer, "--dest", "out"};
+    args.insert(args.end(), command.begin(), command.end());
+    fs::create_directory("out");
+    OnePath run;
+    run.result = RunTool(args, &drive);
+    run.outputs = Files(dir.Path() / "out");
+    run.requests = drive.Count(Event::Request);
+    run.rawReads = drive.Count(Event::RawRead);
+    return run;
 }
 
 const std::vector<std::vector<std::string>> kCommands = {
@@ -108,24 +136,15 @@ TEST(TrackTransfer, WhatACommandSaysAndWritesIsTheSameOnEveryPath) {
         std::map<std::string, Result> results;
         std::map<std::string, std::map<std::string, std::vector<unsigned char>>> outputs;
         for (const std::string transfer : {"per-sector", "track", "whole-run"}) {
-            TempDir dir;
-            SimulatedDrive drive(Disk());
-            damage(drive);
-            // The option chooses the paths of a drive it opens; the simulated drive is told.
-            drive.SetPerSectorChannelOffered(transfer != "whole-run");
-            std::vector<std::string> args{"--yes", "--transfer", transfer, "--dest", "out"};
-            args.insert(args.end(), command.begin(), command.end());
-            fs::create_directory("out");
-            results[transfer] = RunTool(args, &drive);
-            outputs[transfer] = Files(dir.Path() / "out");
-            const std::size_t requests = drive.Count(Event::Request);
-            const std::size_t rawReads = drive.Count(Event::RawRead);
+            const OnePath run = RunOnPath(Disk(), damage, transfer, command);
+            results[transfer] = run.result;
+            outputs[transfer] = run.outputs;
             if (transfer == "per-sector") {
-                EXPECT_EQ(rawReads, 0u) << command[0];
-                EXPECT_EQ(requests % 3, 0u) << command[0];
-                EXPECT_GT(requests, 0u) << command[0];
+                EXPECT_EQ(run.rawReads, 0u) << command[0];
+                EXPECT_EQ(run.requests % 3, 0u) << command[0];
+                EXPECT_GT(run.requests, 0u) << command[0];
             } else if (transfer == "whole-run") {
-                EXPECT_EQ(requests, 0u) << command[0];
+                EXPECT_EQ(run.requests, 0u) << command[0];
             }
         }
         const Result& perSector = results["per-sector"];
@@ -160,15 +179,9 @@ TEST(TrackTransfer, OnTheWholeRunPathABadSectorCostsWhatItCostsPerSector) {
         std::map<std::string, Result> results;
         std::map<std::string, std::map<std::string, std::vector<unsigned char>>> outputs;
         for (const std::string transfer : {"per-sector", "whole-run"}) {
-            TempDir dir;
-            SimulatedDrive drive(image);
-            damage(drive);
-            drive.SetPerSectorChannelOffered(transfer != "whole-run");
-            std::vector<std::string> args{"--yes", "--transfer", transfer, "--dest", "out"};
-            args.insert(args.end(), command.begin(), command.end());
-            fs::create_directory("out");
-            results[transfer] = RunTool(args, &drive);
-            outputs[transfer] = Files(dir.Path() / "out");
+            const OnePath run = RunOnPath(image, damage, transfer, command);
+            results[transfer] = run.result;
+            outputs[transfer] = run.outputs;
         }
         const Result& perSector = results["per-sector"];
         const Result& wholeRun = results["whole-run"];

@@ -212,11 +212,17 @@ protected:
 
     void Named(Fat12Builder::Entry directory, const std::string& longName, const std::string& name,
                bool deleted = false) {
+        AddLongName(m_disk, directory, longName, name, deleted);
+    }
+
+    // The long-name entries of name's entry, marked as deletion leaves them where deleted.
+    static void AddLongName(Fat12Builder& disk, Fat12Builder::Entry directory,
+                            const std::string& longName, const std::string& name, bool deleted) {
         for (auto entry : Fat12Builder::LongNameEntries(longName, Fat12Builder::Name11(name))) {
             if (deleted) {
                 entry[0] = fat12::DirEntry::kDeleted;
             }
-            m_disk.AddRawEntry(directory, entry);
+            disk.AddRawEntry(directory, entry);
         }
     }
 
@@ -304,12 +310,7 @@ TEST_F(LongNamedPaths, ALongNameNamesOnlyWhatTheListingsShowAndAFolderIsNeverAFi
     using fat12::LongNames;
     Fat12Builder disk;
     const auto named = [&disk](const std::string& longName, const std::string& name, bool deleted) {
-        for (auto entry : Fat12Builder::LongNameEntries(longName, Fat12Builder::Name11(name))) {
-            if (deleted) {
-                entry[0] = fat12::DirEntry::kDeleted;
-            }
-            disk.AddRawEntry(disk.Root(), entry);
-        }
+        AddLongName(disk, disk.Root(), longName, name, deleted);
     };
     named("Quarterly Report.doc", "QUARTE~2.DOC", false);
     disk.AddFile("QUARTE~2.DOC", Bytes(18));
